@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// An open file descriptor for reading, closed when the handle goes out of scope.
+// Every transfer either moves its full count or fails; interrupted calls are retried.
+class CFileHandle {
+public:
+    CFileHandle() = default;
+    ~CFileHandle();
+    CFileHandle(const CFileHandle&) = delete;
+    CFileHandle& operator=(const CFileHandle&) = delete;
+    CFileHandle(CFileHandle&& other) noexcept;
+    CFileHandle& operator=(CFileHandle&& other) noexcept;
+
+    bool OpenRead(const std::string& path);
+    bool IsOpen() const { return m_fd >= 0; }
+    void Close();
+
+    // True only when exactly `count` bytes were read.
+    bool ReadFull(void* buffer, size_t count);
+    // Moves the position relative to where it stands; false when it would leave the file's start.
+    bool SeekRelative(int64_t offset);
+    bool SeekTo(int64_t position);
+    int64_t Position() const;
+    int64_t Size() const;
+    // Bytes between the current position and the end of the file (0 when past it).
+    int64_t Remaining() const;
+
+private:
+    int m_fd = -1;
+};
+
+// Writes a file so that the target is either left as it was or replaced by the complete
+// new content: the bytes go to a temporary file in the target's folder, which is renamed
+// over the target by Commit(). An uncommitted file is removed when the object goes away.
+class CAtomicFile {
+public:
+    CAtomicFile() = default;
+    ~CAtomicFile();
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+    // Fails for a folder that does not exist and for an existing target that is read-only.
+    bool Open(const std::string& targetPath);
+    bool Write(const void* data, size_t count);
+    // Flushes, closes and renames; false (and nothing replaced) on any failure.
+    bool Commit();
+    void Discard();
+
+private:
+    int m_fd = -1;
+    bool m_failed = false;
+    std::string m_target;
+    std::string m_temp;
+    unsigned m_mode = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Dialog and message-box results, with the values the rest of the program compares against.
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+enum class MsgIcon { Warning, Question, Information };
+enum class MsgButtons { Ok, YesNoCancel };
+
+// How the core tells the user something: the GUI shows a box, the CLI prints the text,
+// tests record the IDs.
+class IMessageBox {
+public:
+    virtual ~IMessageBox() = default;
+    // `id` is the string-table ID the text came from; returns IDOK, IDYES, IDNO or IDCANCEL.
+    virtual int Show(unsigned id, const std::string& text, MsgIcon icon, MsgButtons buttons) = 0;
+};
+
+// The process's message box. Until one is installed, messages go to standard error
+// and questions are answered with Cancel.
+IMessageBox& CurrentMessageBox();
+// Installs `box` (nullptr restores the default) and returns the one it replaces.
+IMessageBox* SetCurrentMessageBox(IMessageBox* box);
+
+// Shows string `id` of the string table, a warning with one OK button unless told otherwise.
+int ShowMessage(unsigned id, MsgIcon icon = MsgIcon::Warning, MsgButtons buttons = MsgButtons::Ok);
+// The same with the text's one placeholder (%s or %d) replaced by `argument`.
+int ShowMessage(unsigned id, std::string_view argument, MsgIcon icon = MsgIcon::Warning,
+                MsgButtons buttons = MsgButtons::Ok);
+
+// Installs a message box for the lifetime of the guard.
+class CScopedMessageBox {
+public:
+    explicit CScopedMessageBox(IMessageBox& box) : m_previous(SetCurrentMessageBox(&box)) {}
+    ~CScopedMessageBox() { SetCurrentMessageBox(m_previous); }
+    CScopedMessageBox(const CScopedMessageBox&) = delete;
+    CScopedMessageBox& operator=(const CScopedMessageBox&) = delete;
+
+private:
+    IMessageBox* m_previous;
+};

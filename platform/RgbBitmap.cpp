@@ -1,0 +1,17 @@
+#include "RgbBitmap.h"
+
+#include <new>
+
+CRgbBitmap::CRgbBitmap(int width, int height)
+    : m_width(width), m_height(height),
+      m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height), RgbPixel(0, 0, 0)) {}
+
+std::unique_ptr<CRgbBitmap> CRgbBitmap::Create(int width, int height) {
+    if (width <= 0 || height <= 0 || int64_t{width} * int64_t{height} > kMaxPixels)
+        return nullptr;
+    try {
+        return std::unique_ptr<CRgbBitmap>(new CRgbBitmap(width, height));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+// Resource, command and control identifiers. The numbers are part of the program's
+// contract: menus, accelerators, the toolbar and the string table refer to them.
+
+// Resources
+constexpr unsigned IDR_MAINFRAME = 128;
+constexpr unsigned IDI_DOCTYPE = 129;
+constexpr unsigned IDD_ABOUTBOX = 100;
+constexpr unsigned IDD_PALETTE = 130;
+constexpr unsigned IDD_TIMINFO = 131;
+constexpr unsigned IDB_LISTICONS = 134;
+constexpr unsigned IDR_CONTEXT = 135;
+
+// The program's own commands
+constexpr unsigned ID_FILE_IMPORT = 1001;
+constexpr unsigned ID_FILE_EXPORT = 1002;
+constexpr unsigned ID_VIEW_ZOOM_HALF = 1003;
+constexpr unsigned ID_VIEW_ZOOM_1 = 1004;
+constexpr unsigned ID_VIEW_ZOOM_2 = 1005;
+constexpr unsigned ID_VIEW_ZOOM_4 = 1006;
+constexpr unsigned ID_FILE_EXPORT_ALL = 1007;
+constexpr unsigned ID_EDIT_DELETE_TIM = 1008;
+constexpr unsigned ID_EDIT_REPOSITION = 1012;
+constexpr unsigned ID_EDIT_PALETTE = 32772;
+
+// Standard commands
+constexpr unsigned ID_SEPARATOR = 0;
+constexpr unsigned ID_FILE_NEW = 57600;
+constexpr unsigned ID_FILE_OPEN = 57601;
+constexpr unsigned ID_FILE_CLOSE = 57602;
+constexpr unsigned ID_FILE_SAVE = 57603;
+constexpr unsigned ID_FILE_SAVE_AS = 57604;
+constexpr unsigned ID_FILE_MRU_FILE1 = 57616;
+constexpr unsigned ID_FILE_MRU_FILE16 = 57631;
+constexpr unsigned ID_EDIT_CLEAR = 57632;
+constexpr unsigned ID_EDIT_CLEAR_ALL = 57633;
+constexpr unsigned ID_EDIT_COPY = 57634;
+constexpr unsigned ID_EDIT_CUT = 57635;
+constexpr unsigned ID_EDIT_FIND = 57636;
+constexpr unsigned ID_EDIT_PASTE = 57637;
+constexpr unsigned ID_EDIT_REPEAT = 57640;
+constexpr unsigned ID_EDIT_REPLACE = 57641;
+constexpr unsigned ID_EDIT_SELECT_ALL = 57642;
+constexpr unsigned ID_EDIT_UNDO = 57643;
+constexpr unsigned ID_EDIT_REDO = 57644;
+constexpr unsigned ID_WINDOW_SPLIT = 57653;
+constexpr unsigned ID_APP_ABOUT = 57664;
+constexpr unsigned ID_APP_EXIT = 57665;
+constexpr unsigned ID_NEXT_PANE = 57680;
+constexpr unsigned ID_PREV_PANE = 57681;
+constexpr unsigned ID_INDICATOR_EXT = 59136;
+constexpr unsigned ID_INDICATOR_CAPS = 59137;
+constexpr unsigned ID_INDICATOR_NUM = 59138;
+constexpr unsigned ID_INDICATOR_SCRL = 59139;
+constexpr unsigned ID_INDICATOR_OVR = 59140;
+constexpr unsigned ID_INDICATOR_REC = 59141;
+constexpr unsigned ID_INDICATOR_KANA = 59142;
+constexpr unsigned ID_VIEW_TOOLBAR = 59392;
+constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
+
+// Strings
+constexpr unsigned IDS_FILE_FILTER = 3001;
+constexpr unsigned IDS_IMPORT_TITLE = 3002;
+constexpr unsigned IDS_COL_NAME = 3003;
+constexpr unsigned IDS_COL_PIXEL_X = 3004;
+constexpr unsigned IDS_COL_PIXEL_Y = 3005;
+constexpr unsigned IDS_COL_WIDTH = 3006;
+constexpr unsigned IDS_COL_HEIGHT = 3007;
+constexpr unsigned IDS_COL_CLUT_X = 3008;
+constexpr unsigned IDS_EXPORT_TITLE = 3009;
+constexpr unsigned IDS_COL_CLUT_Y = 3010;
+constexpr unsigned IDS_COL_DEPTH = 3011;
+constexpr unsigned IDS_EXPORT_ALL_DONE = 3012;
+constexpr unsigned IDS_CONVERT_BMP_QUESTION = 3013;
+constexpr unsigned IDS_UNUSED_4000 = 4000;
+constexpr unsigned IDS_BMP_BAD_WIDTH = 4001;
+constexpr unsigned IDS_BMP_COMPRESSED = 4002;
+constexpr unsigned IDS_BMP_BAD_PLANES = 4003;
+constexpr unsigned IDS_BMP_BAD_CLR_USED = 4004;
+constexpr unsigned IDS_BMP_BAD_BIT_COUNT = 4005;
+constexpr unsigned IDS_IMPORT_FAILED = 4006;
+constexpr unsigned IDS_WRITE_FAILED = 4007;
+constexpr unsigned IDS_EXPORT_ALL_FAILED = 4008;
+constexpr unsigned IDS_NOT_A_PROJECT = 4009;
+constexpr unsigned IDS_ALREADY_IN_PROJECT = 4010;
+
+// The framework's own messages, which this program words itself
+constexpr unsigned IDS_OPEN_FAILED = 5001;
+constexpr unsigned IDS_SAVE_FAILED = 5002;
+constexpr unsigned IDS_SAVE_CHANGES = 5003;
+constexpr unsigned IDS_UNTITLED = 5004;
+constexpr unsigned IDS_PROJECT_FILTER = 5005;
+
+constexpr unsigned AFX_IDS_APP_TITLE = 57344;
+constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;
+
+// Palette dialog controls
+constexpr unsigned IDC_PAL_TRANSPARENT = 113;
+constexpr unsigned IDC_PAL_GRID = 1001;
+constexpr unsigned IDC_PAL_PREVIEW = 1003;
+constexpr unsigned IDC_PAL_REVERSE_ALL = 1016;
+constexpr unsigned IDC_PAL_EDIT_COLOUR = 1017;
+constexpr unsigned IDC_PAL_SELECTED = 1019;
+
+// TIM information dialog controls
+constexpr unsigned IDC_INFO_PIX_DX = 1004;
+constexpr unsigned IDC_INFO_PIX_DY = 1005;
+constexpr unsigned IDC_INFO_PIX_W = 1006;
+constexpr unsigned IDC_INFO_PIX_H = 1007;
+constexpr unsigned IDC_INFO_CLUT_DX = 1008;
+constexpr unsigned IDC_INFO_CLUT_DY = 1009;
+constexpr unsigned IDC_INFO_CLUT_W = 1010;
+constexpr unsigned IDC_INFO_CLUT_H = 1011;
+constexpr unsigned IDC_INFO_DEPTH4 = 1012;
+constexpr unsigned IDC_INFO_DEPTH8 = 1013;
+constexpr unsigned IDC_INFO_DEPTH15 = 1014;
+constexpr unsigned IDC_INFO_FILENAME = 1018;

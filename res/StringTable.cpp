@@ -1,0 +1,163 @@
+#include "StringTable.h"
+
+#include "ResourceIds.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+struct CStringEntry {
+    unsigned id;
+    std::string_view text;
+};
+
+// Kept sorted by ID.
+constexpr CStringEntry kStrings[] = {
+    {IDR_MAINFRAME, "Korvex\n\nKorvex\nKorvex Project File (*.kpj)\n.kpj\nKorvex.Document\nKorvex Document"},
+    {ID_FILE_IMPORT, "TIM/BMP ファイルをインポートする\nｲﾝﾎﾟｰﾄ"},
+    {ID_FILE_EXPORT, "TIM/BMP ファイルをエクスポートする\nｴｸｽﾎﾟｰﾄ"},
+    {ID_VIEW_ZOOM_HALF, "マップ表示を 1/2 倍にする"},
+    {ID_VIEW_ZOOM_1, "マップ表示を等倍にする"},
+    {ID_VIEW_ZOOM_2, "マップ表示を2倍にする"},
+    {ID_VIEW_ZOOM_4, "マップ表示を4倍にする"},
+    {ID_FILE_EXPORT_ALL, "すべてのファイルをTIM形式でエクスポートする\nすべてTIMにｴｸｽﾎﾟｰﾄ"},
+    {ID_EDIT_DELETE_TIM, "選択したTIM/BMPを削除する"},
+    {ID_EDIT_REPOSITION, "選択した TIM のプロパティを編集する"},
+    {IDS_FILE_FILTER, "PlayStation TIM(*.tim)|*.tim|Windows Bitmap(*.bmp)|*.bmp|All Files(*.*)|*.*||"},
+    {IDS_IMPORT_TITLE, "Import TIM/BMP Files"},
+    {IDS_COL_NAME, "TIM File List"},
+    {IDS_COL_PIXEL_X, "Pixel X"},
+    {IDS_COL_PIXEL_Y, "Pixel Y"},
+    {IDS_COL_WIDTH, "Width"},
+    {IDS_COL_HEIGHT, "Height"},
+    {IDS_COL_CLUT_X, "Clut X"},
+    {IDS_EXPORT_TITLE, "Export TIM/BMP File"},
+    {IDS_COL_CLUT_Y, "Clut Y"},
+    {IDS_COL_DEPTH, "depth"},
+    {IDS_EXPORT_ALL_DONE, "%d file(s) were exported in TIM format."},
+    {IDS_CONVERT_BMP_QUESTION, "Convert the BMP images of this project into TIM files before saving?\n\n"
+                               "Yes: each BMP image is written as a TIM file beside it and the project "
+                               "lists the TIM file.\nNo: the project is saved as it is."},
+    {IDS_UNUSED_4000, "Korvex"},
+    {IDS_BMP_BAD_WIDTH, "The image width does not fit in VRAM words: a 4-bit image must be a multiple of 4 "
+                        "pixels wide, an 8-bit image a multiple of 2."},
+    {IDS_BMP_COMPRESSED, "KORVEX reads only uncompressed bitmaps (BI_RGB)."},
+    {IDS_BMP_BAD_PLANES, "The bitmap must have exactly 1 colour plane."},
+    {IDS_BMP_BAD_CLR_USED, "The bitmap's colour table has an unsupported number of colours: a 4-bit image "
+                           "needs 16 colours and an 8-bit image 256."},
+    {IDS_BMP_BAD_BIT_COUNT, "Only 4-bit, 8-bit, 24-bit bitmaps can be read."},
+    {IDS_IMPORT_FAILED, "The file could not be loaded as a TIM or BMP image."},
+    {IDS_WRITE_FAILED, "The file could not be written."},
+    {IDS_EXPORT_ALL_FAILED, "The file could not be written (%s)."},
+    {IDS_NOT_A_PROJECT, "KORVEX cannot open this file: it is not a KORVEX project file."},
+    {IDS_ALREADY_IN_PROJECT, "This file is already in the project (%s)."},
+    {IDS_OPEN_FAILED, "The project could not be opened (%s)."},
+    {IDS_SAVE_FAILED, "The project could not be saved (%s)."},
+    {IDS_SAVE_CHANGES, "Save changes to %s?"},
+    {IDS_UNTITLED, "Untitled"},
+    {IDS_PROJECT_FILTER, "Korvex Project File (*.kpj)|*.kpj|All Files(*.*)|*.*||"},
+    {ID_EDIT_PALETTE, "パレットを編集する"},
+    {AFX_IDS_APP_TITLE, "korvex"},
+    {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
+    {ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},
+    {ID_FILE_OPEN, "既存のﾌｧｲﾙを開く\n開く"},
+    {ID_FILE_CLOSE, "作業中のﾌｧｲﾙを閉じる\n閉じる"},
+    {ID_FILE_SAVE, "作業中のﾌｧｲﾙを保存\n保存"},
+    {ID_FILE_SAVE_AS, "作業中のﾌｧｲﾙに名前を付けて保存\n名前をつけて保存"},
+    {57616, "指定のﾌｧｲﾙを開く"},
+    {57617, "指定のﾌｧｲﾙを開く"},
+    {57618, "指定のﾌｧｲﾙを開く"},
+    {57619, "指定のﾌｧｲﾙを開く"},
+    {57620, "指定のﾌｧｲﾙを開く"},
+    {57621, "指定のﾌｧｲﾙを開く"},
+    {57622, "指定のﾌｧｲﾙを開く"},
+    {57623, "指定のﾌｧｲﾙを開く"},
+    {57624, "指定のﾌｧｲﾙを開く"},
+    {57625, "指定のﾌｧｲﾙを開く"},
+    {57626, "指定のﾌｧｲﾙを開く"},
+    {57627, "指定のﾌｧｲﾙを開く"},
+    {57628, "指定のﾌｧｲﾙを開く"},
+    {57629, "指定のﾌｧｲﾙを開く"},
+    {57630, "指定のﾌｧｲﾙを開く"},
+    {57631, "指定のﾌｧｲﾙを開く"},
+    {ID_EDIT_CLEAR, "選択範囲を消去\n消去"},
+    {ID_EDIT_CLEAR_ALL, "すべて消去\nすべて消去"},
+    {ID_EDIT_COPY, "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\nｺﾋﾟ-"},
+    {ID_EDIT_CUT, "選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\n切り取り"},
+    {ID_EDIT_FIND, "指定した文字列の検索\n検索"},
+    {ID_EDIT_PASTE, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を貼り付け\n貼り付け"},
+    {ID_EDIT_REPEAT, "直前に行った動作を繰り返す\nﾘﾋﾟｰﾄ"},
+    {ID_EDIT_REPLACE, "指定した文字列を他の文字列で置換\n置換"},
+    {ID_EDIT_SELECT_ALL, "ﾌｧｲﾙ全体を選択\nすべて選択"},
+    {ID_EDIT_UNDO, "直前に行った動作を元に戻す\n元に戻す"},
+    {ID_EDIT_REDO, "直前に行った動作を繰り返す\nやり直し"},
+    {ID_WINDOW_SPLIT, "作業中のｳｨﾝﾄﾞｳを分割\n分割"},
+    {ID_APP_ABOUT, "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示\nﾊﾞｰｼﾞｮﾝ情報"},
+    {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示\n終了"},
+    {ID_NEXT_PANE, "次のｳｨﾝﾄﾞｳに切り替える\n次ﾍﾟｰｼﾞ"},
+    {ID_PREV_PANE, "前のｳｨﾝﾄﾞｳに切り替える\n前ﾍﾟｰｼﾞ"},
+    {ID_INDICATOR_EXT, "EXT"},
+    {ID_INDICATOR_CAPS, "CAP"},
+    {ID_INDICATOR_NUM, "NUM"},
+    {ID_INDICATOR_SCRL, "SCRL"},
+    {ID_INDICATOR_OVR, "上書"},
+    {ID_INDICATOR_REC, "記録"},
+    {ID_INDICATOR_KANA, "ｶﾅ"},
+    {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰの表示/非表示\nﾂｰﾙ ﾊﾞｰの表示/非表示"},
+    {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示/非表示"},
+    {61184, "ｳｨﾝﾄﾞｳのｻｲｽﾞを変更"},
+    {61185, "ｳｨﾝﾄﾞｳの位置を変更"},
+    {61186, "ｳｨﾝﾄﾞｳをｱｲｺﾝ化する"},
+    {61187, "ｳｨﾝﾄﾞｳを最大表示にする"},
+    {61188, "次のｳｨﾝﾄﾞｳに切り替える"},
+    {61189, "前のｳｨﾝﾄﾞｳに切り替える"},
+    {61190, "作業中のｳｨﾝﾄﾞｳを閉じ、変更したﾌｧｲﾙの保存を指示"},
+    {61202, "ｳｨﾝﾄﾞｳを通常のｻｲｽﾞに戻す"},
+    {61203, "ｱﾌﾟﾘｹｰｼｮﾝの切り替え"},
+};
+
+constexpr bool IsSorted() {
+    for (size_t i = 1; i < std::size(kStrings); ++i)
+        if (kStrings[i - 1].id >= kStrings[i].id)
+            return false;
+    return true;
+}
+static_assert(IsSorted(), "the string table must stay sorted by ID, without duplicates");
+
+std::string_view Line(std::string_view text, int index) {
+    size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos)
+            return {};
+        start = nl + 1;
+    }
+    size_t end = text.find('\n', start);
+    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+} // namespace
+
+std::string_view LoadString(unsigned id) {
+    auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                               [](const CStringEntry& e, unsigned value) { return e.id < value; });
+    if (it == std::end(kStrings) || it->id != id)
+        return {};
+    return it->text;
+}
+
+std::string FormatString(unsigned id, std::string_view argument) {
+    std::string text(LoadString(id));
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '%' && (text[i + 1] == 's' || text[i + 1] == 'd')) {
+            text.replace(i, 2, argument);
+            break;
+        }
+    }
+    return text;
+}
+
+std::string_view CommandPrompt(unsigned id) { return Line(LoadString(id), 0); }
+std::string_view CommandTooltip(unsigned id) { return Line(LoadString(id), 1); }
