@@ -90,11 +90,14 @@ bool CTimEntry::ReadTim(std::string* reason) {
             return Fail(reason, "the CLUT block runs past the end of the file");
 
         // The whole block is kept, so palettes beyond the first row survive an export.
-        // A block shorter than one row is read as one row, and the position moves back
-        // to the block's end, where the pixel block starts.
+        // A block shorter than one row is filled out to a row from the bytes behind it, as
+        // far as the file goes (the rest stays black: a small file of few colours is still
+        // a whole TIM), and the position moves back to the block's end, where the pixel
+        // block starts.
         const uint32_t rowBytes = ClutRowWords(depth) * 2;
-        const uint32_t readBytes = std::max(dataBytes, rowBytes);
-        clut = Allocate<uint16_t>((readBytes + 1) / 2);
+        const uint32_t heldBytes = std::max(dataBytes, rowBytes);
+        const auto readBytes = static_cast<uint32_t>(std::min<int64_t>(heldBytes, file.Remaining()));
+        clut = Allocate<uint16_t>((heldBytes + 1) / 2);
         if (!clut)
             return Fail(reason, "not enough memory for the CLUT");
         if (!file.ReadFull(clut.get(), readBytes))
@@ -103,7 +106,7 @@ bool CTimEntry::ReadTim(std::string* reason) {
             return Fail(reason, "the CLUT data is cut short");
         // The words were read as bytes; make them host words.
         auto* bytes = reinterpret_cast<uint8_t*>(clut.get());
-        for (uint32_t i = 0; i < readBytes / 2; ++i)
+        for (uint32_t i = 0; i < heldBytes / 2; ++i)
             clut[i] = ReadLE16(bytes + 2 * i);
     }
 
