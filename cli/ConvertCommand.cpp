@@ -22,7 +22,7 @@ struct CConvertOptions {
 int RunConvert(const CConvertOptions& options) {
     const EImageFormat format = ImageFormatOf(options.output);
     if (format == EImageFormat::Unknown) {
-        PrintFileError(options.output, "unknown output file type: the name must end in .tim or .bmp");
+        PrintFileError(options.output, kUnknownImageFormat);
         return kExitUsage;
     }
     CTimEntry entry;
