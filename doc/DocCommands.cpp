@@ -2,15 +2,25 @@
 
 #include "ResourceIds.h"
 
-bool CKorvexDoc::OnUpdateFileExport() const { return !m_selList.empty(); }
+bool CKorvexDoc::OnUpdateFileExport() const {
+    return !m_selList.empty();
+}
 
-bool CKorvexDoc::OnUpdateFileExportAll() const { return !m_timList.empty(); }
+bool CKorvexDoc::OnUpdateFileExportAll() const {
+    return !m_timList.empty();
+}
 
-bool CKorvexDoc::OnUpdateEditPalette() const { return !m_selList.empty(); }
+bool CKorvexDoc::OnUpdateEditPalette() const {
+    return !m_selList.empty();
+}
 
-bool CKorvexDoc::OnUpdateEditDeleteTim() const { return !m_selList.empty(); }
+bool CKorvexDoc::OnUpdateEditDeleteTim() const {
+    return !m_selList.empty();
+}
 
-bool CKorvexDoc::OnUpdateEditReposition() const { return !m_selList.empty(); }
+bool CKorvexDoc::OnUpdateEditReposition() const {
+    return !m_selList.empty();
+}
 
 bool CKorvexDoc::OnCommand(unsigned id) {
     switch (id) {

@@ -59,7 +59,9 @@ bool ApplyNudge(unsigned vk, CNudgeBlock block) {
     }
 }
 
-bool IsArrowKey(unsigned vk) { return vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN; }
+bool IsArrowKey(unsigned vk) {
+    return vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN;
+}
 
 } // namespace
 

@@ -20,8 +20,7 @@ void CKorvexDoc::Serialize(CArchive& ar) {
 }
 
 void CKorvexDoc::StoreProject(CArchive& ar) {
-    const int answer =
-        ShowMessage(IDS_CONVERT_BMP_QUESTION, MsgIcon::Question, MsgButtons::YesNoCancel);
+    const int answer = ShowMessage(IDS_CONVERT_BMP_QUESTION, MsgIcon::Question, MsgButtons::YesNoCancel);
     if (answer != IDYES && answer != IDNO) {
         // The framework discards what it prepared: the file on disk is not touched, the
         // modified flag stays, and whatever asked for the save does not go ahead.

@@ -15,7 +15,9 @@ IEntryDialogs* g_currentDialogs = nullptr;
 
 } // namespace
 
-IEntryDialogs& CurrentEntryDialogs() { return g_currentDialogs ? *g_currentDialogs : g_cancelledDialogs; }
+IEntryDialogs& CurrentEntryDialogs() {
+    return g_currentDialogs ? *g_currentDialogs : g_cancelledDialogs;
+}
 
 IEntryDialogs* SetCurrentEntryDialogs(IEntryDialogs* dialogs) {
     IEntryDialogs* previous = g_currentDialogs;

@@ -54,7 +54,9 @@ std::string Utf16ToUtf8(const std::vector<uint16_t>& units) {
 
 CArchive::CArchive(CFileHandle& source) : m_source(&source) {}
 
-CArchive::CArchive(CAtomicFile& sink) : m_sink(&sink) { m_writeBuffer.reserve(kBufferSize); }
+CArchive::CArchive(CAtomicFile& sink) : m_sink(&sink) {
+    m_writeBuffer.reserve(kBufferSize);
+}
 
 void CArchive::WriteBytes(const void* data, size_t count) {
     if (!m_sink || m_failed)
@@ -65,7 +67,9 @@ void CArchive::WriteBytes(const void* data, size_t count) {
         Flush();
 }
 
-void CArchive::WriteByte(uint8_t value) { WriteBytes(&value, 1); }
+void CArchive::WriteByte(uint8_t value) {
+    WriteBytes(&value, 1);
+}
 
 void CArchive::WriteUInt16(uint16_t value) {
     uint8_t bytes[2];
@@ -79,7 +83,9 @@ void CArchive::WriteUInt32(uint32_t value) {
     WriteBytes(bytes, sizeof bytes);
 }
 
-void CArchive::WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
+void CArchive::WriteInt32(int32_t value) {
+    WriteUInt32(static_cast<uint32_t>(value));
+}
 
 void CArchive::WriteString(std::string_view text) {
     const size_t length = text.size();
@@ -137,7 +143,9 @@ bool CArchive::ReadBytes(void* data, size_t count) {
     return true;
 }
 
-bool CArchive::ReadByte(uint8_t& value) { return ReadBytes(&value, 1); }
+bool CArchive::ReadByte(uint8_t& value) {
+    return ReadBytes(&value, 1);
+}
 
 bool CArchive::ReadUInt16(uint16_t& value) {
     uint8_t bytes[2];

@@ -86,7 +86,8 @@ bool CDocManager::DoSave(const std::string& path) {
 bool CDocManager::SaveModified() {
     if (!m_document.IsModified())
         return true;
-    switch (ShowMessage(IDS_SAVE_CHANGES, m_document.GetTitle(), MsgIcon::Question, MsgButtons::YesNoCancel)) {
+    switch (
+        ShowMessage(IDS_SAVE_CHANGES, m_document.GetTitle(), MsgIcon::Question, MsgButtons::YesNoCancel)) {
     case IDYES:
         return FileSave();
     case IDNO:

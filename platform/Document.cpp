@@ -13,7 +13,9 @@ CView::~CView() {
         m_pDocument->RemoveView(this);
 }
 
-void CView::OnInitialUpdate() { OnUpdate(nullptr, 0); }
+void CView::OnInitialUpdate() {
+    OnUpdate(nullptr, 0);
+}
 
 CDocument::CDocument() : m_title(LoadString(IDS_UNTITLED)) {}
 

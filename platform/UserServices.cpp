@@ -16,7 +16,9 @@ IUserServices* g_currentServices = nullptr;
 
 } // namespace
 
-IUserServices& CurrentUserServices() { return g_currentServices ? *g_currentServices : g_noUserServices; }
+IUserServices& CurrentUserServices() {
+    return g_currentServices ? *g_currentServices : g_noUserServices;
+}
 
 IUserServices* SetCurrentUserServices(IUserServices* services) {
     IUserServices* previous = g_currentServices;
