@@ -196,6 +196,15 @@ inline CTimEntry& AppendLoaded(CKorvexDoc& doc, const std::string& path) {
     return doc.m_timList.back();
 }
 
+// Reads a file back for checking; the entry owns what it loaded, so it frees it.
+inline bool LoadOwned(CTimEntry& entry, const std::string& path) {
+    entry.path = path;
+    if (!entry.LoadFromFile())
+        return false;
+    entry.ownsBuffers = 1;
+    return true;
+}
+
 // The 21-byte layout of a project: tag, count, then reserved value and prefixed path each.
 inline std::vector<uint8_t> ProjectBytes(const std::vector<std::string>& paths) {
     CByteWriter w;

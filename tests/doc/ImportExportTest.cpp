@@ -181,8 +181,7 @@ TEST_F(ImportExportTest, ExportAllWritesTimFilesBesideTheSourcesAndCounts) {
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_EXPORT_ALL_DONE});
     EXPECT_EQ(messages.texts[0], FormatString(IDS_EXPORT_ALL_DONE, "2"));
     CTimEntry rewritten;
-    rewritten.path = tim;
-    ASSERT_TRUE(rewritten.LoadFromFile());
+    ASSERT_TRUE(LoadOwned(rewritten, tim));
     EXPECT_EQ(rewritten.pixX, 256);
     EXPECT_TRUE(std::filesystem::exists(dir.File("b.tim")));
     EXPECT_EQ(views.doc.m_timList.back().path, bmp);

@@ -146,8 +146,7 @@ TEST_F(ProjectFileTest, YesConvertsLowerCaseBmpEntriesOnly) {
 
     // The written TIM holds the entry's current position.
     CTimEntry reread;
-    reread.path = converted;
-    ASSERT_TRUE(reread.LoadFromFile());
+    ASSERT_TRUE(LoadOwned(reread, converted));
     EXPECT_EQ(reread.pixX, 640);
 }
 
