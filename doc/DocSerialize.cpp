@@ -51,6 +51,8 @@ void CKorvexDoc::ConvertBmpEntriesToTim() {
     }
 }
 
+void CKorvexDoc::OnEntrySkipped(const std::string&, const std::string&) {}
+
 void CKorvexDoc::LoadProject(CArchive& ar) {
     int32_t tag = 0;
     if (!ar.ReadInt32(tag))
@@ -72,7 +74,10 @@ void CKorvexDoc::LoadProject(CArchive& ar) {
         int32_t reserved = 0;
         if (!ar.ReadInt32(reserved) || !ar.ReadString(loaded.path))
             return;
-        if (loaded.LoadFromFile())
+        std::string reason;
+        if (loaded.LoadFromFile(&reason))
             AppendEntry(loaded);
+        else
+            OnEntrySkipped(loaded.path, reason);
     }
 }

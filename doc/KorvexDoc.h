@@ -88,6 +88,11 @@ public:
     // The number of files written; a failed entry shows message 4008 and is not counted.
     int ExportAllAsTim();
 
+protected:
+    // Called for each entry of a project file that does not load. The GUI skips such
+    // entries silently; the command line names them.
+    virtual void OnEntrySkipped(const std::string& path, const std::string& reason);
+
 private:
     void StoreProject(CArchive& ar);
     void LoadProject(CArchive& ar);

@@ -38,3 +38,15 @@ bool HasOverlap(const std::list<CTimEntry>& entries, const CTimEntry* entry) {
     }
     return false;
 }
+
+CBlockMeetings FindBlockMeetings(const CTimEntry& a, const CTimEntry& b) {
+    CBlockMeetings meetings;
+    meetings.pixelsPixels = RectsIntersect(PixelRect(a), PixelRect(b));
+    if (b.HasClut())
+        meetings.pixelsClut = RectsIntersect(PixelRect(a), ClutRect(b));
+    if (a.HasClut())
+        meetings.clutPixels = RectsIntersect(ClutRect(a), PixelRect(b));
+    if (a.HasClut() && b.HasClut())
+        meetings.clutClut = RectsIntersect(ClutRect(a), ClutRect(b));
+    return meetings;
+}

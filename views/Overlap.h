@@ -17,3 +17,14 @@ bool RectsIntersect(const CRect& a, const CRect& b);
 // any other entry: pixels/pixels, their CLUT/our pixels, their CLUT/our CLUT, their
 // pixels/our CLUT, where both blocks exist. An entry's own blocks are never compared.
 bool HasOverlap(const std::list<CTimEntry>& entries, const CTimEntry* entry);
+
+// Which blocks of two entries meet, named "<block of a>/<block of b>". HasOverlap(list, a)
+// holds exactly when the meetings of a with some other entry of the list are not empty.
+struct CBlockMeetings {
+    bool pixelsPixels = false;
+    bool pixelsClut = false;
+    bool clutPixels = false;
+    bool clutClut = false;
+    bool Any() const { return pixelsPixels || pixelsClut || clutPixels || clutClut; }
+};
+CBlockMeetings FindBlockMeetings(const CTimEntry& a, const CTimEntry& b);

@@ -93,7 +93,23 @@ TEST(Overlap, PairingsMarkBothEntries) {
         entries.push_back(MakeEntry(c.b));
         EXPECT_EQ(HasOverlap(entries, &entries.front()), c.overlap);
         EXPECT_EQ(HasOverlap(entries, &entries.back()), c.overlap);
+        EXPECT_EQ(FindBlockMeetings(entries.front(), entries.back()).Any(), c.overlap);
+        EXPECT_EQ(FindBlockMeetings(entries.back(), entries.front()).Any(), c.overlap);
     }
+}
+
+TEST(Overlap, MeetingsNameTheBlocksOfEachSide) {
+    // A's CLUT lies on B's pixels, and both CLUTs share a place.
+    const CTimEntry a = MakeEntry({DEPTH_4BIT, {0, 0, 16, 16}, {300, 10, 316, 11}});
+    const CTimEntry b = MakeEntry({DEPTH_4BIT, {256, 0, 384, 64}, {300, 10, 316, 11}});
+    const CBlockMeetings ab = FindBlockMeetings(a, b);
+    EXPECT_FALSE(ab.pixelsPixels);
+    EXPECT_FALSE(ab.pixelsClut);
+    EXPECT_TRUE(ab.clutPixels);
+    EXPECT_TRUE(ab.clutClut);
+    const CBlockMeetings ba = FindBlockMeetings(b, a);
+    EXPECT_TRUE(ba.pixelsClut);
+    EXPECT_FALSE(ba.clutPixels);
 }
 
 TEST(Overlap, OwnBlocksAreNeverCompared) {
