@@ -19,3 +19,4 @@ CCliCommand AddConvertCommand(CLI::App& parent);
 CCliCommand AddPackCommand(CLI::App& parent);
 CCliCommand AddCheckCommand(CLI::App& parent);
 CCliCommand AddExportAllCommand(CLI::App& parent);
+CCliCommand AddIdsCommand(CLI::App& parent);

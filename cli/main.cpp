@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
 
     const std::vector<CCliCommand> commands = {
         AddInfoCommand(app),  AddConvertCommand(app),   AddPackCommand(app),
-        AddCheckCommand(app), AddExportAllCommand(app),
+        AddCheckCommand(app), AddExportAllCommand(app), AddIdsCommand(app),
     };
 
     try {
