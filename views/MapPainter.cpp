@@ -94,6 +94,16 @@ void DrawOutline(CDC& dc, const CRect& rect) {
     dc.LineTo(rect.left, rect.top);
 }
 
+void DrawDragOutlines(CDC& dc, const std::list<CTimEntry*>& selList, int part, const CPoint& topLeft,
+                      int zoomIndex) {
+    const int previousMode = dc.SetROP2(R2_XORPEN);
+    const CPen previousPen = dc.SelectPen(CPen(PS_SOLID, 1, RGB(0, 0, 255)));
+    for (const CTimEntry* entry : selList)
+        DrawOutline(dc, DragRect(*entry, part, topLeft, zoomIndex));
+    dc.SelectPen(previousPen);
+    dc.SetROP2(previousMode);
+}
+
 CRect DragRect(const CTimEntry& entry, int part, const CPoint& topLeft, int zoomIndex) {
     const int width = part == PART_CLUT ? entry.clutW : entry.pixW;
     const int height = part == PART_CLUT ? entry.clutH : entry.pixH;

@@ -21,9 +21,6 @@ inline int Scaled(int u, int zoomIndex) {
     return (u * g_zoomTable[zoomIndex]) / 2;
 }
 
-// Pens of the map, for the view's drag outlines.
-inline constexpr COLORREF kDragOutlineColour = RGB(0, 0, 255);
-
 // The grey VRAM with its four shaded regions and the grid every 8 units.
 void DrawBackground(CDC& dc, int zoomIndex);
 // Every unselected entry of `timList`, then the entries of `selList` on top, in that order.
@@ -34,6 +31,12 @@ void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex);
 // A rectangle's frame with the selected pen: left-top, left-bottom, right-bottom,
 // right-top and back, every pixel once, so that an XOR frame drawn twice is gone.
 void DrawOutline(CDC& dc, const CRect& rect);
+
+// The blue XOR frames of a drag: the dragged block (PART_PIXELS or PART_CLUT) of every
+// selected entry, all with their top-left corner at `topLeft` (the pointer plus the grab
+// offset). The same call again removes them. Leaves pen and raster mode as they were.
+void DrawDragOutlines(CDC& dc, const std::list<CTimEntry*>& selList, int part, const CPoint& topLeft,
+                      int zoomIndex);
 
 // The frame of a dragged block (PART_PIXELS or PART_CLUT) whose top-left corner is at
 // map point `topLeft`.

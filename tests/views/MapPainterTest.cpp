@@ -297,3 +297,27 @@ TEST(MapPainter, BlockPaintRectCoversPictureAndFrame) {
         }
     }
 }
+
+TEST(MapPainter, DragOutlinesVanishWhenDrawnAgain) {
+    const int zoom = 1;
+    std::list<CTimEntry> timList;
+    std::list<CTimEntry*> selList;
+    CTimEntry& e = AddEntry(timList, DEPTH_4BIT, 320, 0, 16, 30, 64, 60);
+    SetClut(e, 0, 480, 16, 1, 70);
+    Select(e, selList);
+    auto map = RenderMap(zoom, timList, selList);
+    ASSERT_TRUE(map);
+    const std::vector<uint32_t> original = Pixels(*map);
+
+    CDC dc(*map);
+    dc.SetViewportOrg(-7, -3);
+    DrawDragOutlines(dc, selList, PART_CLUT, {300, 200}, zoom);
+    // XOR with blue over the yellow region at the frame's top-left corner.
+    EXPECT_EQ(map->Pixel(293, 197), RgbPixel(230, 230, 255));
+    EXPECT_EQ(map->Pixel(293 + 16, 197 + 1), RgbPixel(230, 230, 255));
+    EXPECT_EQ(map->Pixel(293 + 8, 197 + 1), RgbPixel(230, 230, 255)) << "a CLUT frame is 16 x 1";
+    EXPECT_EQ(map->Pixel(293 + 8, 197 + 2), original[199 * map->Width() + 301]);
+    DrawDragOutlines(dc, selList, PART_CLUT, {300, 200}, zoom);
+    EXPECT_EQ(Pixels(*map), original);
+    EXPECT_EQ(dc.SetROP2(R2_COPYPEN), R2_COPYPEN) << "the raster mode is put back";
+}
