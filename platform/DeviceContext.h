@@ -37,6 +37,8 @@ enum : int { R2_XORPEN = 7, R2_COPYPEN = 13 };
 // usual top-left rule would, and keeps the line on the pixel grid of width 1 otherwise;
 // so a heavy line at the far edge of a picture still shows its inner half.
 //
+// Widths above 2 draw as width 2.
+//
 // PS_DOT draws three pixels on, three off, counted along each run of connected lines
 // from its MoveTo; the gaps leave the picture untouched. Only width 1 is dotted: a wider
 // dotted pen draws solid.
