@@ -16,3 +16,4 @@ struct CCliCommand {
 // Each command adds its subcommand with its options to `parent`.
 CCliCommand AddInfoCommand(CLI::App& parent);
 CCliCommand AddConvertCommand(CLI::App& parent);
+CCliCommand AddRenderCommand(CLI::App& parent);
