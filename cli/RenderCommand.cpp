@@ -1,4 +1,6 @@
 #include "CliCommand.h"
+#include "CliMessageBox.h"
+#include "CliProject.h"
 #include "CliSupport.h"
 #include "MapPainter.h"
 #include "PngWriter.h"
@@ -38,11 +40,8 @@ bool LoadFiles(const std::vector<std::string>& paths, std::list<CTimEntry>& entr
     return true;
 }
 
-int RunRender(const CRenderOptions& options) {
-    std::list<CTimEntry> entries;
-    if (!LoadFiles(options.inputs, entries))
-        return kExitFileFailed;
-
+// Draws entry `select` (when not -1) selected and writes the map of `entries`.
+int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options) {
     std::list<CTimEntry*> selection;
     if (options.select >= 0) {
         if (options.select >= static_cast<int>(entries.size())) {
@@ -67,14 +66,37 @@ int RunRender(const CRenderOptions& options) {
     return kExitOk;
 }
 
+int RunRender(const CRenderOptions& options) {
+    if (options.inputs.size() == 1 && LowerExtension(options.inputs.front()) == ".kpj") {
+        CCliMessageBox messages;
+        CScopedMessageBox installed(messages);
+        CCliProject project;
+        if (!project.Open(options.inputs.front(), messages))
+            return kExitUsage;
+        // A picture without some of the images would pass for the project's layout.
+        if (project.SkippedEntries() > 0)
+            return kExitFileFailed;
+        return PaintEntries(project.m_timList, options);
+    }
+    std::list<CTimEntry> entries;
+    if (!LoadFiles(options.inputs, entries))
+        return kExitFileFailed;
+    return PaintEntries(entries, options);
+}
+
 } // namespace
 
 CCliCommand AddRenderCommand(CLI::App& parent) {
     auto options = std::make_shared<CRenderOptions>();
     CLI::App* app = parent.add_subcommand(
         "render", "Paint the VRAM map as the program shows it (regions, grid, every image with its CLUT and "
-                  "frame) into a PNG of 1024 x 512 VRAM words at the chosen zoom.");
-    app->add_option("FILE", options->inputs, "TIM or BMP files, in project order")->required();
+                  "frame) into a PNG of 1024 x 512 VRAM words at the chosen zoom. The images are those of "
+                  "PROJECT.kpj, opened as the Open command does, or the TIM and BMP files given. Exit code 1 "
+                  "when an image does not load or the PNG cannot be written, 2 on bad usage or when the "
+                  "project is not a usable project file.");
+    app->add_option("PROJECT.kpj|FILE", options->inputs,
+                    "One project file, or TIM and BMP files in project order")
+        ->required();
     app->add_option("-o,--output", options->output, "PNG file to write")->required();
     app->add_option("--zoom", options->zoom, "Scale: 1:2, 1:1 (default, one pixel per VRAM word), 2:1 or 4:1")
         ->check(CLI::IsMember({"1:2", "1:1", "2:1", "4:1"}));

@@ -30,6 +30,16 @@ std::list<CTimEntry> LoadAll(const std::vector<std::string>& paths) {
     return entries;
 }
 
+// A project file listing `paths`: the format tag, the count, then per path a reserved 0
+// and a one-byte length.
+std::vector<uint8_t> ProjectOf(const std::vector<std::string>& paths) {
+    CByteWriter w;
+    w.U32(16).U32(static_cast<uint32_t>(paths.size()));
+    for (const std::string& path : paths)
+        w.U32(0).U8(static_cast<uint8_t>(path.size())).Append(std::vector<uint8_t>(path.begin(), path.end()));
+    return w.bytes;
+}
+
 QImage ReadPng(const std::string& path) {
     QImage image;
     EXPECT_TRUE(image.load(QString::fromStdString(path), "PNG")) << path;
@@ -65,6 +75,29 @@ TEST(CliRender, WritesTheMapWithTheSelectedEntryOnTop) {
     EXPECT_EQ(image.pixel(960, 272), RgbPixel(192, 0, 0)) << "its CLUT";
     EXPECT_EQ(image.pixel(640, 128), RgbPixel(0, 192, 0)) << "the 8-bit image";
     EXPECT_EQ(image.pixel(960, 416), RgbPixel(0, 192, 0)) << "the 15-bit image";
+}
+
+TEST(CliRender, PaintsTheImagesOfAProject) {
+    const CTempDir dir;
+    const std::string project = dir.File("vram.kpj");
+    WriteFileBytes(project, ProjectOf({kTim15, kTim4}));
+    const std::string out = dir.File("vram.png");
+    const CCliResult result = RunCli({"render", project, "--zoom", "2:1", "--select", "0", "-o", out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    std::list<CTimEntry> entries = LoadAll({kTim15, kTim4});
+    entries.front().selected = 1;
+    const auto expected = RenderMap(2, entries, {&entries.front()});
+    ASSERT_TRUE(expected);
+    ExpectSamePixels(ReadPng(out), *expected);
+
+    WriteFileBytes(project, ProjectOf({kTim15, dir.File("gone.tim")}));
+    EXPECT_EQ(RunCli({"render", project, "-o", out + "2"}).exitCode, 1)
+        << "an image of the project is missing";
+    WriteFileBytes(project, {'n', 'o', 'p', 'e'});
+    EXPECT_EQ(RunCli({"render", project, "-o", out + "3"}).exitCode, 2) << "not a project file";
+    EXPECT_FALSE(std::filesystem::exists(out + "2"));
+    EXPECT_FALSE(std::filesystem::exists(out + "3"));
 }
 
 TEST(CliRender, ZoomSetsTheScale) {
