@@ -20,3 +20,4 @@ CCliCommand AddPackCommand(CLI::App& parent);
 CCliCommand AddCheckCommand(CLI::App& parent);
 CCliCommand AddExportAllCommand(CLI::App& parent);
 CCliCommand AddIdsCommand(CLI::App& parent);
+CCliCommand AddRenderCommand(CLI::App& parent);
