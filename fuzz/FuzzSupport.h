@@ -15,6 +15,7 @@ class CFuzzScratch {
 public:
     static CFuzzScratch& Get();
 
+    const std::string& Folder() const { return m_folder; }
     std::string Path(const std::string& name) const;
     // Writes `data` to the file `name` in the folder and returns its path.
     std::string Write(const std::string& name, const uint8_t* data, size_t size) const;

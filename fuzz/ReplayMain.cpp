@@ -40,30 +40,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE-OR-FOLDER...\n", argv[0]);
         return 2;
     }
-    size_t replayed = 0;
+    // Collected first, as absolute paths: a target may change the working folder.
+    std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {
         if (!fs::exists(argv[i])) {
             std::fprintf(stderr, "%s: no such file or folder\n", argv[i]);
             return 1;
         }
-        for (const fs::path& file : Inputs(argv[i])) {
-            std::ifstream in(file, std::ios::binary);
-            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                             std::istreambuf_iterator<char>()};
-            if (!in.good() && !in.eof()) {
-                std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
-                return 1;
-            }
-            // Named first, so that a crash says which input caused it.
-            std::fprintf(stderr, "replaying %s (%zu bytes)\n", file.c_str(), bytes.size());
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-            ++replayed;
-        }
+        for (const fs::path& file : Inputs(fs::absolute(argv[i])))
+            files.push_back(file);
     }
-    if (replayed == 0) {
+    if (files.empty()) {
         std::fprintf(stderr, "no inputs found\n");
         return 1;
     }
-    std::fprintf(stderr, "replayed %zu inputs\n", replayed);
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+        if (!in.good() && !in.eof()) {
+            std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
+            return 1;
+        }
+        // Named first, so that a crash says which input caused it.
+        std::fprintf(stderr, "replaying %s (%zu bytes)\n", file.c_str(), bytes.size());
+        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    }
+    std::fprintf(stderr, "replayed %zu inputs\n", files.size());
     return 0;
 }

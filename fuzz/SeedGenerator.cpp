@@ -1,6 +1,6 @@
 // Writes the seed corpora: small valid files of every kind the readers accept, each showing one
 // layout the readers must handle. The fuzzers start from these and mutate them.
-// Usage: korvex-fuzz-seeds CORPUS-FOLDER   (fills CORPUS-FOLDER/load_tim and CORPUS-FOLDER/load_bmp)
+// Usage: korvex-fuzz-seeds CORPUS-FOLDER   (fills its load_tim, load_bmp and open_project folders)
 
 #include "ImageFixtures.h"
 
@@ -121,6 +121,42 @@ void WriteBmpSeeds(const fs::path& folder) {
     Save(folder / "24bit-1x1-no-signature.bmp", MakeBmp(onePixel));
 }
 
+// A project file: the format tag, the count, then a reserved value and a path per record.
+std::vector<uint8_t> Project(int32_t count, const std::vector<std::string>& paths) {
+    CByteWriter w;
+    w.U32(16).U32(static_cast<uint32_t>(count));
+    for (const std::string& path : paths) {
+        w.U32(0);
+        if (path.size() < 255) {
+            w.U8(static_cast<uint8_t>(path.size()));
+        } else {
+            w.U8(0xFF).U16(static_cast<uint16_t>(path.size()));
+        }
+        w.bytes.insert(w.bytes.end(), path.begin(), path.end());
+    }
+    return w.bytes;
+}
+
+// The images these name are made by the open_project target in its scratch folder.
+void WriteProjectSeeds(const fs::path& folder) {
+    Save(folder / "empty.kpj", Project(0, {}));
+    Save(folder / "three-images.kpj", Project(3, {"a.tim", "b.bmp", "c.tim"}));
+    Save(folder / "missing-image.kpj", Project(2, {"gone.tim", "a.tim"}));
+    Save(folder / "same-image-twice.kpj", Project(2, {"b.bmp", "b.bmp"}));
+    Save(folder / "long-path.kpj", Project(1, {std::string(300, '.') + "/a.tim"}));
+
+    // The framework's wide form of a string: 0xFF, 0xFFFE, a length, then 16-bit characters.
+    CByteWriter wide;
+    wide.U32(16).U32(1).U32(0).U8(0xFF).U16(0xFFFE).U8(5);
+    for (char c : std::string("a.tim"))
+        wide.U16(static_cast<uint8_t>(c));
+    Save(folder / "wide-path.kpj", wide.bytes);
+
+    std::vector<uint8_t> trailing = Project(1, {"c.tim"});
+    trailing.insert(trailing.end(), {1, 2, 3});
+    Save(folder / "trailing-bytes.kpj", trailing);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,7 +167,9 @@ int main(int argc, char** argv) {
     const fs::path root = argv[1];
     fs::create_directories(root / "load_tim");
     fs::create_directories(root / "load_bmp");
+    fs::create_directories(root / "open_project");
     WriteTimSeeds(root / "load_tim");
     WriteBmpSeeds(root / "load_bmp");
+    WriteProjectSeeds(root / "open_project");
     return 0;
 }

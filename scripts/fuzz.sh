@@ -8,7 +8,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    targets=(load_tim load_bmp write_path)
+    targets=(load_tim load_bmp write_path open_project)
 fi
 
 "$root/scripts/deps.sh" clang-14 libclang-rt-14-dev
