@@ -39,17 +39,25 @@ CKorvexView::~CKorvexView() {
         doc->m_pMapView = nullptr;
 }
 
-CKorvexDoc* CKorvexView::GetKorvexDoc() const { return static_cast<CKorvexDoc*>(GetDocument()); }
+CKorvexDoc* CKorvexView::GetKorvexDoc() const {
+    return static_cast<CKorvexDoc*>(GetDocument());
+}
 
-int CKorvexView::Zoom() const { return g_zoomTable[m_zoomIndex]; }
+int CKorvexView::Zoom() const {
+    return g_zoomTable[m_zoomIndex];
+}
 
 CPoint CKorvexView::GetScrollPosition() const {
     return CPoint{horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
-bool CKorvexView::HasFocus() const { return hasFocus(); }
+bool CKorvexView::HasFocus() const {
+    return hasFocus();
+}
 
-void CKorvexView::SetFocus() { setFocus(Qt::OtherFocusReason); }
+void CKorvexView::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
 
 // ---- Painting -------------------------------------------------------------------------
 
@@ -101,10 +109,7 @@ void CKorvexView::InvalidateMap(const CRect& mapRect) {
 }
 
 void CKorvexView::InvalidateBlock(int x, int y, int w, int h) {
-    // The outline's far edge lies at scaled(x + w), which at 1:2 can be one pixel beyond
-    // scaled(x) + scaled(w); the extra pixel takes in that edge.
-    InvalidateMap(CRect{Scaled(x, m_zoomIndex), Scaled(y, m_zoomIndex), Scaled(x + w, m_zoomIndex) + 1,
-                        Scaled(y + h, m_zoomIndex) + 1});
+    InvalidateMap(BlockPaintRect(x, y, w, h, m_zoomIndex));
 }
 
 void CKorvexView::RepaintInvalidated() {
@@ -156,7 +161,9 @@ void CKorvexView::resizeEvent(QResizeEvent* event) {
     UpdateScrollSizes();
 }
 
-void CKorvexView::scrollContentsBy(int, int) { viewport()->update(); }
+void CKorvexView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
 
 // ---- Zoom -----------------------------------------------------------------------------
 
@@ -182,28 +189,39 @@ void CKorvexView::SetZoom(int zoomIndex) {
     OnUpdate(this, HINT_REBUILD);
 }
 
-void CKorvexView::OnZoomHalf() { SetZoom(0); }
-void CKorvexView::OnZoom1() { SetZoom(1); }
-void CKorvexView::OnZoom2() { SetZoom(2); }
-void CKorvexView::OnZoom4() { SetZoom(3); }
+void CKorvexView::OnZoomHalf() {
+    SetZoom(0);
+}
+void CKorvexView::OnZoom1() {
+    SetZoom(1);
+}
+void CKorvexView::OnZoom2() {
+    SetZoom(2);
+}
+void CKorvexView::OnZoom4() {
+    SetZoom(3);
+}
 
 // ---- Mouse ----------------------------------------------------------------------------
 
+// The map takes every press, so that the moves and the release of a drag come back to
+// it even outside the window.
 void CKorvexView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr)
         OnLButtonDown(ToCPoint(event->position()));
-    QAbstractScrollArea::mousePressEvent(event);
+    event->accept();
 }
 
 void CKorvexView::mouseMoveEvent(QMouseEvent* event) {
-    OnMouseMove(ToCPoint(event->position()));
-    QAbstractScrollArea::mouseMoveEvent(event);
+    if (GetKorvexDoc() != nullptr)
+        OnMouseMove(ToCPoint(event->position()));
+    event->accept();
 }
 
 void CKorvexView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr)
         OnLButtonUp(ToCPoint(event->position()));
-    QAbstractScrollArea::mouseReleaseEvent(event);
+    event->accept();
 }
 
 void CKorvexView::OnLButtonDown(CPoint point) {
@@ -238,41 +256,27 @@ void CKorvexView::OnLButtonDown(CPoint point) {
     }
 }
 
-void CKorvexView::GetDragRect(const CTimEntry& entry, CRect& rect, CPoint point) const {
-    rect.left = point.x + m_grabOffset.x;
-    rect.top = point.y + m_grabOffset.y;
-    const bool pixels = m_dragPart == PART_PIXELS;
-    rect.right = rect.left + Scaled(pixels ? entry.pixW : entry.clutW, m_zoomIndex);
-    rect.bottom = rect.top + Scaled(pixels ? entry.pixH : entry.clutH, m_zoomIndex);
-}
-
-void CKorvexView::DrawDragOutlines(CDC& dc, CPoint point) const {
-    for (const CTimEntry* entry : GetKorvexDoc()->m_selList) {
-        CRect rect;
-        GetDragRect(*entry, rect, point);
-        DrawOutline(dc, rect);
-    }
+void CKorvexView::ToggleDragOutlines(CPoint point) {
+    if (!m_picture)
+        return;
+    // XORed onto the picture as it stands on screen.
+    RepaintInvalidated();
+    CDC dc(*m_picture);
+    DrawDragOutlines(dc, GetKorvexDoc()->m_selList, m_dragPart,
+                     CPoint{point.x + m_grabOffset.x, point.y + m_grabOffset.y}, m_zoomIndex);
+    viewport()->update();
 }
 
 void CKorvexView::OnMouseMove(CPoint point) {
-    if (!m_dragging || !m_picture)
+    if (!m_dragging)
         return;
     const CPoint scroll = GetScrollPosition();
     const CPoint mapPoint{point.x + scroll.x, point.y + scroll.y};
-    // The outlines are XORed onto the picture as it stands on screen.
-    RepaintInvalidated();
-    CDC dc(*m_picture);
-    const int oldRop = dc.SetROP2(R2_XORPEN);
-    const CPen pen(CPen::Solid, 1, RGB(0, 0, 255));
-    const CPen* oldPen = dc.SelectPen(&pen);
     if (!m_firstMove)
-        DrawDragOutlines(dc, m_lastPoint);
-    DrawDragOutlines(dc, mapPoint);
-    dc.SelectPen(oldPen);
-    dc.SetROP2(oldRop);
+        ToggleDragOutlines(m_lastPoint);
+    ToggleDragOutlines(mapPoint);
     m_firstMove = 0;
     m_lastPoint = mapPoint;
-    viewport()->update();
 }
 
 void CKorvexView::OnLButtonUp(CPoint point) {
@@ -281,23 +285,11 @@ void CKorvexView::OnLButtonUp(CPoint point) {
     CKorvexDoc* doc = GetKorvexDoc();
     const CPoint scroll = GetScrollPosition();
     const int z = Zoom();
-    RepaintInvalidated();
-    std::unique_ptr<CDC> dc;
-    const CPen pen(CPen::Solid, 1, RGB(0, 0, 255));
-    const CPen* oldPen = nullptr;
-    int oldRop = 0;
-    if (m_picture) {
-        dc = std::make_unique<CDC>(*m_picture);
-        oldRop = dc->SetROP2(R2_XORPEN);
-        oldPen = dc->SelectPen(&pen);
-    }
+    if (!m_firstMove)
+        ToggleDragOutlines(m_lastPoint);
     for (CTimEntry* entry : doc->m_selList) {
-        if (!m_firstMove && dc) {
-            CRect rect;
-            GetDragRect(*entry, rect, m_lastPoint);
-            DrawOutline(*dc, rect);
-        }
-        // The left edge snaps to a multiple of 8 screen pixels before it becomes VRAM units.
+        // The left edge snaps to a multiple of 8 screen pixels before it becomes VRAM units;
+        // every entry lands where the pointer puts the grabbed corner.
         int nx = ((point.x + scroll.x + m_grabOffset.x) / 8) * 16 / z;
         int ny = ((point.y + scroll.y + m_grabOffset.y) * 2) / z;
         if (m_dragPart == PART_PIXELS) {
@@ -325,10 +317,6 @@ void CKorvexView::OnLButtonUp(CPoint point) {
             InvalidateBlock(entry->clutX, entry->clutY, entry->clutW, entry->clutH);
         }
     }
-    if (dc) {
-        dc->SelectPen(oldPen);
-        dc->SetROP2(oldRop);
-    }
     m_dragging = 0;
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, HINT_MOVED);
@@ -339,13 +327,15 @@ void CKorvexView::OnLButtonUp(CPoint point) {
 void CKorvexView::keyPressEvent(QKeyEvent* event) {
     // Not passed on: the scroll area would scroll the map with the arrow keys.
     const unsigned vk = VirtualKeyFromQt(event->key());
-    if (vk != 0)
+    if (vk != 0 && GetKorvexDoc() != nullptr)
         OnKeyDown(vk, static_cast<unsigned>(std::max(1, event->count())),
                   event->isAutoRepeat() ? kKeyWasDown : 0u);
     event->accept();
 }
 
-bool CKorvexView::focusNextPrevChild(bool) { return false; }
+bool CKorvexView::focusNextPrevChild(bool) {
+    return false;
+}
 
 void CKorvexView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) {
     GetKorvexDoc()->HandleKey(nChar, nRepCnt, nFlags);

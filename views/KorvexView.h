@@ -12,7 +12,6 @@
 
 class CDC;
 class CKorvexDoc;
-class CTimEntry;
 
 // The VRAM map: the whole of VRAM painted at one of four scales into an off-screen
 // picture, of which the widget shows the part scrolled into view. Clicking selects an
@@ -75,9 +74,9 @@ private:
     void OnLButtonUp(CPoint point);
     void OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags);
 
-    void GetDragRect(const CTimEntry& entry, CRect& rect, CPoint point) const;
-    // Draws or removes (XOR) the outlines of the selection's dragged blocks at `point`.
-    void DrawDragOutlines(CDC& dc, CPoint point) const;
+    // Draws, or removes when they are there, the XOR outlines of the dragged blocks with
+    // the pointer at map point `point`.
+    void ToggleDragOutlines(CPoint point);
     void InvalidateBlock(int x, int y, int w, int h);
     void InvalidateMap(const CRect& mapRect);
     // Repaints the invalidated parts of the picture through OnDraw.

@@ -11,12 +11,12 @@
 #include "VirtualKeys.h"
 
 #include <QContextMenuEvent>
-#include <QImage>
-#include <QPixmap>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 
 #include <span>
 #include <string>
@@ -24,15 +24,26 @@
 
 namespace {
 
-enum Column : int { COL_NAME, COL_PIXEL_X, COL_PIXEL_Y, COL_WIDTH, COL_HEIGHT, COL_CLUT_X, COL_CLUT_Y, COL_DEPTH };
+enum Column : int {
+    COL_NAME,
+    COL_PIXEL_X,
+    COL_PIXEL_Y,
+    COL_WIDTH,
+    COL_HEIGHT,
+    COL_CLUT_X,
+    COL_CLUT_Y,
+    COL_DEPTH
+};
 
 constexpr unsigned kHeaderIds[CNameListView::kColumnCount] = {
-    IDS_COL_NAME,  IDS_COL_PIXEL_X, IDS_COL_PIXEL_Y, IDS_COL_WIDTH,
-    IDS_COL_HEIGHT, IDS_COL_CLUT_X, IDS_COL_CLUT_Y,  IDS_COL_DEPTH};
+    IDS_COL_NAME,   IDS_COL_PIXEL_X, IDS_COL_PIXEL_Y, IDS_COL_WIDTH,
+    IDS_COL_HEIGHT, IDS_COL_CLUT_X,  IDS_COL_CLUT_Y,  IDS_COL_DEPTH};
 
 constexpr int kEntryRole = Qt::UserRole;
 
-QString Number(int value) { return QString::number(value); }
+QString Number(int value) {
+    return QString::number(value);
+}
 
 QString FileName(const std::string& path) {
     // Project files written on Windows name their images with backslashes.
@@ -55,7 +66,9 @@ QString DepthText(int32_t depth) {
     }
 }
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The two images of IDB_LISTICONS, with its mask colour transparent.
 std::array<QIcon, 2> LoadListIcons() {
@@ -90,27 +103,38 @@ CNameListView::CNameListView(QWidget* parent) : QTreeWidget(parent) {
     header()->setStretchLastSection(false);
     // The selected row stays marked while the map has the focus.
     QPalette colours = palette();
-    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                     colours.color(QPalette::Active, QPalette::Highlight));
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      colours.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(colours);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CNameListView::OnItemchangedList);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CNameListView::OnItemchangedList);
 }
 
 CNameListView::~CNameListView() {
+    // The rows go with the base class, after this view has left its document.
+    disconnect(selectionModel(), nullptr, this, nullptr);
     if (CKorvexDoc* doc = GetKorvexDoc(); doc != nullptr && doc->m_pListView == this)
         doc->m_pListView = nullptr;
 }
 
-CKorvexDoc* CNameListView::GetKorvexDoc() const { return static_cast<CKorvexDoc*>(GetDocument()); }
+CKorvexDoc* CNameListView::GetKorvexDoc() const {
+    return static_cast<CKorvexDoc*>(GetDocument());
+}
 
-bool CNameListView::HasFocus() const { return hasFocus(); }
+bool CNameListView::HasFocus() const {
+    return hasFocus();
+}
 
-void CNameListView::SetFocus() { setFocus(Qt::OtherFocusReason); }
+void CNameListView::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
 
 CTimEntry* CNameListView::RowEntry(int row) const {
     const QTreeWidgetItem* item = topLevelItem(row);
-    return item == nullptr ? nullptr : static_cast<CTimEntry*>(item->data(COL_NAME, kEntryRole).value<void*>());
+    return item == nullptr ? nullptr
+                           : static_cast<CTimEntry*>(item->data(COL_NAME, kEntryRole).value<void*>());
 }
 
 // ---- Updates --------------------------------------------------------------------------
@@ -239,7 +263,9 @@ void CNameListView::keyPressEvent(QKeyEvent* event) {
     QTreeWidget::keyPressEvent(event);
 }
 
-bool CNameListView::focusNextPrevChild(bool) { return false; }
+bool CNameListView::focusNextPrevChild(bool) {
+    return false;
+}
 
 void CNameListView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) == nullptr)

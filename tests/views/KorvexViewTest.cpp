@@ -11,7 +11,7 @@ namespace {
 
 using ZoomCommand = void (CKorvexView::*)();
 constexpr std::array<ZoomCommand, 4> kZoomCommands = {&CKorvexView::OnZoomHalf, &CKorvexView::OnZoom1,
-                                                       &CKorvexView::OnZoom2, &CKorvexView::OnZoom4};
+                                                      &CKorvexView::OnZoom2, &CKorvexView::OnZoom4};
 constexpr uint32_t kSelectedOutline = RgbPixel(192, 0, 0);
 constexpr uint32_t kUnselectedOutline = RgbPixel(0, 192, 0);
 constexpr uint32_t kXorPen = RgbPixel(0, 0, 255) & 0x00FFFFFFu;
@@ -34,13 +34,25 @@ struct CDropCase {
 
 const CDropCase kDropCases[] = {
     {"click in place at X 100", Kind::Pixels15, {100, 0, 16, 16}, 100, 0, {96, 96, 100, 100}, {0, 0, 0, 0}},
-    {"click in place at odd row 101", Kind::Pixels15, {0, 101, 16, 16}, 0, 101, {0, 0, 0, 0}, {100, 101, 101, 101}},
+    {"click in place at odd row 101",
+     Kind::Pixels15,
+     {0, 101, 16, 16},
+     0,
+     101,
+     {0, 0, 0, 0},
+     {100, 101, 101, 101}},
     {"64 wide to column 1000", Kind::Pixels15, {0, 0, 64, 32}, 1000, 0, {960, 960, 960, 960}, {0, 0, 0, 0}},
     {"60 wide to column 1000", Kind::Pixels15, {0, 0, 60, 32}, 1000, 0, {960, 960, 960, 960}, {0, 0, 0, 0}},
     {"2 wide ending on 1024", Kind::Pixels15, {0, 0, 2, 16}, 1022, 0, {1008, 1016, 1020, 1016}, {0, 0, 0, 0}},
     {"256 rows to row 400", Kind::Pixels15, {0, 0, 16, 256}, 0, 400, {0, 0, 0, 0}, {256, 256, 256, 256}},
     {"past the left and top edges", Kind::Pixels15, {64, 64, 16, 16}, -40, -30, {0, 0, 0, 0}, {0, 0, 0, 0}},
-    {"CLUT 16 to column 1015", Kind::Clut4, {0, 40, 16, 1}, 1015, 40, {1008, 1008, 1008, 1008}, {40, 40, 40, 40}},
+    {"CLUT 16 to column 1015",
+     Kind::Clut4,
+     {0, 40, 16, 1},
+     1015,
+     40,
+     {1008, 1008, 1008, 1008},
+     {40, 40, 40, 40}},
     {"CLUT 16 to column 37", Kind::Clut4, {0, 40, 16, 1}, 37, 40, {32, 32, 32, 32}, {40, 40, 40, 40}},
     {"CLUT 256 to column 800", Kind::Clut8, {0, 40, 256, 1}, 800, 40, {768, 768, 768, 768}, {40, 40, 40, 40}},
     {"one-row CLUT below row 511", Kind::Clut4, {0, 40, 16, 1}, 0, 520, {0, 0, 0, 0}, {511, 511, 511, 511}},

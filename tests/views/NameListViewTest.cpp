@@ -100,7 +100,8 @@ TEST_F(NameListViewTest, RowsShowNamePlacesSizeAndDepth) {
 
 TEST_F(NameListViewTest, OverlapIconsAreMaskedAndFollowDrags) {
     for (const int icon : {CNameListView::ICON_NO_OVERLAP, CNameListView::ICON_OVERLAP}) {
-        const QImage image = m_list->Icon(icon).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image =
+            m_list->Icon(icon).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.size(), QSize(16, 16));
         const QRgb mark = icon == CNameListView::ICON_NO_OVERLAP ? qRgb(0, 255, 0) : qRgb(255, 0, 0);
         bool hasMark = false;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "DeviceContext.h"
 #include "KorvexDoc.h"
 #include "KorvexView.h"
 #include "MapPainter.h"
 #include "NameListView.h"
 #include "TestSupport.h"
-#include "DeviceContext.h"
 #include "TimEntry.h"
 
 #include <QApplication>
