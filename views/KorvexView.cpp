@@ -140,18 +140,18 @@ const CRgbBitmap* CKorvexView::Picture() {
 void CKorvexView::paintEvent(QPaintEvent* event) {
     RepaintInvalidated();
     QPainter painter(viewport());
-    const QRect exposed = event->rect();
     const CPoint scroll = GetScrollPosition();
+    const QPoint offset(scroll.x, scroll.y);
+    QRegion outside(event->rect());
     if (m_picture) {
         // Format_RGB32 has the bitmap's own pixel layout, so the image only borrows the bits.
         const QImage image(reinterpret_cast<const uchar*>(m_picture->Bits()), m_picture->Width(),
                            m_picture->Height(), m_picture->Width() * 4, QImage::Format_RGB32);
-        painter.drawImage(exposed, image, exposed.translated(scroll.x, scroll.y));
+        const QRect shown = event->rect().translated(offset) & image.rect();
+        painter.drawImage(shown.topLeft() - offset, image, shown);
+        outside -= image.rect().translated(-offset);
     }
     // Beyond the edges of VRAM the pane shows its plain background.
-    QRegion outside(exposed);
-    if (m_picture)
-        outside -= QRect(-scroll.x, -scroll.y, m_picture->Width(), m_picture->Height());
     for (const QRect& rect : outside)
         painter.fillRect(rect, palette().window());
 }

@@ -69,7 +69,7 @@ protected:
         m_doc.AddView(m_list);
         m_doc.AddView(m_map);
         m_window->show();
-        QApplication::setActiveWindow(m_window.get());
+        m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         m_doc.SendInitialUpdate();
     }
