@@ -212,6 +212,10 @@ void CKorvexView::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void CKorvexView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
 void CKorvexView::mouseMoveEvent(QMouseEvent* event) {
     if (GetKorvexDoc() != nullptr)
         OnMouseMove(ToCPoint(event->position()));

@@ -23,39 +23,85 @@ struct CBlock {
 enum class Kind { Pixels15, Clut4, Clut8 };
 
 // One drop: the dragged block starts at `start` and is released with its left-top corner
-// on VRAM (targetX, targetY); where it lands at 1:2, 1:1, 2:1 and 4:1.
+// on VRAM (targetX, targetY); where it lands at 1:2, 1:1, 2:1 and 4:1. The press is on the
+// block's left-top pixel (QTest takes a press at (0, 0) for one at the centre, so no block
+// starts there). A one-row CLUT is no pixel high at 1:2, where a press cannot grab it.
 struct CDropCase {
     const char* name;
     Kind kind;
     CBlock start;
     int targetX, targetY;
     std::array<int, 4> x, y;
+    std::array<bool, 4> grabbed = {true, true, true, true};
 };
 
 const CDropCase kDropCases[] = {
-    {"click in place at X 100", Kind::Pixels15, {100, 0, 16, 16}, 100, 0, {96, 96, 100, 100}, {0, 0, 0, 0}},
+    {"click in place at X 100",
+     Kind::Pixels15,
+     {100, 16, 16, 16},
+     100,
+     16,
+     {96, 96, 100, 100},
+     {16, 16, 16, 16}},
     {"click in place at odd row 101",
      Kind::Pixels15,
-     {0, 101, 16, 16},
-     0,
+     {16, 101, 16, 16},
+     16,
      101,
-     {0, 0, 0, 0},
+     {16, 16, 16, 16},
      {100, 101, 101, 101}},
-    {"64 wide to column 1000", Kind::Pixels15, {0, 0, 64, 32}, 1000, 0, {960, 960, 960, 960}, {0, 0, 0, 0}},
-    {"60 wide to column 1000", Kind::Pixels15, {0, 0, 60, 32}, 1000, 0, {960, 960, 960, 960}, {0, 0, 0, 0}},
-    {"2 wide ending on 1024", Kind::Pixels15, {0, 0, 2, 16}, 1022, 0, {1008, 1016, 1020, 1016}, {0, 0, 0, 0}},
-    {"256 rows to row 400", Kind::Pixels15, {0, 0, 16, 256}, 0, 400, {0, 0, 0, 0}, {256, 256, 256, 256}},
+    {"64 wide to column 1000",
+     Kind::Pixels15,
+     {16, 16, 64, 32},
+     1000,
+     16,
+     {960, 960, 960, 960},
+     {16, 16, 16, 16}},
+    {"60 wide to column 1000",
+     Kind::Pixels15,
+     {16, 16, 60, 32},
+     1000,
+     16,
+     {960, 960, 960, 960},
+     {16, 16, 16, 16}},
+    {"2 wide ending on 1024",
+     Kind::Pixels15,
+     {16, 16, 2, 16},
+     1022,
+     16,
+     {1008, 1016, 1020, 1016},
+     {16, 16, 16, 16}},
+    {"256 rows to row 400",
+     Kind::Pixels15,
+     {16, 16, 16, 256},
+     16,
+     400,
+     {16, 16, 16, 16},
+     {256, 256, 256, 256}},
     {"past the left and top edges", Kind::Pixels15, {64, 64, 16, 16}, -40, -30, {0, 0, 0, 0}, {0, 0, 0, 0}},
     {"CLUT 16 to column 1015",
      Kind::Clut4,
-     {0, 40, 16, 1},
+     {16, 40, 16, 2},
      1015,
      40,
      {1008, 1008, 1008, 1008},
      {40, 40, 40, 40}},
-    {"CLUT 16 to column 37", Kind::Clut4, {0, 40, 16, 1}, 37, 40, {32, 32, 32, 32}, {40, 40, 40, 40}},
-    {"CLUT 256 to column 800", Kind::Clut8, {0, 40, 256, 1}, 800, 40, {768, 768, 768, 768}, {40, 40, 40, 40}},
-    {"one-row CLUT below row 511", Kind::Clut4, {0, 40, 16, 1}, 0, 520, {0, 0, 0, 0}, {511, 511, 511, 511}},
+    {"CLUT 16 to column 37", Kind::Clut4, {16, 40, 16, 2}, 37, 40, {32, 32, 32, 32}, {40, 40, 40, 40}},
+    {"CLUT 256 to column 800",
+     Kind::Clut8,
+     {16, 40, 256, 2},
+     800,
+     40,
+     {768, 768, 768, 768},
+     {40, 40, 40, 40}},
+    {"one-row CLUT below row 511",
+     Kind::Clut4,
+     {16, 40, 16, 1},
+     16,
+     520,
+     {16, 16, 16, 16},
+     {40, 511, 511, 511},
+     {false, true, true, true}},
 };
 
 } // namespace
@@ -80,9 +126,9 @@ protected:
         case Kind::Pixels15:
             return AddTim15(c.start.x, c.start.y, c.start.w, c.start.h);
         case Kind::Clut4:
-            return AddTim4(512, 100, 16, 16, c.start.x, c.start.y);
+            return AddFile("clut4.tim", TimIndexed(16, 512, 100, 16, 16, c.start.x, c.start.y, c.start.h));
         case Kind::Clut8:
-            return AddFile("clut8.tim", TimIndexed(256, 512, 100, 16, 16, c.start.x, c.start.y));
+            return AddFile("clut8.tim", TimIndexed(256, 512, 100, 16, 16, c.start.x, c.start.y, c.start.h));
         }
         return m_doc.m_timList.back();
     }
@@ -104,8 +150,8 @@ TEST_F(KorvexViewTest, DropsSnapAndClampAtEveryZoom) {
             EXPECT_EQ(clut ? entry.clutY : entry.pixY, c.y[static_cast<size_t>(zoom)]);
             // The other block of the entry stays where it was.
             EXPECT_EQ(clut ? entry.pixX : entry.clutX, clut ? 512 : 0);
-            EXPECT_TRUE(m_doc.IsModified());
-            EXPECT_EQ(MapPixels(), FreshPicture());
+            EXPECT_EQ(m_doc.IsModified(), c.grabbed[static_cast<size_t>(zoom)]);
+            EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
         }
     }
 }
@@ -122,7 +168,7 @@ TEST_F(KorvexViewTest, DropUsesTheScrollPosition) {
 
     EXPECT_EQ(entry.pixX, 700);
     EXPECT_EQ(entry.pixY, 130);
-    EXPECT_EQ(MapPixels(), FreshPicture());
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }
 
 TEST_F(KorvexViewTest, ReleaseWithoutMoveStillDropsAndMarksModified) {
@@ -132,13 +178,17 @@ TEST_F(KorvexViewTest, ReleaseWithoutMoveStillDropsAndMarksModified) {
     ReleaseMap(MapPoint(104, 24));
     EXPECT_EQ(entry.pixX, 96);
     EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_EQ(MapPixels(), FreshPicture());
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }
 
 TEST_F(KorvexViewTest, DragOutlineIsXoredAndLeavesThePictureAsItWas) {
     AddTim15(40, 40, 32, 24);
-    CTimEntry& entry = AddTim15(100, 100, 32, 32);
+    CTimEntry& entry = AddTim15(96, 96, 32, 32);
     SetZoom(1);
+    // Selected first, so that the press itself changes nothing.
+    PressMap(MapPoint(100, 100));
+    ReleaseMap(MapPoint(100, 100));
+    ASSERT_EQ(entry.pixX, 96);
     const std::vector<uint32_t> before = MapPixels();
     const int width = m_map->Picture()->Width();
     // The outline of a 32 x 32 block whose left-top corner is at (left, top): every pixel of
@@ -152,20 +202,20 @@ TEST_F(KorvexViewTest, DragOutlineIsXoredAndLeavesThePictureAsItWas) {
         return expected;
     };
 
-    PressMap(MapPoint(110, 110));
-    EXPECT_EQ(MapPixels(), before) << "a press draws nothing";
+    PressMap(MapPoint(106, 106));
+    EXPECT_TRUE(SamePicture(MapPixels(), before)) << "a press draws nothing";
     MoveMap(MapPoint(200, 150));
-    EXPECT_EQ(MapPixels(), withOutline(190, 140));
+    EXPECT_TRUE(SamePicture(MapPixels(), withOutline(190, 140)));
     MoveMap(MapPoint(250, 201));
-    EXPECT_EQ(MapPixels(), withOutline(240, 191)) << "the previous outline is removed";
-    MoveMap(MapPoint(110, 110));
-    EXPECT_EQ(MapPixels(), withOutline(100, 100));
-    EXPECT_EQ(entry.pixX, 100) << "the block itself stays until the release";
+    EXPECT_TRUE(SamePicture(MapPixels(), withOutline(240, 191))) << "the previous outline is removed";
+    MoveMap(MapPoint(106, 106));
+    EXPECT_TRUE(SamePicture(MapPixels(), withOutline(96, 96)));
+    EXPECT_EQ(entry.pixX, 96) << "the block itself stays until the release";
 
     ReleaseMap(MapPoint(300, 250));
     EXPECT_EQ(entry.pixX, 288);
     EXPECT_EQ(entry.pixY, 240);
-    EXPECT_EQ(MapPixels(), FreshPicture());
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }
 
 TEST_F(KorvexViewTest, DropAtHalfScaleRepaintsTheWholeOldOutline) {
@@ -175,7 +225,7 @@ TEST_F(KorvexViewTest, DropAtHalfScaleRepaintsTheWholeOldOutline) {
     SetZoom(0);
     DragMap(MapPoint(101, 51), MapPoint(301, 201));
     EXPECT_EQ(entry.pixX, 288);
-    EXPECT_EQ(MapPixels(), FreshPicture());
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }
 
 TEST_F(KorvexViewTest, HitTestPrefersSelectionThenProjectOrderThenPixels) {
@@ -231,7 +281,7 @@ TEST_F(KorvexViewTest, PressSelectsInDocumentListAndPicture) {
     EXPECT_FALSE(m_list->topLevelItem(1)->isSelected());
     EXPECT_EQ(m_map->Picture()->Pixel(304, 116), kUnselectedOutline);
     EXPECT_EQ(m_map->Picture()->Pixel(96, 116), kSelectedOutline);
-    EXPECT_EQ(MapPixels(), FreshPicture());
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }
 
 TEST_F(KorvexViewTest, PressOnEmptyVramDeselectsAndDragsNothing) {
@@ -278,7 +328,7 @@ TEST_F(KorvexViewTest, ZoomSetsScrollRangeChecksAndRepaints) {
     EXPECT_EQ(total(), QSize(4096, 2048));
     EXPECT_EQ(m_map->Picture()->Width(), 4096);
     EXPECT_EQ(m_map->Picture()->Height(), 2048);
-    EXPECT_EQ(MapPixels(), FreshPicture());
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
     EXPECT_EQ(m_list->topLevelItemCount(), 1);
 
     // The document forwards the zoom commands while the list is active.
@@ -316,7 +366,7 @@ TEST_F(KorvexViewTest, ArrowKeysGoToTheDocumentAndNeverScroll) {
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up})
         QTest::keyClick(m_map, key);
     EXPECT_EQ(m_map->GetScrollPosition(), scroll);
-    EXPECT_EQ(MapPixels(), FreshPicture());
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }
 
 TEST_F(KorvexViewTest, DeleteKeyOnTheMapRemovesTheSelectedEntry) {
@@ -328,7 +378,7 @@ TEST_F(KorvexViewTest, DeleteKeyOnTheMapRemovesTheSelectedEntry) {
     QTest::keyClick(m_map, Qt::Key_Delete);
     EXPECT_TRUE(m_doc.m_timList.empty());
     EXPECT_EQ(m_list->topLevelItemCount(), 0);
-    EXPECT_EQ(MapPixels(), FreshPicture());
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }
 
 TEST_F(KorvexViewTest, TabSwitchesBetweenTheViewsInsteadOfTheFocusChain) {

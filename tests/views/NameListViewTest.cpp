@@ -191,7 +191,7 @@ TEST_F(NameListViewTest, ClicksSelectInDocumentAndMap) {
     EXPECT_EQ(first.selected, 0);
     EXPECT_TRUE(m_list->selectedItems().isEmpty());
     EXPECT_EQ(OutlinePixel(first), kUnselectedOutline);
-    EXPECT_EQ(MapPixels(), FreshPicture());
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }
 
 TEST_F(NameListViewTest, DeselectAllEmptiesRowsAndDocument) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,15 +32,15 @@ inline std::vector<uint8_t> Tim15(int x, int y, int w, int h, uint16_t colour = 
     return file.bytes;
 }
 
-// A 4-bit (clutWidth 16) or 8-bit (clutWidth 256) TIM with a one-row CLUT, every pixel
-// index 1.
-inline std::vector<uint8_t> TimIndexed(int clutWidth, int x, int y, int w, int h, int clutX, int clutY) {
+// A 4-bit (clutWidth 16) or 8-bit (clutWidth 256) TIM, every pixel index 1.
+inline std::vector<uint8_t> TimIndexed(int clutWidth, int x, int y, int w, int h, int clutX, int clutY,
+                                       int clutRows = 1) {
     CByteWriter file;
     file.U32(kTimId).U32(clutWidth == 16 ? 8 : 9);
-    file.U32(static_cast<uint32_t>(12 + clutWidth * 2));
+    file.U32(static_cast<uint32_t>(12 + clutWidth * clutRows * 2));
     file.U16(static_cast<uint16_t>(clutX)).U16(static_cast<uint16_t>(clutY));
-    file.U16(static_cast<uint16_t>(clutWidth)).U16(1);
-    for (int i = 0; i < clutWidth; ++i)
+    file.U16(static_cast<uint16_t>(clutWidth)).U16(static_cast<uint16_t>(clutRows));
+    for (int i = 0; i < clutWidth * clutRows; ++i)
         file.U16(ColourWord(static_cast<uint8_t>(i * 16), 100, 200));
     file.U32(static_cast<uint32_t>(12 + w * h * 2));
     file.U16(static_cast<uint16_t>(x)).U16(static_cast<uint16_t>(y));
@@ -120,6 +121,22 @@ protected:
         return Pixels(*fresh);
     }
     std::vector<uint32_t> MapPixels() { return Pixels(*m_map->Picture()); }
+    // Equal pictures of the map's width, or where the first difference lies.
+    ::testing::AssertionResult SamePicture(const std::vector<uint32_t>& actual,
+                                           const std::vector<uint32_t>& expected) {
+        if (actual.size() != expected.size())
+            return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size();
+        const int width = Scale(1024);
+        for (size_t i = 0; i < actual.size(); ++i) {
+            if (actual[i] != expected[i]) {
+                std::ostringstream text;
+                text << "first difference at (" << i % width << ", " << i / width << "): " << std::hex
+                     << actual[i] << " instead of " << expected[i];
+                return ::testing::AssertionFailure() << text.str();
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
     static std::vector<uint32_t> Pixels(const CRgbBitmap& bitmap) {
         return std::vector<uint32_t>(bitmap.Bits(),
                                      bitmap.Bits() + static_cast<size_t>(bitmap.Width()) * bitmap.Height());
