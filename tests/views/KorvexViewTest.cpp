@@ -391,3 +391,29 @@ TEST_F(KorvexViewTest, TabSwitchesBetweenTheViewsInsteadOfTheFocusChain) {
     QTest::keyClick(m_map, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(m_list->HasFocus());
 }
+
+TEST_F(KorvexViewTest, HintsRefreshOverThePictureRebuildAllMovedNothing) {
+    CTimEntry& first = AddTim15(96, 96, 32, 32);
+    AddTim15(304, 96, 32, 32);
+    SetZoom(1);
+    const std::vector<uint32_t> both = MapPixels();
+    const uint32_t secondInside = m_map->Picture()->Pixel(310, 100);
+    // The yellow region just above the second entry.
+    const uint32_t background = m_map->Picture()->Pixel(310, 90);
+    ASSERT_NE(secondInside, background);
+
+    // Behind the views' backs, so that only what each hint repaints can change.
+    m_doc.m_timList.pop_back();
+    first.pixX = 160;
+    m_map->OnUpdate(nullptr, HINT_MOVED);
+    EXPECT_TRUE(SamePicture(MapPixels(), both)) << "the drag has invalidated what changed";
+
+    m_map->OnUpdate(nullptr, HINT_REFRESH);
+    EXPECT_EQ(m_map->Picture()->Pixel(310, 100), secondInside) << "nothing is erased";
+    EXPECT_EQ(m_map->Picture()->Pixel(160, 116), kUnselectedOutline);
+
+    m_map->OnUpdate(nullptr, HINT_REBUILD);
+    EXPECT_EQ(m_map->Picture()->Pixel(310, 100), background);
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
+    m_doc.UpdateAllViews(m_map, HINT_REBUILD);
+}
