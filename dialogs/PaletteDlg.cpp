@@ -176,7 +176,7 @@ void CPaletteDlg::DrawPaletteGrid(CDC& dc) const {
 
         if (k == m_nSelected) {
             // The two diagonals joined by the right and left edges; top and bottom stay open.
-            const CPen* previousPen = dc.SelectPen(&selectionPen);
+            const CPen previousPen = dc.SelectPen(selectionPen);
             const int previousMode = dc.SetROP2(R2_XORPEN);
             dc.MoveTo(cell.left, cell.top);
             dc.LineTo(cell.right, cell.bottom);
@@ -199,14 +199,9 @@ void CPaletteDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CPaletteDlg::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Qt delivers the second press of a double click as a press too. The second press of
-    // a left double click only selects the cell the first one selected; that of a right
-    // double click has flipped the STP bit back, which a double click must not do: a right
-    // double click flips the bit once.
+    // The double click comes in place of the second press.
     if (event->button() == Qt::LeftButton)
         OnLButtonDblClk();
-    else if (event->button() == Qt::RightButton)
-        OnRButtonDown(CPoint{event->position().toPoint().x(), event->position().toPoint().y()});
     event->accept();
 }
 
