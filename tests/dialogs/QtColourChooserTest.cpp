@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <algorithm>
+#include <array>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,10 +66,16 @@ TEST(QtColourChooser, OpensWithTheInitialColourOverItsOwnerAndAnswersAsTheUserCl
 }
 
 TEST(QtColourChooser, CustomColoursLastForTheRunOnly) {
-    const QRgb custom = qRgb(200, 30, 90);
-    // What another program, or an earlier run of Qt's dialog, left in the store.
-    const QRgb foreign = qRgb(0, 180, 0);
-    QColorDialog::setCustomColor(5, foreign);
+    // What Qt's store gave this run: another program's colours, say.
+    QColorDialog::setCustomColor(5, qRgb(0, 180, 0));
+    std::array<QRgb, 16> before{};
+    for (int i = 0; i < 16; ++i)
+        before[static_cast<size_t>(i)] = QColorDialog::customColor(i).rgba();
+    // A colour the store does not hold yet.
+    QRgb custom = qRgb(200, 30, 90);
+    while (std::find(before.begin(), before.end(), custom) != before.end())
+        custom = qRgb(qRed(custom) + 1, 30, 90);
+
     {
         CQtColourChooser chooser;
         for (int i = 0; i < QColorDialog::customCount(); ++i)
@@ -90,12 +99,12 @@ TEST(QtColourChooser, CustomColoursLastForTheRunOnly) {
         EXPECT_TRUE(keptForTheNextUse);
     }
     // At exit the store holds what it held before, and nothing of this run.
-    for (int i = 0; i < QColorDialog::customCount(); ++i)
-        EXPECT_NE(StoredCustomColour(i).toUInt(), custom | 0xFF000000u) << i;
-    EXPECT_EQ(StoredCustomColour(5).toUInt(), foreign | 0xFF000000u);
-    EXPECT_FALSE(HasCustomColour(custom));
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(StoredCustomColour(i).toUInt(), before[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(QColorDialog::customColor(i).rgba(), before[static_cast<size_t>(i)]) << i;
+    }
 
     CQtColourChooser nextRun;
-    EXPECT_FALSE(HasCustomColour(custom));
-    EXPECT_FALSE(HasCustomColour(foreign));
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        EXPECT_EQ(QColorDialog::customColor(i).rgba(), CQtColourChooser::kBlankCustomColour) << i;
 }
