@@ -7,12 +7,11 @@
 #include "RgbBitmap.h"
 #include "TimEntry.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QFrame>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 
 CPaletteDlg::CPaletteDlg(IColourChooser& colourChooser, QWidget* parent)
     : CTemplateDialog(g_paletteTemplate, parent), m_colourChooser(colourChooser) {

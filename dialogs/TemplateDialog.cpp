@@ -24,10 +24,10 @@ CTemplateDialog::CTemplateDialog(const CDialogTemplate& dialogTemplate, QWidget*
     // Qt's focus chain follows the order of creation, which makes the template's order
     // the tab order.
     for (const CDialogItem& item : dialogTemplate.items)
-        CreateItem(item);
+        CreateItem(item, units);
 }
 
-void CTemplateDialog::CreateItem(const CDialogItem& item) {
+void CTemplateDialog::CreateItem(const CDialogItem& item, const CDialogUnits& units) {
     const QString text = QString::fromUtf8(item.text);
     QWidget* widget = nullptr;
     bool takesInput = true;
@@ -73,7 +73,7 @@ void CTemplateDialog::CreateItem(const CDialogItem& item) {
         break;
     }
 
-    widget->setGeometry(CDialogUnits(font()).ToPixels(item.x, item.y, item.cx, item.cy));
+    widget->setGeometry(units.ToPixels(item.x, item.y, item.cx, item.cy));
     if (!takesInput)
         widget->setFocusPolicy(Qt::NoFocus);
     else if (item.style & CTL_TABSTOP)

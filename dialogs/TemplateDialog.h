@@ -8,6 +8,7 @@
 
 #include <map>
 
+class CDialogUnits;
 class QAbstractButton;
 
 // A modal dialog built from a dialog template: fixed size, every control at its absolute
@@ -39,7 +40,7 @@ protected:
     QAbstractButton* Button(int id) const;
 
 private:
-    void CreateItem(const CDialogItem& item);
+    void CreateItem(const CDialogItem& item, const CDialogUnits& units);
     void FocusFirstTabStop();
 
     const CDialogTemplate& m_template;
