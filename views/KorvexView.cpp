@@ -103,6 +103,10 @@ void CKorvexView::MatchPictureToZoom() {
 }
 
 void CKorvexView::InvalidateMap(const CRect& mapRect) {
+    // A repaint of the whole picture makes the smaller ones before it needless.
+    if (m_picture && mapRect.left <= 0 && mapRect.top <= 0 && mapRect.right >= m_picture->Width() &&
+        mapRect.bottom >= m_picture->Height())
+        m_invalid.clear();
     m_invalid.push_back(mapRect);
     const CPoint scroll = GetScrollPosition();
     viewport()->update(mapRect.left - scroll.x, mapRect.top - scroll.y, mapRect.Width(), mapRect.Height());
