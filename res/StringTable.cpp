@@ -159,5 +159,9 @@ std::string FormatString(unsigned id, std::string_view argument) {
     return text;
 }
 
-std::string_view CommandPrompt(unsigned id) { return Line(LoadString(id), 0); }
-std::string_view CommandTooltip(unsigned id) { return Line(LoadString(id), 1); }
+std::string_view CommandPrompt(unsigned id) {
+    return Line(LoadString(id), 0);
+}
+std::string_view CommandTooltip(unsigned id) {
+    return Line(LoadString(id), 1);
+}
