@@ -31,9 +31,15 @@ constexpr uint32_t kTimId = 0x10;
 constexpr uint16_t ColourWord(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<uint16_t>((r >> 3) | ((g >> 3) << 5) | ((b >> 3) << 10));
 }
-constexpr uint8_t WordRed(uint16_t w) { return static_cast<uint8_t>((w & 31) << 3); }
-constexpr uint8_t WordGreen(uint16_t w) { return static_cast<uint8_t>(((w >> 5) & 31) << 3); }
-constexpr uint8_t WordBlue(uint16_t w) { return static_cast<uint8_t>(((w >> 10) & 31) << 3); }
+constexpr uint8_t WordRed(uint16_t w) {
+    return static_cast<uint8_t>((w & 31) << 3);
+}
+constexpr uint8_t WordGreen(uint16_t w) {
+    return static_cast<uint8_t>(((w >> 5) & 31) << 3);
+}
+constexpr uint8_t WordBlue(uint16_t w) {
+    return static_cast<uint8_t>(((w >> 10) & 31) << 3);
+}
 constexpr uint16_t kStpBit = 0x8000;
 
 // One image of a project, held in TIM form (headers, CLUT, TIM pixel data) and DIB form

@@ -7,7 +7,9 @@
 #include <unistd.h>
 #include <utility>
 
-CFileHandle::~CFileHandle() { Close(); }
+CFileHandle::~CFileHandle() {
+    Close();
+}
 
 CFileHandle::CFileHandle(CFileHandle&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
 
@@ -65,7 +67,9 @@ bool CFileHandle::SeekTo(int64_t position) {
     return m_fd >= 0 && position >= 0 && ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) >= 0;
 }
 
-int64_t CFileHandle::Position() const { return m_fd >= 0 ? ::lseek(m_fd, 0, SEEK_CUR) : -1; }
+int64_t CFileHandle::Position() const {
+    return m_fd >= 0 ? ::lseek(m_fd, 0, SEEK_CUR) : -1;
+}
 
 int64_t CFileHandle::Size() const {
     struct stat st {};
@@ -101,7 +105,9 @@ unsigned DefaultNewFileMode() {
 
 } // namespace
 
-CAtomicFile::~CAtomicFile() { Discard(); }
+CAtomicFile::~CAtomicFile() {
+    Discard();
+}
 
 bool CAtomicFile::Open(const std::string& targetPath) {
     Discard();

@@ -19,7 +19,9 @@ IMessageBox* g_currentBox = nullptr;
 
 } // namespace
 
-IMessageBox& CurrentMessageBox() { return g_currentBox ? *g_currentBox : g_stderrBox; }
+IMessageBox& CurrentMessageBox() {
+    return g_currentBox ? *g_currentBox : g_stderrBox;
+}
 
 IMessageBox* SetCurrentMessageBox(IMessageBox* box) {
     IMessageBox* previous = g_currentBox;

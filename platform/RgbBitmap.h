@@ -9,9 +9,15 @@
 constexpr uint32_t RgbPixel(uint8_t r, uint8_t g, uint8_t b) {
     return 0xFF000000u | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
 }
-constexpr uint8_t PixelRed(uint32_t p) { return static_cast<uint8_t>(p >> 16); }
-constexpr uint8_t PixelGreen(uint32_t p) { return static_cast<uint8_t>(p >> 8); }
-constexpr uint8_t PixelBlue(uint32_t p) { return static_cast<uint8_t>(p); }
+constexpr uint8_t PixelRed(uint32_t p) {
+    return static_cast<uint8_t>(p >> 16);
+}
+constexpr uint8_t PixelGreen(uint32_t p) {
+    return static_cast<uint8_t>(p >> 8);
+}
+constexpr uint8_t PixelBlue(uint32_t p) {
+    return static_cast<uint8_t>(p);
+}
 
 // A picture of width x height 32-bit pixels, rows top-down, starting black.
 class CRgbBitmap {

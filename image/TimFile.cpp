@@ -1,0 +1,227 @@
+#include "TimEntry.h"
+
+#include "FileHandle.h"
+#include "LittleEndian.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+bool Fail(std::string* reason, const std::string& why) {
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+// Buffers are allocated only for sizes the file has been checked to hold, but a very
+// large file can still exhaust memory; that ends the load like any other failure.
+template <typename T> std::unique_ptr<T[]> Allocate(size_t count) {
+    try {
+        return std::unique_ptr<T[]>(new T[count]());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void DecodeBlockHeader(const uint8_t* h, uint32_t& bnum, uint16_t& x, uint16_t& y, uint16_t& w,
+                       uint16_t& hgt) {
+    bnum = ReadLE32(h);
+    x = ReadLE16(h + 4);
+    y = ReadLE16(h + 6);
+    w = ReadLE16(h + 8);
+    hgt = ReadLE16(h + 10);
+}
+
+void EncodeBlockHeader(uint8_t* h, uint32_t bnum, uint16_t x, uint16_t y, uint16_t w, uint16_t hgt) {
+    WriteLE32(h, bnum);
+    WriteLE16(h + 4, x);
+    WriteLE16(h + 6, y);
+    WriteLE16(h + 8, w);
+    WriteLE16(h + 10, hgt);
+}
+
+uint8_t SwapNibbles(uint8_t b) {
+    return static_cast<uint8_t>((b >> 4) | (b << 4));
+}
+
+} // namespace
+
+bool CTimEntry::ReadTim(std::string* reason) {
+    CFileHandle file;
+    if (!file.OpenRead(path))
+        return Fail(reason, "the file cannot be opened");
+
+    uint8_t header[kTimFileHeaderSize];
+    if (!file.ReadFull(header, sizeof header))
+        return Fail(reason, "the file is shorter than a TIM header");
+    timId = ReadLE32(header);
+    timFlag = ReadLE32(header + 4);
+    if (timId != kTimId)
+        return Fail(reason, "not a TIM file (the ID word is not 0x10)");
+
+    switch (timFlag) {
+    case 2:
+        depth = DEPTH_15BIT;
+        break;
+    case 8:
+        depth = DEPTH_4BIT;
+        break;
+    case 9:
+        depth = DEPTH_8BIT;
+        break;
+    default:
+        return Fail(reason, "unsupported TIM type (flag " + std::to_string(timFlag) +
+                                "); only 4-bit and 8-bit with a CLUT and 15-bit are read");
+    }
+
+    std::unique_ptr<uint16_t[]> clut;
+    uint8_t block[kTimBlockHeaderSize];
+    if (HasClut()) {
+        if (!file.ReadFull(block, sizeof block))
+            return Fail(reason, "the CLUT header is cut short");
+        DecodeBlockHeader(block, clutBnum, clutX, clutY, clutW, clutH);
+        if (clutBnum < kTimBlockHeaderSize)
+            return Fail(reason, "the CLUT block length is below 12 bytes");
+        const uint32_t dataBytes = clutBnum - kTimBlockHeaderSize;
+        if (dataBytes > file.Remaining())
+            return Fail(reason, "the CLUT block runs past the end of the file");
+
+        // The whole block is kept, so palettes beyond the first row survive an export.
+        // A block shorter than one row is read as one row, and the position moves back
+        // to the block's end, where the pixel block starts.
+        const uint32_t rowBytes = ClutRowWords(depth) * 2;
+        const uint32_t readBytes = std::max(dataBytes, rowBytes);
+        clut = Allocate<uint16_t>((readBytes + 1) / 2);
+        if (!clut)
+            return Fail(reason, "not enough memory for the CLUT");
+        if (!file.ReadFull(clut.get(), readBytes))
+            return Fail(reason, "the CLUT data is cut short");
+        if (readBytes > dataBytes && !file.SeekRelative(-static_cast<int64_t>(readBytes - dataBytes)))
+            return Fail(reason, "the CLUT data is cut short");
+        // The words were read as bytes; make them host words.
+        auto* bytes = reinterpret_cast<uint8_t*>(clut.get());
+        for (uint32_t i = 0; i < readBytes / 2; ++i)
+            clut[i] = ReadLE16(bytes + 2 * i);
+    }
+
+    if (!file.ReadFull(block, sizeof block))
+        return Fail(reason, "the pixel header is cut short");
+    DecodeBlockHeader(block, pixBnum, pixX, pixY, pixW, pixH);
+    if (pixBnum < kTimBlockHeaderSize)
+        return Fail(reason, "the pixel block length is below 12 bytes");
+
+    // Some tools write a pixel block length smaller than the pixel data; the console goes
+    // by width x height, so do we, when the file holds that much.
+    const uint64_t needed = uint64_t{pixW} * pixH * 2;
+    uint64_t dataBytes = pixBnum - kTimBlockHeaderSize;
+    const int64_t remaining = file.Remaining();
+    if (dataBytes < needed) {
+        if (needed > static_cast<uint64_t>(remaining) || needed + kTimBlockHeaderSize > UINT32_MAX)
+            return Fail(reason, "the pixel data is shorter than width x height");
+        dataBytes = needed;
+        pixBnum = static_cast<uint32_t>(needed + kTimBlockHeaderSize);
+    } else if (dataBytes > static_cast<uint64_t>(remaining)) {
+        return Fail(reason, "the pixel block runs past the end of the file");
+    }
+
+    auto pixels = Allocate<uint8_t>(static_cast<size_t>(dataBytes));
+    if (!pixels)
+        return Fail(reason, "not enough memory for the pixel data");
+    if (!file.ReadFull(pixels.get(), static_cast<size_t>(dataBytes)))
+        return Fail(reason, "the pixel data is cut short");
+
+    pClut = clut.release();
+    pPixData = pixels.release();
+    return true;
+}
+
+bool CTimEntry::WriteTim(const std::string& targetPath) {
+    if (pPixData == nullptr)
+        PackDibToTim();
+    if (pPixData == nullptr || pixBnum < kTimBlockHeaderSize)
+        return false;
+    if (HasClut() && (pClut == nullptr || clutBnum < kTimBlockHeaderSize))
+        return false;
+
+    CAtomicFile file;
+    if (!file.Open(targetPath))
+        return false;
+
+    uint8_t header[kTimFileHeaderSize];
+    WriteLE32(header, timId);
+    WriteLE32(header + 4, timFlag);
+    bool ok = file.Write(header, sizeof header);
+
+    uint8_t block[kTimBlockHeaderSize];
+    if (ok && HasClut()) {
+        // Never more than the entry holds, whatever the header says.
+        const size_t dataBytes =
+            std::min<size_t>(clutBnum - kTimBlockHeaderSize, size_t{ClutWordsHeld()} * 2);
+        EncodeBlockHeader(block, clutBnum, clutX, clutY, clutW, clutH);
+        ok = file.Write(block, sizeof block);
+        uint8_t chunk[512];
+        for (size_t done = 0; ok && done < dataBytes; done += sizeof chunk) {
+            const size_t count = std::min(sizeof chunk, dataBytes - done);
+            for (size_t i = 0; i < count; ++i)
+                chunk[i] = static_cast<uint8_t>(pClut[(done + i) / 2] >> (((done + i) & 1) * 8));
+            ok = file.Write(chunk, count);
+        }
+    }
+    if (ok) {
+        EncodeBlockHeader(block, pixBnum, pixX, pixY, pixW, pixH);
+        ok = file.Write(block, sizeof block) && file.Write(pPixData, pixBnum - kTimBlockHeaderSize);
+    }
+    return ok && file.Commit();
+}
+
+void CTimEntry::PackDibToTim() {
+    if (pDibBits == nullptr || pixBnum < kTimBlockHeaderSize)
+        return;
+    const uint32_t stride = DibStride(depth, pixW);
+    const uint64_t rowBytes = uint64_t{pixW} * 2;
+    if (uint64_t{stride} * pixH > static_cast<uint64_t>(dibSize) ||
+        rowBytes * pixH > pixBnum - kTimBlockHeaderSize)
+        return;
+
+    timId = kTimId;
+    timFlag = depth == DEPTH_4BIT ? 8 : depth == DEPTH_8BIT ? 9 : 2;
+
+    auto pixels = Allocate<uint8_t>(pixBnum - kTimBlockHeaderSize);
+    if (!pixels)
+        return;
+    uint8_t* out = pixels.get();
+    for (uint32_t y = 0; y < pixH; ++y) {
+        const uint8_t* row = pDibBits + size_t{pixH - 1 - y} * stride;
+        switch (depth) {
+        case DEPTH_4BIT:
+            for (uint32_t i = 0; i < rowBytes; ++i)
+                out[i] = SwapNibbles(row[i]);
+            break;
+        case DEPTH_8BIT:
+            std::memcpy(out, row, rowBytes);
+            break;
+        default:
+            for (uint32_t x = 0; x < pixW; ++x) {
+                const uint8_t* p = row + 3 * x;
+                WriteLE16(out + 2 * x, ColourWord(p[2], p[1], p[0]));
+            }
+            break;
+        }
+        out += rowBytes;
+    }
+
+    if (HasClut() && pPalette != nullptr) {
+        const uint32_t words = ClutRowWords(depth);
+        auto clut = Allocate<uint16_t>(words);
+        if (!clut)
+            return;
+        for (uint32_t i = 0; i < words; ++i)
+            clut[i] = ColourWord(pPalette[i].rgbRed, pPalette[i].rgbGreen, pPalette[i].rgbBlue);
+        delete[] pClut;
+        pClut = clut.release();
+    }
+    pPixData = pixels.release();
+}

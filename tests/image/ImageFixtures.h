@@ -1,0 +1,71 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include <cstdint>
+#include <vector>
+
+// Hand-made TIM and BMP files for the reader tests.
+
+struct CTimSpec {
+    uint32_t flag = 8;
+    uint32_t clutBnum = 44;
+    uint16_t clutX = 0, clutY = 480, clutW = 16, clutH = 1;
+    std::vector<uint16_t> clut = std::vector<uint16_t>(16, 0);
+    uint32_t pixBnum = 0; // 0: computed from the data
+    uint16_t pixX = 320, pixY = 0, pixW = 2, pixH = 2;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(8, 0);
+};
+
+inline std::vector<uint8_t> MakeTim(const CTimSpec& s) {
+    CByteWriter w;
+    w.U32(0x10).U32(s.flag);
+    if (s.flag == 8 || s.flag == 9) {
+        w.U32(s.clutBnum).U16(s.clutX).U16(s.clutY).U16(s.clutW).U16(s.clutH);
+        for (uint16_t c : s.clut)
+            w.U16(c);
+    }
+    const uint32_t pixBnum = s.pixBnum ? s.pixBnum : static_cast<uint32_t>(s.pixels.size() + 12);
+    w.U32(pixBnum).U16(s.pixX).U16(s.pixY).U16(s.pixW).U16(s.pixH).Append(s.pixels);
+    return w.bytes;
+}
+
+struct CBmpSpec {
+    int32_t width = 4;
+    int32_t height = 2;
+    uint16_t planes = 1;
+    uint16_t bitCount = 4;
+    uint32_t compression = 0;
+    uint32_t clrUsed = 0;
+    uint32_t infoSize = 40;     // bytes of info header written (>= 40)
+    uint32_t gapBeforeRows = 0; // extra bytes between the colour table and the rows
+    bool magic = true;
+    std::vector<uint8_t> palette; // BGRA quads; defaults to a grey ramp
+    std::vector<uint8_t> rows;    // bottom-up rows; defaults to a pattern
+};
+
+inline uint32_t BmpStride(int bitCount, int width) {
+    return ((bitCount * width + 31) / 32) * 4;
+}
+
+inline std::vector<uint8_t> MakeBmp(CBmpSpec s) {
+    const uint32_t colours = s.bitCount == 4 ? 16 : s.bitCount == 8 ? 256 : 0;
+    if (s.palette.empty())
+        for (uint32_t i = 0; i < colours; ++i)
+            s.palette.insert(s.palette.end(), {static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i * 5 + 1),
+                                               static_cast<uint8_t>(255 - i), 0});
+    if (s.rows.empty() && s.width > 0 && s.height > 0) {
+        const uint32_t size = BmpStride(s.bitCount, s.width) * static_cast<uint32_t>(s.height);
+        for (uint32_t i = 0; i < size; ++i)
+            s.rows.push_back(static_cast<uint8_t>(i * 37 + 11));
+    }
+    const uint32_t offBits = 14 + s.infoSize + static_cast<uint32_t>(s.palette.size()) + s.gapBeforeRows;
+    CByteWriter w;
+    w.U8(s.magic ? 'B' : 'X').U8(s.magic ? 'M' : 'Y');
+    w.U32(offBits + static_cast<uint32_t>(s.rows.size())).U16(0).U16(0).U32(offBits);
+    w.U32(s.infoSize).U32(static_cast<uint32_t>(s.width)).U32(static_cast<uint32_t>(s.height));
+    w.U16(s.planes).U16(s.bitCount).U32(s.compression).U32(0).U32(2835).U32(2835).U32(s.clrUsed).U32(0);
+    w.Fill(s.infoSize - 40, 0xEE);
+    w.Append(s.palette).Fill(s.gapBeforeRows, 0xDD).Append(s.rows);
+    return w.bytes;
+}

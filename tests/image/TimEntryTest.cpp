@@ -1,0 +1,5 @@
+#include "TimEntry.h"
+
+#include <gtest/gtest.h>
+
+TEST(TimEntry, PlaceholderUntilWritten) { SUCCEED(); }
