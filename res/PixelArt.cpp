@@ -1,5 +1,7 @@
 #include "PixelArt.h"
 
+#include <cstddef>
+
 namespace {
 
 unsigned HexDigitValue(char digit) {
@@ -19,7 +21,7 @@ const std::uint32_t g_artPalette[16] = {
 
 std::vector<std::uint32_t> ArtPixels(const CPixelArt& art) {
     std::vector<std::uint32_t> pixels;
-    pixels.reserve(static_cast<size_t>(art.width) * static_cast<size_t>(art.height));
+    pixels.reserve(static_cast<std::size_t>(art.width) * static_cast<std::size_t>(art.height));
     for (int y = 0; y < art.height; ++y)
         for (int x = 0; x < art.width; ++x)
             pixels.push_back(g_artPalette[HexDigitValue(art.rows[y][x])]);
