@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
-
 std::string LowerExtension(const std::string& path) {
     size_t dot = path.rfind('.');
     if (dot == std::string::npos)
@@ -14,8 +12,6 @@ std::string LowerExtension(const std::string& path) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
 }
-
-} // namespace
 
 bool CTimEntry::LoadFromFile(std::string* reason) {
     const std::string ext = LowerExtension(path);

@@ -114,3 +114,6 @@ private:
 uint32_t DibStride(int32_t depth, uint32_t pixW);
 // CLUT words in one row for a depth: 16 or 256, else 0.
 uint32_t ClutRowWords(int32_t depth);
+// The text from the path's last '.' to its end, in lower case; empty without a '.'. This is
+// how loading tells a file's kind, so writers choosing a format by name use it too.
+std::string LowerExtension(const std::string& path);

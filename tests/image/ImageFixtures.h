@@ -44,6 +44,8 @@ struct CBmpSpec {
     std::vector<uint8_t> rows;    // bottom-up rows; defaults to a pattern
 };
 
+inline int ReadLE(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+
 inline uint32_t BmpStride(int bitCount, int width) {
     return ((bitCount * width + 31) / 32) * 4;
 }

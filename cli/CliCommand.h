@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace CLI {
+class App;
+}
+
+// A subcommand of korvex-cli: its parser, and what to run once the command line named it.
+// `run` returns the process's exit code.
+struct CCliCommand {
+    CLI::App* pApp = nullptr;
+    std::function<int()> run;
+};
+
+// Each command adds its subcommand with its options to `parent`.
+CCliCommand AddInfoCommand(CLI::App& parent);
+CCliCommand AddConvertCommand(CLI::App& parent);

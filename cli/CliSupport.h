@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+class CTimEntry;
+
+// Exit codes of every korvex-cli command.
+enum : int { kExitOk = 0, kExitFileFailed = 1, kExitUsage = 2 };
+
+// "korvex-cli: <path>: <error>" on standard error.
+void PrintFileError(const std::string& path, const std::string& error);
+
+// Loads `path` into `entry` (freshly constructed), which then owns its blocks: a command
+// holds its entries itself, with no document to hand them to. On failure `error` tells why:
+// the reader's reason, which repeats the text of its message when it showed one.
+bool LoadEntry(const std::string& path, CTimEntry& entry, std::string& error);
+
+enum class EImageFormat { Unknown, Tim, Bmp };
+constexpr const char* kUnknownImageFormat = "unknown file type: the name must end in .tim or .bmp";
+
+// By the path's extension in any letter case, as files are loaded.
+EImageFormat ImageFormatOf(const std::string& path);
+
+// Writes `entry` to `path` in `format` (Tim or Bmp). On failure `error` tells why.
+bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, std::string& error);

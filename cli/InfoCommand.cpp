@@ -1,0 +1,52 @@
+#include "CliCommand.h"
+#include "CliSupport.h"
+#include "EntryReport.h"
+#include "TimEntry.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CInfoOptions {
+    bool json = false;
+    std::vector<std::string> files;
+};
+
+int RunInfo(const CInfoOptions& options) {
+    int exitCode = kExitOk;
+    Json report = Json::array();
+    for (const std::string& path : options.files) {
+        CTimEntry entry;
+        std::string error;
+        if (!LoadEntry(path, entry, error)) {
+            PrintFileError(path, error);
+            report.push_back(FailureJson(path, error));
+            exitCode = kExitFileFailed;
+        } else if (options.json) {
+            report.push_back(EntryJson(entry));
+        } else {
+            std::printf("%s\n", EntryInfoLine(entry).c_str());
+        }
+    }
+    if (options.json)
+        std::printf("%s\n", JsonText(report).c_str());
+    return exitCode;
+}
+
+} // namespace
+
+CCliCommand AddInfoCommand(CLI::App& parent) {
+    auto options = std::make_shared<CInfoOptions>();
+    CLI::App* app = parent.add_subcommand(
+        "info", "Load each TIM or BMP file and print its header values: one tab-separated line per file "
+                "(path, depth, pixel X, Y, W, H, picture width, height, CLUT X, Y, W, H), or with --json "
+                "one JSON array of objects.");
+    app->add_flag("--json", options->json, "Print one JSON array with an object per file");
+    app->add_option("FILE", options->files, "TIM or BMP files")->required();
+    return {app, [options] { return RunInfo(*options); }};
+}

@@ -1,0 +1,128 @@
+#include "ImageFixtures.h"
+#include "RgbBitmap.h"
+#include "TimEntry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CTimLoad {
+    CTempDir dir;
+    CTimEntry entry;
+    bool ok = false;
+    explicit CTimLoad(const CTimSpec& spec) {
+        entry.path = dir.File("t.tim");
+        WriteFileBytes(entry.path, MakeTim(spec));
+        ok = entry.LoadFromFile();
+        entry.ownsBuffers = 1;
+    }
+};
+
+} // namespace
+
+TEST(DibConversion, FourBitSwapsNibblesAndFlipsRows) {
+    CTimSpec s;
+    s.pixW = 3;
+    s.pixH = 2;
+    s.pixels = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, /* row 1 */ 1, 2, 3, 4, 5, 6};
+    s.clut = {0x7FFF, 0x001F, 0x03E0, 0x7C00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    CTimLoad t(s);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.entry.BmiWidth(), 12);
+    EXPECT_EQ(t.entry.BmiHeight(), 2);
+    EXPECT_EQ(t.entry.dibSize, 16) << "stride 8: 6 bytes of pixels, 2 spare";
+    const uint8_t* top = t.entry.pDibBits + 8; // DIB rows are bottom-up
+    EXPECT_EQ(top[0], 0x12);
+    EXPECT_EQ(top[5], 0xBC);
+    EXPECT_EQ(t.entry.pDibBits[0], 0x10);
+    EXPECT_EQ(t.entry.pPalette[0].rgbRed, 248) << "0x7FFF shows as 248";
+    EXPECT_EQ(t.entry.pPalette[1].rgbRed, 248);
+    EXPECT_EQ(t.entry.pPalette[1].rgbBlue, 0);
+    EXPECT_EQ(t.entry.pPalette[3].rgbBlue, 248);
+
+    // The display bitmap is upright: its top-left pixel is the TIM's first pixel (index 1).
+    ASSERT_NE(t.entry.pImageBitmap, nullptr);
+    EXPECT_EQ(t.entry.pImageBitmap->Pixel(0, 0), RgbPixel(248, 0, 0));
+    EXPECT_EQ(t.entry.pImageBitmap->Pixel(1, 0), RgbPixel(0, 248, 0));
+}
+
+TEST(DibConversion, StridesOfOddWidths) {
+    CTimSpec eight;
+    eight.flag = 9;
+    eight.clutBnum = 524;
+    eight.clutW = 256;
+    eight.clut.assign(256, 0);
+    eight.pixW = 1;
+    eight.pixH = 1;
+    eight.pixels = {7, 8};
+    CTimLoad t8(eight);
+    ASSERT_TRUE(t8.ok);
+    EXPECT_EQ(t8.entry.dibSize, 4);
+    EXPECT_EQ(t8.entry.pDibBits[1], 8);
+
+    CTimSpec fifteen;
+    fifteen.flag = 2;
+    fifteen.pixW = 5;
+    fifteen.pixH = 1;
+    fifteen.pixels = {0x00, 0x80, 0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0xFF, 0x7F};
+    CTimLoad t15(fifteen);
+    ASSERT_TRUE(t15.ok);
+    EXPECT_EQ(t15.entry.dibSize, 16);
+    EXPECT_EQ(t15.entry.BmiWidth(), 5);
+    const uint8_t* p = t15.entry.pDibBits;
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0, 0, 0})) << "0x8000 shows black";
+    EXPECT_EQ((std::vector<int>{p[3], p[4], p[5]}), (std::vector<int>{0, 0, 248})) << "red, B G R order";
+    EXPECT_EQ(t15.entry.pImageBitmap->Pixel(4, 0), RgbPixel(248, 248, 248));
+
+    const auto out = t15.dir.File("o.tim");
+    ASSERT_TRUE(t15.entry.WriteTim(out));
+    EXPECT_EQ(ReadFileBytes(out)[8 + 12 + 1], 0x80) << "the STP bit survives in a later export";
+}
+
+TEST(DisplayBitmaps, SizesFollowThePictureAndTheClut) {
+    CTimSpec s;
+    s.pixW = 16;
+    s.pixH = 32;
+    s.pixels.assign(16 * 32 * 2, 0x33);
+    CTimLoad t(s);
+    ASSERT_TRUE(t.ok);
+    ASSERT_NE(t.entry.pImageBitmap, nullptr);
+    EXPECT_EQ(t.entry.pImageBitmap->Width(), 64);
+    EXPECT_EQ(t.entry.pImageBitmap->Height(), 32);
+    ASSERT_NE(t.entry.pClutBitmap, nullptr);
+    EXPECT_EQ(t.entry.pClutBitmap->Width(), 16);
+    EXPECT_EQ(t.entry.pClutBitmap->Height(), 1);
+
+    // A palette edit shows after a rebuild; rebuilding twice leaves one bitmap of each (ASan).
+    t.entry.pPalette[3] = RGBQUAD{0, 0, 255, 0};
+    t.entry.BuildDisplayBitmaps();
+    t.entry.BuildDisplayBitmaps();
+    EXPECT_EQ(t.entry.pClutBitmap->Pixel(3, 0), RgbPixel(255, 0, 0));
+    EXPECT_EQ(t.entry.pImageBitmap->Pixel(0, 0), RgbPixel(255, 0, 0)) << "index 3 pixels show the new red";
+
+    CTimSpec narrow;
+    narrow.clutW = 8;
+    narrow.clut = {0x001F, 0x001F, 0x001F, 0x001F, 0x001F, 0x001F, 0x001F, 0x03E0,
+                   0x7C00, 0x7C00, 0x7C00, 0x7C00, 0x7C00, 0x7C00, 0x7C00, 0x7C00};
+    CTimLoad n(narrow);
+    ASSERT_TRUE(n.ok);
+    EXPECT_EQ(n.entry.pClutBitmap->Width(), 8);
+    EXPECT_EQ(n.entry.pClutBitmap->Pixel(7, 0), RgbPixel(0, 248, 0));
+
+    CTimSpec fifteen;
+    fifteen.flag = 2;
+    CTimLoad f(fifteen);
+    ASSERT_TRUE(f.ok);
+    EXPECT_EQ(f.entry.pClutBitmap, nullptr);
+    EXPECT_NE(f.entry.pImageBitmap, nullptr);
+}
+
+TEST(DisplayBitmaps, AnImpossibleSizeLeavesNoBitmapButTheEntryLoaded) {
+    CTimSpec s;
+    s.flag = 2;
+    s.pixW = 0; // nothing to show
+    s.pixels.clear();
+    CTimLoad t(s);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.entry.pImageBitmap, nullptr);
+}

@@ -1,0 +1,61 @@
+#include "ImageFixtures.h"
+#include "TimEntry.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+TEST(LoadFromFile, ChoosesTheReaderByTheLastExtension) {
+    CTempDir dir;
+    const auto tim = MakeTim(CTimSpec{});
+    const auto bmp = MakeBmp(CBmpSpec{});
+    std::filesystem::create_directories(dir.Path() / "set.tim");
+    struct Case {
+        std::string name;
+        const std::vector<uint8_t>* bytes;
+        bool loads;
+    } cases[] = {
+        {"FACE.TIM", &tim, true},      {"face.Bmp", &bmp, true},     {"face.tim.bak", &tim, false},
+        {"set.tim/face", &tim, false}, {"noextension", &tim, false}, {"bitmap.tim", &bmp, false},
+        {"image.bmp", &tim, false},    {"plain.tim", &tim, true},
+    };
+    for (const auto& c : cases) {
+        CRecordingMessageBox box;
+        CTimEntry e;
+        e.path = dir.File(c.name);
+        WriteFileBytes(e.path, *c.bytes);
+        std::string reason;
+        EXPECT_EQ(e.LoadFromFile(&reason), c.loads) << c.name;
+        EXPECT_EQ(reason.empty(), c.loads) << c.name;
+        e.ownsBuffers = 1;
+        if (c.loads) {
+            EXPECT_NE(e.pDibBits, nullptr);
+            EXPECT_NE(e.pBmi, nullptr);
+            EXPECT_NE(e.pPixData, nullptr);
+            EXPECT_EQ(e.timId, 0x10u);
+        } else {
+            // A failed load keeps nothing (ASan reports a leak otherwise).
+            EXPECT_EQ(e.pDibBits, nullptr) << c.name;
+            EXPECT_EQ(e.pBmi, nullptr) << c.name;
+        }
+    }
+}
+
+TEST(LoadFromFile, BmpGetsItsTimFormWithAClutFromThePalette) {
+    CTempDir dir;
+    CBmpSpec s;
+    s.width = 4;
+    s.height = 1;
+    s.rows = {0x12, 0x34, 0, 0};
+    CTimEntry e;
+    e.path = dir.File("a.bmp");
+    WriteFileBytes(e.path, MakeBmp(s));
+    ASSERT_TRUE(e.LoadFromFile());
+    e.ownsBuffers = 1;
+    EXPECT_EQ(e.timFlag, 8u);
+    ASSERT_NE(e.pClut, nullptr);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(e.pClut[i],
+                  ColourWord(e.pPalette[i].rgbRed, e.pPalette[i].rgbGreen, e.pPalette[i].rgbBlue));
+    EXPECT_EQ(e.pPixData[0], 0x21) << "packed TIM pixels have the left pixel in the low nibble";
+    EXPECT_EQ(e.pPixData[1], 0x43);
+}
