@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -21,12 +22,20 @@ class CTempSettings {
 public:
     CTempSettings() {
         QStandardPaths::setTestModeEnabled(true);
-        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(m_dir.Path().string()));
+        SetSettingsPath(m_dir.Path());
     }
+    // Settings the toolkit writes at the very end of the process (its colour chooser's) go
+    // to one shared scratch folder rather than the user's or a removed one.
+    ~CTempSettings() { SetSettingsPath(std::filesystem::temp_directory_path() / "korvex-test-settings"); }
+    CTempSettings(const CTempSettings&) = delete;
+    CTempSettings& operator=(const CTempSettings&) = delete;
     std::string Path() const { return m_dir.Path().string(); }
 
 private:
+    static void SetSettingsPath(const std::filesystem::path& path) {
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(path.string()));
+    }
     CTempDir m_dir;
 };
 
@@ -46,9 +55,14 @@ public:
         }
         return newResult;
     }
+    // The project chooser answers with the next of `chooserAnswers`, or is cancelled.
     bool OpenProject() override {
         ++openChooserCount;
-        return false;
+        if (chooserAnswers.empty())
+            return false;
+        const std::string path = chooserAnswers.front();
+        chooserAnswers.pop_front();
+        return OpenProjectFile(path);
     }
     bool OpenProjectFile(const std::string& path) override {
         opened.push_back(path);
@@ -75,6 +89,7 @@ public:
     int newCount = 0;
     int openChooserCount = 0;
     int saveModifiedCount = 0;
+    std::deque<std::string> chooserAnswers;
     std::vector<std::string> opened;
     std::vector<unsigned> commands;
     std::map<unsigned, bool> enabled; // the commands it handles, with their enabled state

@@ -1,0 +1,115 @@
+#include "ColorChooser.h"
+#include "MenuCommands.h"
+#include "QtMessageBox.h"
+#include "ResourceIds.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "korvex";
+char* g_argv[] = {g_name, nullptr};
+
+class QtPlatformTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The toolkit's colour chooser keeps its custom colours in the user's settings:
+        // point them at a scratch folder.
+        const QString scratch = QString::fromStdString(
+            (std::filesystem::temp_directory_path() / "korvex-test-settings").string());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch);
+    }
+    QApplication m_app{g_argc, g_argv};
+};
+
+// Shows the box and, once it is up, hands it to `answer`, which looks at it and closes it.
+int ShowAndAnswer(MsgIcon icon, MsgButtons buttons, const std::function<void(QMessageBox&)>& answer) {
+    QTimer::singleShot(0, [&answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        answer(*box);
+    });
+    return CQtMessageBox().Show(IDS_WRITE_FAILED, "The file could not be written.", icon, buttons);
+}
+
+TEST_F(QtPlatformTest, WarningHasTheApplicationTitleAndOneOkButton) {
+    const int result = ShowAndAnswer(MsgIcon::Warning, MsgButtons::Ok, [](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), "korvex");
+        EXPECT_EQ(box.text(), "The file could not be written.");
+        EXPECT_EQ(box.icon(), QMessageBox::Warning);
+        EXPECT_EQ(box.buttons().size(), 1);
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(QtPlatformTest, QuestionAnswersYesNoOrCancel) {
+    const std::pair<QMessageBox::StandardButton, int> cases[] = {
+        {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    for (const auto& [button, expected] : cases) {
+        const int result =
+            ShowAndAnswer(MsgIcon::Question, MsgButtons::YesNoCancel, [button](QMessageBox& box) {
+                EXPECT_EQ(box.icon(), QMessageBox::Question);
+                EXPECT_EQ(box.buttons().size(), 3);
+                QTest::mouseClick(box.button(button), Qt::LeftButton);
+            });
+        EXPECT_EQ(result, expected);
+    }
+    const int escaped = ShowAndAnswer(MsgIcon::Question, MsgButtons::YesNoCancel,
+                                      [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    EXPECT_EQ(escaped, IDCANCEL);
+}
+
+TEST_F(QtPlatformTest, ColourChooserKeepsCustomColoursForTheRunOnly) {
+    const QColor before = QColorDialog::customColor(3);
+    {
+        CColorChooser chooser;
+        EXPECT_EQ(CColorChooser::Current(), &chooser);
+        EXPECT_EQ(chooser.Dialog().currentColor(), QColor(Qt::black));
+        EXPECT_EQ(QColorDialog::customColor(3), QColor(Qt::white));
+        QColorDialog::setCustomColor(3, QColor(10, 20, 30));
+        EXPECT_EQ(QColorDialog::customColor(3), QColor(10, 20, 30));
+    }
+    EXPECT_EQ(CColorChooser::Current(), nullptr);
+    EXPECT_EQ(QColorDialog::customColor(3), before);
+}
+
+TEST_F(QtPlatformTest, CheckMenuItemFindsTheCommandInTheWindow) {
+    QWidget window;
+    auto* child = new QWidget(&window);
+    auto* zoom = CreateCommandAction({"1:2", ID_VIEW_ZOOM_HALF}, &window);
+    EXPECT_EQ(FindCommandAction(child, ID_VIEW_ZOOM_HALF), zoom);
+    EXPECT_EQ(zoom->statusTip(), "マップ表示を 1/2 倍にする");
+    CheckMenuItem(child, ID_VIEW_ZOOM_HALF, true);
+    EXPECT_TRUE(zoom->isChecked());
+    CheckMenuItem(child, ID_VIEW_ZOOM_HALF, false);
+    EXPECT_FALSE(zoom->isChecked());
+    CheckMenuItem(child, ID_VIEW_ZOOM_4, true); // no such item: nothing happens
+}
+
+TEST_F(QtPlatformTest, ContextMenuComesFromItsResource) {
+    QWidget owner;
+    const std::unique_ptr<QMenu> menu = LoadPopupMenu(IDR_CONTEXT, &owner);
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), "Edit &Palette...");
+    EXPECT_EQ(CommandId(items[0]), ID_EDIT_PALETTE);
+    EXPECT_EQ(items[1]->text(), "&Reposition TIM...");
+    EXPECT_EQ(CommandId(items[1]), ID_EDIT_REPOSITION);
+    EXPECT_EQ(LoadPopupMenu(12345, &owner), nullptr);
+}
+
+} // namespace
