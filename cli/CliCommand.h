@@ -16,3 +16,6 @@ struct CCliCommand {
 // Each command adds its subcommand with its options to `parent`.
 CCliCommand AddInfoCommand(CLI::App& parent);
 CCliCommand AddConvertCommand(CLI::App& parent);
+CCliCommand AddPackCommand(CLI::App& parent);
+CCliCommand AddCheckCommand(CLI::App& parent);
+CCliCommand AddExportAllCommand(CLI::App& parent);

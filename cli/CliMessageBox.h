@@ -2,10 +2,24 @@
 
 #include "MessageBox.h"
 
+#include <vector>
+
 // What the GUI shows in a message box, the command line prints to standard error with the
-// same text. Nobody is there to answer a question, so every question is answered Cancel,
-// the choice that changes nothing.
+// same text. Nobody is there to answer a question, so every question gets the answer the
+// command was given: Cancel, the choice that changes nothing, unless told otherwise.
 class CCliMessageBox final : public IMessageBox {
 public:
+    explicit CCliMessageBox(int questionAnswer = IDCANCEL) : m_questionAnswer(questionAnswer) {}
+
     int Show(unsigned id, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+
+    // The string IDs of every message and question shown, in order.
+    const std::vector<unsigned>& ShownIds() const { return m_shownIds; }
+    // How many of them were messages (not questions).
+    int MessageCount() const { return m_messageCount; }
+
+private:
+    int m_questionAnswer;
+    std::vector<unsigned> m_shownIds;
+    int m_messageCount = 0;
 };

@@ -1,0 +1,76 @@
+#include "CliCommand.h"
+#include "CliMessageBox.h"
+#include "CliSupport.h"
+#include "KorvexDoc.h"
+#include "UserServices.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CPackOptions {
+    std::string output;
+    std::vector<std::string> files;
+    bool convertBmp = false;
+};
+
+// Gives the import command the files of the command line, as the chooser would give them.
+class CChosenFiles final : public IUserServices {
+public:
+    explicit CChosenFiles(std::vector<std::string> paths) : m_paths(std::move(paths)) {}
+    bool ChooseOpenFiles(const COpenFileOptions&, std::vector<std::string>& paths) override {
+        paths = m_paths;
+        return true;
+    }
+    bool ChooseSaveFile(const CSaveFileOptions&, std::string&) override { return false; }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    bool IsShiftHeld() const override { return false; }
+
+private:
+    std::vector<std::string> m_paths;
+};
+
+std::string FullPath(const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+int RunPack(const CPackOptions& options) {
+    std::vector<std::string> paths;
+    for (const std::string& file : options.files)
+        paths.push_back(FullPath(file));
+
+    // Message 3013 is the only question: whether BMP images become TIM files first.
+    CCliMessageBox messages(options.convertBmp ? IDYES : IDNO);
+    CScopedMessageBox installedMessages(messages);
+    CChosenFiles chosen(paths);
+    CScopedUserServices installedServices(chosen);
+
+    CKorvexDoc doc;
+    doc.OnFileImport();
+    if (!doc.OnSaveDocument(options.output))
+        return kExitFileFailed;
+    // Duplicates, files that did not load and failed conversions have been reported; the
+    // project holds the rest, but the caller must not take it for complete.
+    return messages.MessageCount() == 0 ? kExitOk : kExitFileFailed;
+}
+
+} // namespace
+
+CCliCommand AddPackCommand(CLI::App& parent) {
+    auto options = std::make_shared<CPackOptions>();
+    CLI::App* app = parent.add_subcommand(
+        "pack", "Import each TIM or BMP file in order, as the Import command does (files already in the "
+                "project and files that do not load are reported and left out), and save the project "
+                "as OUT. Exit code 1 when any file was left out or the save failed.");
+    app->add_option("OUT", options->output, "Project file to write (.kpj)")->required();
+    app->add_option("FILE", options->files, "TIM or BMP files, in project order")->required();
+    app->add_flag("--convert-bmp", options->convertBmp,
+                  "Write every BMP image as a TIM file beside it first and list the TIM file");
+    return {app, [options] { return RunPack(*options); }};
+}

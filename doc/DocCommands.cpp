@@ -1,0 +1,76 @@
+#include "KorvexDoc.h"
+
+#include "ResourceIds.h"
+
+bool CKorvexDoc::OnUpdateFileExport() const {
+    return !m_selList.empty();
+}
+
+bool CKorvexDoc::OnUpdateFileExportAll() const {
+    return !m_timList.empty();
+}
+
+bool CKorvexDoc::OnUpdateEditPalette() const {
+    return !m_selList.empty();
+}
+
+bool CKorvexDoc::OnUpdateEditDeleteTim() const {
+    return !m_selList.empty();
+}
+
+bool CKorvexDoc::OnUpdateEditReposition() const {
+    return !m_selList.empty();
+}
+
+bool CKorvexDoc::OnCommand(unsigned id) {
+    switch (id) {
+    case ID_FILE_IMPORT:
+        OnFileImport();
+        return true;
+    case ID_FILE_EXPORT:
+        OnFileExport();
+        return true;
+    case ID_FILE_EXPORT_ALL:
+        OnFileExportAll();
+        return true;
+    case ID_EDIT_PALETTE:
+        OnEditPalette();
+        return true;
+    case ID_EDIT_DELETE_TIM:
+        OnEditDeleteTim();
+        return true;
+    case ID_EDIT_REPOSITION:
+        OnEditReposition();
+        return true;
+    case ID_VIEW_ZOOM_HALF:
+    case ID_VIEW_ZOOM_1:
+    case ID_VIEW_ZOOM_2:
+    case ID_VIEW_ZOOM_4:
+        OnViewZoom(id);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CKorvexDoc::OnUpdateCommand(unsigned id, bool& enabled) const {
+    switch (id) {
+    case ID_FILE_EXPORT:
+        enabled = OnUpdateFileExport();
+        return true;
+    case ID_FILE_EXPORT_ALL:
+        enabled = OnUpdateFileExportAll();
+        return true;
+    case ID_EDIT_PALETTE:
+        enabled = OnUpdateEditPalette();
+        return true;
+    case ID_EDIT_DELETE_TIM:
+        enabled = OnUpdateEditDeleteTim();
+        return true;
+    case ID_EDIT_REPOSITION:
+        enabled = OnUpdateEditReposition();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,112 @@
+#include "KorvexDoc.h"
+
+#include "MessageBox.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
+#include "UserServices.h"
+
+#include <filesystem>
+
+namespace {
+
+// The entry's file with ".tim" in place of its extension, or appended when the last dot is
+// the path's first character or there is none.
+std::string DefaultExportName(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && dot >= 1)
+        return path.substr(0, dot) + ".tim";
+    return path + ".tim";
+}
+
+// Export all: ".tim" in place of the text after the last dot, wherever that dot stands.
+std::string TimTargetOf(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos)
+        return path.substr(0, dot) + ".tim";
+    return path + ".tim";
+}
+
+// The text after the last dot of the file name, empty when the name has none.
+std::string FileExtensionOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart)
+        return {};
+    return path.substr(dot + 1);
+}
+
+} // namespace
+
+void CKorvexDoc::OnFileImport() {
+    COpenFileOptions options;
+    options.filter = LoadString(IDS_FILE_FILTER);
+    options.title = LoadString(IDS_IMPORT_TITLE);
+    options.initialFolder = s_lastImportDir;
+    options.allowMultiSelect = true;
+    options.fileMustExist = true;
+    std::vector<std::string> paths;
+    if (!CurrentUserServices().ChooseOpenFiles(options, paths) || paths.empty())
+        return;
+    s_lastImportDir = std::filesystem::path(paths.front()).parent_path().string();
+    ImportFiles(paths);
+}
+
+void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        CTimEntry loaded;
+        loaded.path = path;
+        if (IsPathInProject(path)) {
+            ShowMessage(IDS_ALREADY_IN_PROJECT, path);
+            continue;
+        }
+        if (loaded.LoadFromFile())
+            AppendEntry(loaded);
+        else
+            ShowMessage(IDS_IMPORT_FAILED);
+    }
+    SetModifiedFlag();
+    UpdateAllViews(nullptr, HINT_REBUILD);
+}
+
+void CKorvexDoc::OnFileExport() {
+    if (m_selList.empty())
+        return;
+    CTimEntry& entry = *m_selList.front();
+    CSaveFileOptions options;
+    options.filter = LoadString(IDS_FILE_FILTER);
+    options.title = LoadString(IDS_EXPORT_TITLE);
+    options.defaultName = DefaultExportName(entry.path);
+    options.defaultExtension = "tim";
+    options.overwritePrompt = true;
+    std::string target;
+    if (!CurrentUserServices().ChooseSaveFile(options, target) || target.empty())
+        return;
+    // Only the chosen name decides the format, in the exact letter case; the filter the user
+    // picked does not.
+    const std::string extension = FileExtensionOf(target);
+    bool written = true;
+    if (extension == "bmp")
+        written = entry.WriteBmp(target);
+    else if (extension == "tim")
+        written = entry.WriteTim(target);
+    if (!written)
+        ShowMessage(IDS_WRITE_FAILED);
+}
+
+void CKorvexDoc::OnFileExportAll() {
+    const int written = ExportAllAsTim();
+    ShowMessage(IDS_EXPORT_ALL_DONE, std::to_string(written));
+}
+
+int CKorvexDoc::ExportAllAsTim() {
+    int written = 0;
+    for (CTimEntry& entry : m_timList) {
+        const std::string target = TimTargetOf(entry.path);
+        if (entry.WriteTim(target))
+            ++written;
+        else
+            ShowMessage(IDS_EXPORT_ALL_FAILED, target);
+    }
+    return written;
+}

@@ -1,0 +1,83 @@
+#include "KorvexDoc.h"
+
+#include "Archive.h"
+#include "MessageBox.h"
+#include "ResourceIds.h"
+#include "UserServices.h"
+
+namespace {
+
+// A record is at least its reserved value and a one-byte length prefix.
+constexpr uint64_t kMinimumRecordSize = 4 + 1;
+
+} // namespace
+
+void CKorvexDoc::Serialize(CArchive& ar) {
+    if (ar.IsStoring())
+        StoreProject(ar);
+    else
+        LoadProject(ar);
+}
+
+void CKorvexDoc::StoreProject(CArchive& ar) {
+    const int answer = ShowMessage(IDS_CONVERT_BMP_QUESTION, MsgIcon::Question, MsgButtons::YesNoCancel);
+    if (answer != IDYES && answer != IDNO) {
+        // The framework discards what it prepared: the file on disk is not touched, the
+        // modified flag stays, and whatever asked for the save does not go ahead.
+        ar.Abort();
+        return;
+    }
+    CWaitCursor wait;
+    ar.WriteInt32(PROJECT_FORMAT_TAG);
+    ar.WriteInt32(static_cast<int32_t>(m_timList.size()));
+    if (answer == IDYES)
+        ConvertBmpEntriesToTim();
+    for (const CTimEntry& entry : m_timList) {
+        ar.WriteInt32(0);
+        ar.WriteString(entry.path);
+    }
+}
+
+void CKorvexDoc::ConvertBmpEntriesToTim() {
+    for (CTimEntry& entry : m_timList) {
+        const size_t dot = entry.path.find_last_of('.');
+        if (dot == std::string::npos || entry.path.compare(dot, std::string::npos, ".bmp") != 0)
+            continue;
+        const std::string timPath = entry.path.substr(0, dot) + ".tim";
+        if (entry.WriteTim(timPath))
+            entry.path = timPath;
+        else
+            ShowMessage(IDS_WRITE_FAILED);
+    }
+}
+
+void CKorvexDoc::OnEntrySkipped(const std::string&, const std::string&) {}
+
+void CKorvexDoc::LoadProject(CArchive& ar) {
+    int32_t tag = 0;
+    if (!ar.ReadInt32(tag))
+        return;
+    if (tag != PROJECT_FORMAT_TAG) {
+        ShowMessage(IDS_NOT_A_PROJECT);
+        return;
+    }
+    int32_t count = 0;
+    if (!ar.ReadInt32(count))
+        return;
+    // A count the rest of the file cannot hold fails now, before any image is loaded.
+    if (count > 0 && static_cast<uint64_t>(count) > ar.BytesLeft() / kMinimumRecordSize) {
+        ar.Fail();
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        CTimEntry loaded;
+        int32_t reserved = 0;
+        if (!ar.ReadInt32(reserved) || !ar.ReadString(loaded.path))
+            return;
+        std::string reason;
+        if (loaded.LoadFromFile(&reason))
+            AppendEntry(loaded);
+        else
+            OnEntrySkipped(loaded.path, reason);
+    }
+}

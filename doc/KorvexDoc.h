@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Document.h"
+#include "TimEntry.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+class IListView;
+class IMapView;
+
+// What a view is told after a change (no hint object goes with it).
+enum : long {
+    // Entries added or removed, or moved by the keyboard or the information dialog.
+    HINT_REBUILD = 0,
+    // The same entries at the same places; palette or selection changed.
+    HINT_REFRESH = 1,
+    // Moved by a mouse drag whose result the map has already drawn.
+    HINT_MOVED = 2,
+};
+
+// The first value of every project file.
+constexpr int32_t PROJECT_FORMAT_TAG = 16;
+
+// The project: its entries in project order, the selection, and the two views that show
+// them. One object lives for the whole run and is reused by New and Open.
+class CKorvexDoc : public CDocument {
+public:
+    CKorvexDoc() = default;
+    ~CKorvexDoc() override;
+
+    // Elements never move while they are in the list: the selection, the views and the
+    // dialogs hold their addresses.
+    std::list<CTimEntry> m_timList;
+    // Pointers into m_timList, in the order of selection; the head is the selected entry.
+    std::list<CTimEntry*> m_selList;
+    IMapView* m_pMapView = nullptr;
+    IListView* m_pListView = nullptr;
+
+    // The folder of the most recent confirmed import, for the next import's chooser.
+    static std::string s_lastImportDir;
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    void Serialize(CArchive& ar) override;
+
+    // Takes over a temporary that LoadFromFile filled; the new tail element owns the
+    // buffers, the temporary keeps owning nothing.
+    void AppendEntry(const CTimEntry& loaded);
+    // Destroys the element at that address, if there is one; the caller empties m_selList.
+    void RemoveEntry(const CTimEntry* entry);
+    void ClearSelection();
+    void AddToSelection(CTimEntry* entry);
+    // A byte-for-byte comparison with every entry's path.
+    bool IsPathInProject(const std::string& path) const;
+
+    // A key from either view; the repeat count and flags are not looked at.
+    void HandleKey(unsigned vk, unsigned repeat, unsigned flags);
+    void RepositionIfSelected();
+
+    // Command handlers.
+    void OnFileImport();
+    void OnFileExport();
+    void OnFileExportAll();
+    void OnEditDeleteTim();
+    void OnEditReposition();
+    void OnEditPalette();
+    void OnViewZoom(unsigned id);
+
+    // Update handlers: whether the command is enabled.
+    bool OnUpdateFileExport() const;
+    bool OnUpdateFileExportAll() const;
+    bool OnUpdateEditPalette() const;
+    bool OnUpdateEditDeleteTim() const;
+    bool OnUpdateEditReposition() const;
+
+    // The document's command table, for the GUI's routing. OnCommand returns whether the
+    // document handles `id`; OnUpdateCommand whether it has an update handler for it, and
+    // then its answer in `enabled`.
+    bool OnCommand(unsigned id);
+    bool OnUpdateCommand(unsigned id, bool& enabled) const;
+
+    // Import without the chooser: the files in order, with the duplicate and failure
+    // messages, then the modified flag and HINT_REBUILD. The CLI uses it too.
+    void ImportFiles(const std::vector<std::string>& paths);
+    // The number of files written; a failed entry shows message 4008 and is not counted.
+    int ExportAllAsTim();
+
+protected:
+    // Called for each entry of a project file that does not load. The GUI skips such
+    // entries silently; the command line names them.
+    virtual void OnEntrySkipped(const std::string& path, const std::string& reason);
+
+private:
+    void StoreProject(CArchive& ar);
+    void LoadProject(CArchive& ar);
+    void ConvertBmpEntriesToTim();
+    bool NudgeSelected(unsigned vk, bool shiftHeld);
+};

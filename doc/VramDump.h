@@ -1,0 +1,14 @@
+#pragma once
+
+#include "TimEntry.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+// VRAM as the console holds it after every entry was uploaded in project order: 1024 x 512
+// 16-bit words, row by row; words no entry covers are 0. Blocks are clipped to VRAM.
+std::vector<uint16_t> BuildVramImage(const std::list<CTimEntry>& entries);
+
+// The same as little-endian bytes (1 MiB), the form emulators' VRAM viewers read.
+std::vector<uint8_t> VramImageBytes(const std::vector<uint16_t>& vram);

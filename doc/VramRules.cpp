@@ -1,0 +1,66 @@
+#include "VramRules.h"
+
+#include "Overlap.h"
+
+namespace {
+
+std::string RectText(const CRect& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ") to (" + std::to_string(r.right) +
+           ", " + std::to_string(r.bottom) + ")";
+}
+
+void CheckBlock(const CTimEntry& e, const std::string& block, const CRect& r,
+                const std::vector<CRect>& reserved, std::vector<CVramFinding>& out) {
+    if (r.right > kVramWidth || r.bottom > kVramHeight)
+        out.push_back(
+            {&e, block, "outside-vram", "the block " + RectText(r) + " reaches outside the 1024 x 512 VRAM"});
+    for (const CRect& area : reserved)
+        if (RectsIntersect(r, area))
+            out.push_back({&e, block, "reserved",
+                           "the block " + RectText(r) + " meets the reserved area " + RectText(area)});
+}
+
+} // namespace
+
+int TexturePageReach(int32_t depth) {
+    switch (depth) {
+    case DEPTH_4BIT:
+        return 64;
+    case DEPTH_8BIT:
+        return 128;
+    default:
+        return 256;
+    }
+}
+
+std::vector<CVramFinding> CheckVramRules(const std::list<CTimEntry>& entries,
+                                         const std::vector<CRect>& reserved) {
+    std::vector<CVramFinding> findings;
+    for (const CTimEntry& e : entries) {
+        const CRect pixels = PixelRect(e);
+        CheckBlock(e, "pixels", pixels, reserved, findings);
+
+        // Texture coordinates reach 256 texels right of and below a page's base: pages
+        // start every 64 words and at rows 0 and 256.
+        const int pageX = pixels.left / 64 * 64;
+        const int reach = TexturePageReach(e.depth);
+        const bool fitsColumns = pixels.right <= pageX + reach;
+        const bool fitsBand = e.pixH == 0 || pixels.top / 256 == (pixels.bottom - 1) / 256;
+        if (!fitsColumns || !fitsBand)
+            findings.push_back({&e, "pixels", "texture-page",
+                                "the block " + RectText(pixels) + " does not fit one texture page (columns " +
+                                    std::to_string(pageX) + " to " + std::to_string(pageX + reach) +
+                                    ", rows " + std::to_string(pixels.top / 256 * 256) + " to " +
+                                    std::to_string(pixels.top / 256 * 256 + 256) + ")"});
+
+        if (e.HasClut()) {
+            const CRect clut = ClutRect(e);
+            CheckBlock(e, "clut", clut, reserved, findings);
+            if (e.clutX % 16 != 0)
+                findings.push_back({&e, "clut", "clut-x-align",
+                                    "the CLUT's X " + std::to_string(e.clutX) +
+                                        " is not a multiple of 16 (the console drops the low four bits)"});
+        }
+    }
+    return findings;
+}

@@ -1,0 +1,98 @@
+#include "DocManager.h"
+
+#include "Document.h"
+#include "MessageBox.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
+#include "UserServices.h"
+
+#include <vector>
+
+namespace {
+
+constexpr const char* kProjectExtension = "kpj";
+
+// Save As proposes the file itself, or the untitled name with the project extension.
+std::string DefaultSaveName(const CDocument& document) {
+    if (!document.GetPathName().empty())
+        return document.GetPathName();
+    std::string name = document.GetTitle();
+    if (name.find('.') == std::string::npos)
+        name += std::string(".") + kProjectExtension;
+    return name;
+}
+
+} // namespace
+
+bool CDocManager::FileNew() {
+    if (!SaveModified())
+        return false;
+    if (!m_document.OnNewDocument())
+        return false;
+    m_document.SendInitialUpdate();
+    return true;
+}
+
+bool CDocManager::FileOpen() {
+    COpenFileOptions options;
+    options.filter = LoadString(IDS_PROJECT_FILTER);
+    options.fileMustExist = true;
+    std::vector<std::string> paths;
+    if (!CurrentUserServices().ChooseOpenFiles(options, paths) || paths.empty())
+        return false;
+    return OpenDocumentFile(paths.front());
+}
+
+bool CDocManager::OpenDocumentFile(const std::string& path) {
+    if (!SaveModified())
+        return false;
+    if (!m_document.OnOpenDocument(path)) {
+        // Whatever was read before the failure is dropped: the user is left with an empty,
+        // untitled project, and the views must forget every entry they showed.
+        m_document.OnNewDocument();
+        m_document.UpdateAllViews(nullptr, 0);
+        return false;
+    }
+    m_document.SetPathName(path);
+    m_document.SendInitialUpdate();
+    return true;
+}
+
+bool CDocManager::FileSave() {
+    if (m_document.GetPathName().empty())
+        return FileSaveAs();
+    return DoSave(m_document.GetPathName());
+}
+
+bool CDocManager::FileSaveAs() {
+    CSaveFileOptions options;
+    options.filter = LoadString(IDS_PROJECT_FILTER);
+    options.defaultName = DefaultSaveName(m_document);
+    options.defaultExtension = kProjectExtension;
+    options.overwritePrompt = true;
+    std::string path;
+    if (!CurrentUserServices().ChooseSaveFile(options, path) || path.empty())
+        return false;
+    return DoSave(path);
+}
+
+bool CDocManager::DoSave(const std::string& path) {
+    if (!m_document.OnSaveDocument(path))
+        return false;
+    m_document.SetPathName(path);
+    return true;
+}
+
+bool CDocManager::SaveModified() {
+    if (!m_document.IsModified())
+        return true;
+    switch (
+        ShowMessage(IDS_SAVE_CHANGES, m_document.GetTitle(), MsgIcon::Question, MsgButtons::YesNoCancel)) {
+    case IDYES:
+        return FileSave();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}

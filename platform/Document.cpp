@@ -1,0 +1,114 @@
+#include "Document.h"
+
+#include "Archive.h"
+#include "FileHandle.h"
+#include "MessageBox.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
+
+#include <algorithm>
+
+CView::~CView() {
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
+void CView::OnInitialUpdate() {
+    OnUpdate(nullptr, 0);
+}
+
+CDocument::CDocument() : m_title(LoadString(IDS_UNTITLED)) {}
+
+CDocument::~CDocument() {
+    for (CView* view : m_views)
+        view->m_pDocument = nullptr;
+}
+
+void CDocument::SetPathName(const std::string& path) {
+    m_pathName = path;
+    if (path.empty()) {
+        m_title = LoadString(IDS_UNTITLED);
+        return;
+    }
+    const size_t slash = path.find_last_of('/');
+    m_title = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void CDocument::AddView(CView* pView) {
+    if (!pView || pView->m_pDocument == this)
+        return;
+    if (pView->m_pDocument)
+        pView->m_pDocument->RemoveView(pView);
+    m_views.push_back(pView);
+    pView->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* pView) {
+    auto it = std::find(m_views.begin(), m_views.end(), pView);
+    if (it == m_views.end())
+        return;
+    m_views.erase(it);
+    pView->m_pDocument = nullptr;
+}
+
+void CDocument::UpdateAllViews(CView* pSender, long lHint) {
+    // A view may attach or detach others while it updates; walk a snapshot.
+    const std::vector<CView*> views = m_views;
+    for (CView* view : views) {
+        if (view != pSender)
+            view->OnUpdate(pSender, lHint);
+    }
+}
+
+void CDocument::SendInitialUpdate() {
+    const std::vector<CView*> views = m_views;
+    for (CView* view : views)
+        view->OnInitialUpdate();
+}
+
+bool CDocument::OnNewDocument() {
+    DeleteContents();
+    SetPathName({});
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const std::string& path) {
+    CFileHandle file;
+    if (!file.OpenRead(path)) {
+        ShowMessage(IDS_OPEN_FAILED, path);
+        return false;
+    }
+    CArchive archive(file);
+    Serialize(archive);
+    if (archive.IsAborted())
+        return false;
+    if (archive.IsFailed()) {
+        ShowMessage(IDS_OPEN_FAILED, path);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnSaveDocument(const std::string& path) {
+    CAtomicFile file;
+    if (!file.Open(path)) {
+        ShowMessage(IDS_SAVE_FAILED, path);
+        return false;
+    }
+    CArchive archive(file);
+    Serialize(archive);
+    if (archive.IsAborted())
+        return false;
+    if (!archive.Flush() || !file.Commit()) {
+        ShowMessage(IDS_SAVE_FAILED, path);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocument::Serialize(CArchive&) {}
+
+void CDocument::DeleteContents() {}

@@ -1,0 +1,189 @@
+// korvex-cli's project commands: pack, check and export-all over the project document.
+#include "CliRunner.h"
+#include "ImageFixtures.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+namespace {
+
+CTimSpec Tim4(uint16_t pixX, uint16_t pixY, uint16_t clutX, uint16_t clutY) {
+    CTimSpec spec;
+    spec.pixX = pixX;
+    spec.pixY = pixY;
+    spec.clutX = clutX;
+    spec.clutY = clutY;
+    return spec;
+}
+
+// The project file of these paths, each record a reserved 0 and a one-byte length.
+std::vector<uint8_t> ProjectOf(const std::vector<std::string>& paths) {
+    CByteWriter w;
+    w.U32(16).U32(static_cast<uint32_t>(paths.size()));
+    for (const std::string& path : paths)
+        w.U32(0).U8(static_cast<uint8_t>(path.size())).Append(std::vector<uint8_t>(path.begin(), path.end()));
+    return w.bytes;
+}
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+class ProjectCommands : public ::testing::Test {
+protected:
+    std::string Tim(const std::string& name, const CTimSpec& spec) {
+        const std::string path = dir.File(name);
+        WriteFileBytes(path, MakeTim(spec));
+        return path;
+    }
+    std::string Project(const std::vector<std::string>& paths) {
+        const std::string path = dir.File("p.kpj");
+        WriteFileBytes(path, ProjectOf(paths));
+        return path;
+    }
+
+    CTempDir dir;
+};
+
+TEST_F(ProjectCommands, PackImportsInOrderWithFullPaths) {
+    const std::string a = Tim("a.tim", Tim4(0, 0, 0, 480));
+    const std::string b = Tim("b.tim", Tim4(64, 0, 16, 480));
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const CCliResult result = RunCli({"pack", "out.kpj", "b.tim", "./a.tim"});
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFileBytes(dir.File("out.kpj")), ProjectOf({b, a}));
+}
+
+TEST_F(ProjectCommands, PackReportsDuplicatesAndFailuresAndKeepsTheRest) {
+    const std::string a = Tim("a.tim", Tim4(0, 0, 0, 480));
+    const std::string text = dir.File("notes.txt");
+    WriteFileBytes(text, {'h', 'i'});
+    const std::string out = dir.File("out.kpj");
+    const CCliResult result = RunCli({"pack", out, a, text, a});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(Contains(result.err, FormatString(IDS_ALREADY_IN_PROJECT, a))) << result.err;
+    EXPECT_TRUE(Contains(result.err, LoadString(IDS_IMPORT_FAILED))) << result.err;
+    EXPECT_FALSE(Contains(result.err, LoadString(IDS_CONVERT_BMP_QUESTION)));
+    EXPECT_EQ(ReadFileBytes(out), ProjectOf({a}));
+}
+
+TEST_F(ProjectCommands, PackConvertsBmpImagesOnlyWhenAsked) {
+    const std::string bmp = dir.File("pic.bmp");
+    WriteFileBytes(bmp, MakeBmp({}));
+    const std::string out = dir.File("out.kpj");
+
+    ASSERT_EQ(RunCli({"pack", out, bmp}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(out), ProjectOf({bmp}));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("pic.tim")));
+
+    ASSERT_EQ(RunCli({"pack", out, bmp, "--convert-bmp"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(out), ProjectOf({dir.File("pic.tim")}));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("pic.tim")));
+}
+
+TEST_F(ProjectCommands, PackThatCannotSaveLeavesTheOldProject) {
+    const std::string out = dir.File("out.kpj");
+    WriteFileBytes(out, {'o', 'l', 'd'});
+    std::filesystem::permissions(out, std::filesystem::perms::owner_read);
+    const CCliResult result = RunCli({"pack", out, Tim("a.tim", Tim4(0, 0, 0, 480))});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(Contains(result.err, FormatString(IDS_SAVE_FAILED, out))) << result.err;
+    EXPECT_EQ(ReadFileBytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
+}
+
+TEST_F(ProjectCommands, CheckMarksOverlapsAndNamesThePairs) {
+    // a's CLUT lies on b's pixels; c is apart from both.
+    const std::string a = Tim("a.tim", Tim4(0, 0, 320, 1));
+    const std::string b = Tim("b.tim", Tim4(320, 0, 16, 480));
+    const std::string c = Tim("c.tim", Tim4(512, 0, 32, 480));
+    const std::string project = Project({a, b, c});
+
+    const CCliResult lines = RunCli({"check", project});
+    EXPECT_EQ(lines.exitCode, 1) << lines.err;
+    EXPECT_EQ(lines.out, a + "\t4-bit\t0\t0\t2\t2\t8\t2\t320\t1\t16\t1\toverlap\n" + b +
+                             "\t4-bit\t320\t0\t2\t2\t8\t2\t16\t480\t16\t1\toverlap\n" + c +
+                             "\t4-bit\t512\t0\t2\t2\t8\t2\t32\t480\t16\t1\tok\n" + a + "\t" + b +
+                             "\tCLUT/pixels\n");
+
+    const CCliResult json = RunCli({"check", "--json", project});
+    EXPECT_EQ(json.exitCode, 1);
+    const nlohmann::json report = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << json.out;
+    ASSERT_EQ(report["entries"].size(), 3u);
+    EXPECT_EQ(report["entries"][0]["path"], a);
+    EXPECT_EQ(report["entries"][0]["clutX"], 320);
+    EXPECT_EQ(report["entries"][0]["overlap"], true);
+    EXPECT_EQ(report["entries"][2]["overlap"], false);
+    EXPECT_EQ(report["overlaps"], nlohmann::json::parse(R"([{"a": ")" + a + R"(", "b": ")" + b +
+                                                        R"(", "blocks": ["CLUT/pixels"]}])"));
+}
+
+TEST_F(ProjectCommands, CheckWithoutOverlapsNamesSkippedEntries) {
+    const std::string a = Tim("a.tim", Tim4(0, 0, 0, 480));
+    const std::string gone = dir.File("gone.tim");
+    const CCliResult result = RunCli({"check", "--json", Project({gone, a})});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(Contains(result.err, gone)) << result.err;
+    const nlohmann::json report = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << result.out;
+    EXPECT_EQ(report["entries"].size(), 1u);
+    EXPECT_EQ(report["overlaps"], nlohmann::json::array());
+}
+
+TEST_F(ProjectCommands, CheckAndExportAllRefuseFilesThatAreNotProjects) {
+    const std::string a = Tim("a.tim", Tim4(0, 0, 0, 480));
+    std::vector<uint8_t> short_ = ProjectOf({a});
+    short_[4] = 2;
+    const std::string truncated = dir.File("short.kpj");
+    WriteFileBytes(truncated, short_);
+    const std::string other = dir.File("other.kpj");
+    WriteFileBytes(other, CByteWriter().U32(17).U32(0).bytes);
+    for (const std::string command : {"check", "export-all"}) {
+        for (const std::string& file : {truncated, other, dir.File("missing.kpj")}) {
+            SCOPED_TRACE(command + " " + file);
+            const CCliResult result = RunCli({command, file});
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.out, "");
+            EXPECT_NE(result.err, "");
+        }
+    }
+    EXPECT_TRUE(Contains(RunCli({"check", other}).err, LoadString(IDS_NOT_A_PROJECT)));
+}
+
+TEST_F(ProjectCommands, ExportAllWritesBesideTheSourcesAndCounts) {
+    const std::string a = Tim("a.tim", Tim4(0, 0, 0, 480));
+    const std::string bmp = dir.File("b.bmp");
+    WriteFileBytes(bmp, MakeBmp({}));
+    const std::string project = Project({a, bmp});
+
+    const CCliResult result = RunCli({"export-all", project});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, FormatString(IDS_EXPORT_ALL_DONE, "2") + "\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.File("b.tim")));
+    EXPECT_EQ(ReadFileBytes(project), ProjectOf({a, bmp}));
+
+    std::filesystem::permissions(a, std::filesystem::perms::owner_read);
+    const CCliResult failed = RunCli({"export-all", project});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out, FormatString(IDS_EXPORT_ALL_DONE, "1") + "\n");
+    EXPECT_TRUE(Contains(failed.err, FormatString(IDS_EXPORT_ALL_FAILED, a))) << failed.err;
+}
+
+TEST(ProjectCommandsHelp, EveryProjectCommandHasHelp) {
+    for (const auto& [command, mentions] : std::vector<std::pair<std::string, std::string>>{
+             {"pack", "--convert-bmp"}, {"check", "--json"}, {"export-all", "PROJECT"}}) {
+        const CCliResult result = RunCli({command, "--help"});
+        EXPECT_EQ(result.exitCode, 0) << command;
+        EXPECT_TRUE(Contains(result.out, mentions)) << command << ": " << result.out;
+    }
+}
+
+} // namespace

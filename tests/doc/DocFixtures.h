@@ -1,0 +1,221 @@
+#pragma once
+
+#include "EntryDialogs.h"
+#include "ImageFixtures.h"
+#include "KorvexDoc.h"
+#include "TestSupport.h"
+#include "UserServices.h"
+#include "ViewInterfaces.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Answers the choosers from a script (an empty script cancels) and records what they were
+// asked; Shift is whatever the test sets.
+class CScriptedUserServices final : public IUserServices {
+public:
+    CScriptedUserServices() : m_previous(SetCurrentUserServices(this)) {}
+    ~CScriptedUserServices() override { SetCurrentUserServices(m_previous); }
+
+    bool ChooseOpenFiles(const COpenFileOptions& options, std::vector<std::string>& paths) override {
+        openRequests.push_back(options);
+        if (openAnswers.empty())
+            return false;
+        paths = openAnswers.front();
+        openAnswers.pop_front();
+        return true;
+    }
+    bool ChooseSaveFile(const CSaveFileOptions& options, std::string& path) override {
+        saveRequests.push_back(options);
+        if (saveAnswers.empty())
+            return false;
+        path = saveAnswers.front();
+        saveAnswers.pop_front();
+        return true;
+    }
+    void BeginWaitCursor() override { ++waitCursorDepth, ++waitCursorShown; }
+    void EndWaitCursor() override { --waitCursorDepth; }
+    bool IsShiftHeld() const override { return shiftHeld; }
+
+    std::deque<std::vector<std::string>> openAnswers;
+    std::deque<std::string> saveAnswers;
+    std::vector<COpenFileOptions> openRequests;
+    std::vector<CSaveFileOptions> saveRequests;
+    bool shiftHeld = false;
+    int waitCursorDepth = 0;
+    int waitCursorShown = 0;
+
+private:
+    IUserServices* m_previous;
+};
+
+// The two entry dialogs, run by callbacks the test gives.
+class CScriptedEntryDialogs final : public IEntryDialogs {
+public:
+    CScriptedEntryDialogs() : m_previous(SetCurrentEntryDialogs(this)) {}
+    ~CScriptedEntryDialogs() override { SetCurrentEntryDialogs(m_previous); }
+
+    int RunTimInfo(CTimEntry& entry) override {
+        timInfoEntries.push_back(&entry);
+        return timInfo ? timInfo(entry) : IDCANCEL;
+    }
+    bool RunPalette(CTimEntry& entry) override {
+        paletteEntries.push_back(&entry);
+        return palette ? palette(entry) : false;
+    }
+
+    std::function<int(CTimEntry&)> timInfo;
+    std::function<bool(CTimEntry&)> palette;
+    std::vector<CTimEntry*> timInfoEntries;
+    std::vector<CTimEntry*> paletteEntries;
+
+private:
+    IEntryDialogs* m_previous;
+};
+
+// Which fake view holds the keyboard focus.
+struct CFocus {
+    const CView* owner = nullptr;
+};
+
+// A view that records every update it receives.
+template <class Base> class CRecordingViewBase : public Base {
+public:
+    CRecordingViewBase(CKorvexDoc& doc, CFocus& focus) : m_focus(focus) { doc.AddView(this); }
+
+    void OnInitialUpdate() override { ++initialUpdates; }
+    void OnUpdate(CView* sender, long hint) override { updates.emplace_back(sender, hint); }
+    bool HasFocus() const override { return m_focus.owner == this; }
+    void SetFocus() override { m_focus.owner = this; }
+
+    std::vector<long> Hints() const {
+        std::vector<long> hints;
+        for (const auto& update : updates)
+            hints.push_back(update.second);
+        return hints;
+    }
+    void Reset() {
+        updates.clear();
+        initialUpdates = 0;
+    }
+
+    std::vector<std::pair<CView*, long>> updates;
+    int initialUpdates = 0;
+
+private:
+    CFocus& m_focus;
+};
+
+class CFakeMapView final : public CRecordingViewBase<IMapView> {
+public:
+    using CRecordingViewBase::CRecordingViewBase;
+    void OnZoomHalf() override { zooms.push_back(0); }
+    void OnZoom1() override { zooms.push_back(1); }
+    void OnZoom2() override { zooms.push_back(2); }
+    void OnZoom4() override { zooms.push_back(3); }
+    std::vector<int> zooms;
+};
+
+// Behaves as the list's DeselectAll does towards the document: it refreshes every view.
+class CFakeListView final : public CRecordingViewBase<IListView> {
+public:
+    CFakeListView(CKorvexDoc& doc, CFocus& focus) : CRecordingViewBase(doc, focus), m_doc(doc) {}
+    void DeselectAll() override {
+        ++deselectAllCalls;
+        selectionSizeAtDeselect = m_doc.m_selList.size();
+        m_doc.UpdateAllViews(nullptr, HINT_REFRESH);
+    }
+    void SelectEntryRow(CTimEntry* entry) override { selectedRows.push_back(entry); }
+
+    int deselectAllCalls = 0;
+    size_t selectionSizeAtDeselect = 0;
+    std::vector<CTimEntry*> selectedRows;
+
+private:
+    CKorvexDoc& m_doc;
+};
+
+// A document with both fake views registered, as after start-up.
+struct CDocWithViews {
+    CDocWithViews() : map(doc, focus), list(doc, focus) {
+        doc.m_pMapView = &map;
+        doc.m_pListView = &list;
+    }
+    void ResetViews() {
+        map.Reset();
+        list.Reset();
+    }
+
+    CKorvexDoc doc;
+    CFocus focus;
+    CFakeMapView map;
+    CFakeListView list;
+};
+
+// Image files for the document tests.
+inline CTimSpec Tim4At(uint16_t pixX, uint16_t pixY, uint16_t clutX = 0, uint16_t clutY = 480) {
+    CTimSpec spec;
+    spec.pixX = pixX;
+    spec.pixY = pixY;
+    spec.clutX = clutX;
+    spec.clutY = clutY;
+    return spec;
+}
+
+inline CTimSpec Tim15At(uint16_t pixX, uint16_t pixY) {
+    CTimSpec spec;
+    spec.flag = 2;
+    spec.pixX = pixX;
+    spec.pixY = pixY;
+    return spec;
+}
+
+inline std::string WriteTimFile(const CTempDir& dir, const std::string& name, const CTimSpec& spec) {
+    const std::string path = dir.File(name);
+    WriteFileBytes(path, MakeTim(spec));
+    return path;
+}
+
+inline std::string WriteBmpFile(const CTempDir& dir, const std::string& name, const CBmpSpec& spec = {}) {
+    const std::string path = dir.File(name);
+    WriteFileBytes(path, MakeBmp(spec));
+    return path;
+}
+
+// Loads a file as import does, without the chooser; returns the new element.
+inline CTimEntry& AppendLoaded(CKorvexDoc& doc, const std::string& path) {
+    CTimEntry loaded;
+    loaded.path = path;
+    if (!loaded.LoadFromFile())
+        throw std::runtime_error("fixture did not load: " + path);
+    doc.AppendEntry(loaded);
+    return doc.m_timList.back();
+}
+
+// Reads a file back for checking; the entry owns what it loaded, so it frees it.
+inline bool LoadOwned(CTimEntry& entry, const std::string& path) {
+    entry.path = path;
+    if (!entry.LoadFromFile())
+        return false;
+    entry.ownsBuffers = 1;
+    return true;
+}
+
+// The 21-byte layout of a project: tag, count, then reserved value and prefixed path each.
+inline std::vector<uint8_t> ProjectBytes(const std::vector<std::string>& paths) {
+    CByteWriter w;
+    w.U32(16).U32(static_cast<uint32_t>(paths.size()));
+    for (const std::string& path : paths) {
+        w.U32(0);
+        if (path.size() < 255)
+            w.U8(static_cast<uint8_t>(path.size()));
+        else
+            w.U8(0xFF).U16(static_cast<uint16_t>(path.size()));
+        w.Append(std::vector<uint8_t>(path.begin(), path.end()));
+    }
+    return w.bytes;
+}

@@ -1,0 +1,201 @@
+#include "DocFixtures.h"
+
+#include "ResourceIds.h"
+#include "StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class ImportExportTest : public ::testing::Test {
+protected:
+    ImportExportTest() { CKorvexDoc::s_lastImportDir.clear(); }
+
+    void Import(std::vector<std::string> paths) {
+        services.openAnswers.push_back(std::move(paths));
+        views.doc.OnFileImport();
+    }
+
+    CTempDir dir;
+    CRecordingMessageBox messages;
+    CScriptedUserServices services;
+    CDocWithViews views;
+};
+
+TEST_F(ImportExportTest, ImportAddsInOrderAndReportsDuplicates) {
+    const std::string a = WriteTimFile(dir, "a.tim", Tim4At(0, 0));
+    const std::string b = WriteBmpFile(dir, "b.bmp");
+    const std::string c = WriteTimFile(dir, "c.tim", Tim15At(512, 0));
+    Import({a});
+    views.ResetViews();
+    views.doc.SetModifiedFlag(false);
+
+    Import({b, a, c});
+    ASSERT_EQ(views.doc.m_timList.size(), 3u);
+    auto it = views.doc.m_timList.begin();
+    EXPECT_EQ((it++)->path, a);
+    EXPECT_EQ((it++)->path, b);
+    EXPECT_EQ(it->path, c);
+    EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_ALREADY_IN_PROJECT});
+    EXPECT_EQ(messages.texts[0], FormatString(IDS_ALREADY_IN_PROJECT, a));
+    EXPECT_TRUE(views.doc.IsModified());
+    EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
+    EXPECT_EQ(views.list.Hints(), std::vector<long>{HINT_REBUILD});
+    EXPECT_TRUE(views.doc.m_selList.empty());
+    for (const CTimEntry& entry : views.doc.m_timList)
+        EXPECT_TRUE(entry.ownsBuffers && !entry.selected);
+}
+
+TEST_F(ImportExportTest, TheChooserIsAskedForTimAndBmpFilesFromTheLastFolder) {
+    Import({});
+    ASSERT_EQ(services.openRequests.size(), 1u);
+    const COpenFileOptions& first = services.openRequests[0];
+    EXPECT_EQ(first.filter, LoadString(IDS_FILE_FILTER));
+    EXPECT_EQ(first.title, LoadString(IDS_IMPORT_TITLE));
+    EXPECT_TRUE(first.allowMultiSelect);
+    EXPECT_TRUE(first.fileMustExist);
+    EXPECT_EQ(first.initialFolder, "");
+
+    std::filesystem::create_directory(dir.File("img"));
+    Import({WriteTimFile(dir, "img/a.tim", Tim4At(0, 0))});
+    views.doc.OnFileImport(); // cancelled
+    EXPECT_EQ(services.openRequests.back().initialFolder, dir.File("img"));
+}
+
+TEST_F(ImportExportTest, CancelledImportChangesNothing) {
+    views.doc.OnFileImport();
+    EXPECT_FALSE(views.doc.IsModified());
+    EXPECT_TRUE(views.map.updates.empty());
+}
+
+TEST_F(ImportExportTest, FailedLoadsEachShowTheirMessageAndStillMarkModified) {
+    const std::string text = dir.File("notes.txt");
+    WriteFileBytes(text, {1, 2, 3});
+    const std::string badTim = dir.File("bad.tim");
+    WriteFileBytes(badTim, {0x10, 0, 0, 0});
+    CBmpSpec compressed;
+    compressed.compression = 1;
+    const std::string badBmp = WriteBmpFile(dir, "c.bmp", compressed);
+    Import({text, badTim, badBmp});
+    EXPECT_TRUE(views.doc.m_timList.empty());
+    // The BMP reader names its reason before the import's own message.
+    EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_IMPORT_FAILED, IDS_IMPORT_FAILED, IDS_BMP_COMPRESSED,
+                                                   IDS_IMPORT_FAILED}));
+    EXPECT_TRUE(views.doc.IsModified());
+    EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
+}
+
+TEST_F(ImportExportTest, PathsDifferingInCaseAreNotDuplicates) {
+    const std::string lower = WriteTimFile(dir, "a.tim", Tim4At(0, 0));
+    const std::string upper = WriteTimFile(dir, "A.tim", Tim4At(0, 0));
+    Import({lower, upper});
+    EXPECT_EQ(views.doc.m_timList.size(), 2u);
+    EXPECT_TRUE(messages.ids.empty());
+    EXPECT_TRUE(views.doc.IsPathInProject(lower));
+    EXPECT_FALSE(views.doc.IsPathInProject(dir.File("a.TIM")));
+}
+
+TEST_F(ImportExportTest, ExportProposesATimNameAndWritesByTheExactExtension) {
+    const std::string bmp = WriteBmpFile(dir, "pic.bmp");
+    Import({bmp});
+    CTimEntry& entry = views.doc.m_timList.front();
+    views.doc.AddToSelection(&entry);
+    views.ResetViews();
+    views.doc.SetModifiedFlag(false);
+
+    const struct {
+        std::string name;
+        bool writesBmp;
+        bool writesTim;
+    } cases[] = {
+        {"out.BMP", false, false}, {"out.bmp", true, false},  {"out.tim", false, true},
+        {"out.Tim", false, false}, {"out.png", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = dir.File(c.name);
+        services.saveAnswers = {target};
+        views.doc.OnFileExport();
+        ASSERT_EQ(std::filesystem::exists(target), c.writesBmp || c.writesTim);
+        if (c.writesBmp || c.writesTim) {
+            const auto bytes = ReadFileBytes(target);
+            EXPECT_EQ(bytes[0], c.writesBmp ? 'B' : 0x10);
+            std::filesystem::remove(target);
+        }
+    }
+    const CSaveFileOptions& asked = services.saveRequests.at(0);
+    EXPECT_EQ(asked.defaultName, dir.File("pic.tim"));
+    EXPECT_EQ(asked.defaultExtension, "tim");
+    EXPECT_EQ(asked.title, LoadString(IDS_EXPORT_TITLE));
+    EXPECT_EQ(asked.filter, LoadString(IDS_FILE_FILTER));
+    EXPECT_TRUE(asked.overwritePrompt);
+    EXPECT_TRUE(messages.ids.empty());
+    EXPECT_EQ(entry.path, bmp);
+    EXPECT_FALSE(views.doc.IsModified());
+    EXPECT_TRUE(views.map.updates.empty());
+}
+
+TEST_F(ImportExportTest, DefaultExportNameRule) {
+    const struct {
+        const char* path;
+        const char* proposed;
+    } cases[] = {
+        {"/img/a.bmp", "/img/a.tim"}, {"/img/a.tim", "/img/a.tim"}, {"/img/a", "/img/a.tim"},
+        {".bmp", ".bmp.tim"},         {"x.bmp", "x.tim"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CKorvexDoc doc;
+        CTimEntry unloaded;
+        unloaded.path = c.path;
+        doc.AppendEntry(unloaded);
+        doc.AddToSelection(&doc.m_timList.front());
+        services.saveRequests.clear();
+        doc.OnFileExport();
+        ASSERT_EQ(services.saveRequests.size(), 1u);
+        EXPECT_EQ(services.saveRequests[0].defaultName, c.proposed);
+    }
+}
+
+TEST_F(ImportExportTest, FailedExportShowsItsMessage) {
+    Import({WriteTimFile(dir, "a.tim", Tim4At(0, 0))});
+    views.doc.AddToSelection(&views.doc.m_timList.front());
+    messages.ids.clear();
+    services.saveAnswers = {dir.File("missing/out.tim")};
+    views.doc.OnFileExport();
+    EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_WRITE_FAILED});
+}
+
+TEST_F(ImportExportTest, ExportAllWritesTimFilesBesideTheSourcesAndCounts) {
+    const std::string tim = WriteTimFile(dir, "a.tim", Tim4At(0, 0));
+    const std::string bmp = WriteBmpFile(dir, "b.bmp");
+    Import({tim, bmp});
+    views.doc.m_timList.front().pixX = 256;
+    views.ResetViews();
+    views.doc.SetModifiedFlag(false);
+    messages.ids.clear();
+
+    views.doc.OnFileExportAll();
+    EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_EXPORT_ALL_DONE});
+    EXPECT_EQ(messages.texts[0], FormatString(IDS_EXPORT_ALL_DONE, "2"));
+    CTimEntry rewritten;
+    ASSERT_TRUE(LoadOwned(rewritten, tim));
+    EXPECT_EQ(rewritten.pixX, 256);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("b.tim")));
+    EXPECT_EQ(views.doc.m_timList.back().path, bmp);
+    EXPECT_FALSE(views.doc.IsModified());
+    EXPECT_TRUE(views.map.updates.empty());
+
+    // A read-only target is reported by name and left out of the count.
+    std::filesystem::permissions(tim, std::filesystem::perms::owner_read);
+    messages.ids.clear();
+    messages.texts.clear();
+    views.doc.OnFileExportAll();
+    EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_EXPORT_ALL_FAILED, IDS_EXPORT_ALL_DONE}));
+    EXPECT_EQ(messages.texts[0], FormatString(IDS_EXPORT_ALL_FAILED, tim));
+    EXPECT_EQ(messages.texts[1], FormatString(IDS_EXPORT_ALL_DONE, "1"));
+}
+
+} // namespace
