@@ -1,9 +1,14 @@
 #include "ColorChooser.h"
 #include "MenuCommands.h"
 #include "QtMessageBox.h"
+#include "QtUserServices.h"
 #include "ResourceIds.h"
+#include "StringTable.h"
+#include "TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -110,6 +115,91 @@ TEST_F(QtPlatformTest, ContextMenuComesFromItsResource) {
     EXPECT_EQ(items[1]->text(), "&Reposition TIM...");
     EXPECT_EQ(CommandId(items[1]), ID_EDIT_REPOSITION);
     EXPECT_EQ(LoadPopupMenu(12345, &owner), nullptr);
+}
+
+TEST_F(QtPlatformTest, FileFilterBecomesQtNameFilters) {
+    EXPECT_EQ(QtNameFilters(LoadString(IDS_FILE_FILTER)),
+              QStringList({"PlayStation TIM (*.tim)", "Windows Bitmap (*.bmp)", "All Files (*)"}));
+    EXPECT_EQ(QtNameFilters("Images|*.tim;*.bmp||"), QStringList({"Images (*.tim *.bmp)"}));
+    EXPECT_TRUE(QtNameFilters("").isEmpty());
+}
+
+// Runs `answer` on the file dialog once it is open.
+void AnswerFileDialog(const std::function<void(QFileDialog&)>& answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answer(*dialog);
+    });
+}
+
+class QtUserServicesTest : public QtPlatformTest {
+protected:
+    QtUserServicesTest() : m_startDir(QDir::currentPath()) {}
+    ~QtUserServicesTest() override { QDir::setCurrent(m_startDir); }
+    CTempDir m_dir;
+    QString m_startDir;
+    CQtUserServices m_services;
+};
+
+TEST_F(QtUserServicesTest, OpenChooserStartsInTheFolderAndEntersTheChosenOnesFolder) {
+    std::filesystem::create_directory(m_dir.Path() / "img");
+    const std::string file = (m_dir.Path() / "img" / "a.tim").string();
+    WriteFileBytes(file, {0x10, 0, 0, 0});
+    COpenFileOptions options;
+    options.filter = LoadString(IDS_FILE_FILTER);
+    options.title = "Import TIM/BMP Files";
+    options.initialFolder = (m_dir.Path() / "img").string();
+    options.allowMultiSelect = true;
+    AnswerFileDialog([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Import TIM/BMP Files");
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_EQ(dialog.selectedNameFilter(), "PlayStation TIM (*.tim)");
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), options.initialFolder);
+        dialog.selectFile("a.tim");
+        static_cast<QDialog&>(dialog).accept(); // as the Open or Save button does
+    });
+    std::vector<std::string> paths;
+    ASSERT_TRUE(m_services.ChooseOpenFiles(options, paths));
+    EXPECT_EQ(paths, std::vector<std::string>{file});
+    EXPECT_EQ(QDir::currentPath().toStdString(), (m_dir.Path() / "img").string());
+}
+
+TEST_F(QtUserServicesTest, CancelledChooserLeavesEverythingAlone) {
+    AnswerFileDialog([](QFileDialog& dialog) { dialog.reject(); });
+    std::vector<std::string> paths{"kept"};
+    EXPECT_FALSE(m_services.ChooseOpenFiles({}, paths));
+    EXPECT_EQ(paths, std::vector<std::string>{"kept"});
+    EXPECT_EQ(QDir::currentPath(), m_startDir);
+}
+
+TEST_F(QtUserServicesTest, SaveChooserProposesTheDefaultNameAndCompletesTheExtension) {
+    CSaveFileOptions options;
+    options.filter = LoadString(IDS_FILE_FILTER);
+    options.defaultName = m_dir.File("face.tim");
+    options.defaultExtension = "tim";
+    AnswerFileDialog([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), m_dir.Path().string());
+        EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName(), "face.tim");
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        dialog.selectFile("out");
+        static_cast<QDialog&>(dialog).accept(); // as the Open or Save button does
+    });
+    std::string path;
+    ASSERT_TRUE(m_services.ChooseSaveFile(options, path));
+    EXPECT_EQ(path, m_dir.File("out.tim"));
+}
+
+TEST_F(QtUserServicesTest, WaitCursorIsShownBetweenBeginAndEnd) {
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        CScopedUserServices installed(m_services);
+        CWaitCursor wait;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
