@@ -19,7 +19,7 @@ constexpr const char* kRecentFileSection = "Recent File List";
 
 CKorvexApp::CKorvexApp(int& argc, char** argv, SessionFactory sessionFactory)
     : QApplication(argc, argv), m_sessionFactory(std::move(sessionFactory)),
-      m_messageBoxInstalled(m_messageBox) {
+      m_messageBoxInstalled(m_messageBox), m_userServicesInstalled(m_userServices) {
     setOrganizationName("Ulmaren");
     setApplicationName(QString::fromUtf8(LoadString(AFX_IDS_APP_TITLE)));
 }

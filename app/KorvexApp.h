@@ -4,6 +4,7 @@
 #include "CommandTarget.h"
 #include "ProjectSession.h"
 #include "QtMessageBox.h"
+#include "QtUserServices.h"
 #include "RecentFileList.h"
 
 #include <QApplication>
@@ -52,6 +53,8 @@ private:
     SessionFactory m_sessionFactory;
     CQtMessageBox m_messageBox;
     CScopedMessageBox m_messageBoxInstalled;
+    CQtUserServices m_userServices;
+    CScopedUserServices m_userServicesInstalled;
     std::unique_ptr<IProjectSession> m_session;
     std::unique_ptr<CMainFrame> m_frame;
     CRecentFileList m_recentFiles{kRecentFileCount};

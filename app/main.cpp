@@ -1,8 +1,8 @@
 #include "KorvexApp.h"
-#include "PlaceholderSession.h"
+#include "KorvexSession.h"
 
 int main(int argc, char** argv) {
-    CKorvexApp app(argc, argv, [] { return std::make_unique<CPlaceholderSession>(); });
+    CKorvexApp app(argc, argv, [] { return std::make_unique<CKorvexSession>(); });
     const int exitCode = app.InitInstance() ? CKorvexApp::exec() : 0;
     return app.ExitInstance(exitCode);
 }
