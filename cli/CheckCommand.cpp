@@ -4,11 +4,15 @@
 #include "CliSupport.h"
 #include "EntryReport.h"
 #include "Overlap.h"
+#include "VramRules.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +20,43 @@ namespace {
 
 struct CCheckOptions {
     bool json = false;
+    bool rules = false;
+    std::vector<std::string> reserve;
     std::string project;
 };
+
+// "X,Y,W,H" with four non-negative integers; an empty optional when the text is not that.
+std::optional<CRect> ParseArea(const std::string& text) {
+    int values[4];
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t used = 0;
+        try {
+            values[i] = std::stoi(text.substr(at), &used);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        if (values[i] < 0 || !std::isdigit(static_cast<unsigned char>(text[at])))
+            return std::nullopt;
+        at += used;
+        if (i < 3 && (at >= text.size() || text[at++] != ','))
+            return std::nullopt;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    return CRect{values[0], values[1], values[0] + values[2], values[1] + values[3]};
+}
+
+// The findings a run asks for: every rule with --rules, the reserved areas whenever given.
+std::vector<CVramFinding> FindingsFor(const CCheckOptions& options, const std::list<CTimEntry>& entries) {
+    std::vector<CRect> reserved;
+    for (const std::string& text : options.reserve)
+        reserved.push_back(*ParseArea(text));
+    std::vector<CVramFinding> findings = CheckVramRules(entries, reserved);
+    if (!options.rules)
+        std::erase_if(findings, [](const CVramFinding& f) { return f.rule != "reserved"; });
+    return findings;
+}
 
 // "pixels/pixels", "CLUT/pixels", ...: the block of the first entry, then that of the second.
 std::vector<std::string> MeetingNames(const CBlockMeetings& meetings) {
@@ -59,14 +98,19 @@ std::string Joined(const std::vector<std::string>& names) {
     return text;
 }
 
-void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs) {
+void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs,
+                const std::vector<CVramFinding>& findings) {
     for (const CTimEntry& entry : entries)
         std::printf("%s\t%s\n", EntryInfoLine(entry).c_str(), HasOverlap(entries, &entry) ? "overlap" : "ok");
     for (const COverlappingPair& pair : pairs)
         std::printf("%s\t%s\t%s\n", pair.a->path.c_str(), pair.b->path.c_str(), Joined(pair.blocks).c_str());
+    for (const CVramFinding& f : findings)
+        std::printf("%s\t%s\t%s\t%s\n", f.entry->path.c_str(), f.block.c_str(), f.rule.c_str(),
+                    f.message.c_str());
 }
 
-void PrintJson(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs) {
+void PrintJson(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs,
+               const std::vector<CVramFinding>* findings) {
     Json report = {{"entries", Json::array()}, {"overlaps", Json::array()}};
     for (const CTimEntry& entry : entries) {
         Json item = EntryJson(entry);
@@ -75,6 +119,12 @@ void PrintJson(const std::list<CTimEntry>& entries, const std::vector<COverlappi
     }
     for (const COverlappingPair& pair : pairs)
         report["overlaps"].push_back({{"a", pair.a->path}, {"b", pair.b->path}, {"blocks", pair.blocks}});
+    if (findings) {
+        report["findings"] = Json::array();
+        for (const CVramFinding& f : *findings)
+            report["findings"].push_back(
+                {{"path", f.entry->path}, {"block", f.block}, {"rule", f.rule}, {"message", f.message}});
+    }
     std::printf("%s\n", JsonText(report).c_str());
 }
 
@@ -85,11 +135,13 @@ int RunCheck(const CCheckOptions& options) {
     if (!project.Open(options.project, messages))
         return kExitUsage;
     const std::vector<COverlappingPair> pairs = FindOverlappingPairs(project.m_timList);
+    const bool checksRules = options.rules || !options.reserve.empty();
+    const std::vector<CVramFinding> findings = FindingsFor(options, project.m_timList);
     if (options.json)
-        PrintJson(project.m_timList, pairs);
+        PrintJson(project.m_timList, pairs, checksRules ? &findings : nullptr);
     else
-        PrintLines(project.m_timList, pairs);
-    return pairs.empty() ? kExitOk : kExitFileFailed;
+        PrintLines(project.m_timList, pairs, findings);
+    return pairs.empty() && findings.empty() ? kExitOk : kExitFileFailed;
 }
 
 } // namespace
@@ -100,10 +152,20 @@ CCliCommand AddCheckCommand(CLI::App& parent) {
         "check", "Open PROJECT as the Open command does and check its VRAM layout: one line per entry (the "
                  "columns of info, then \"overlap\" or \"ok\"), then one line per overlapping pair (both "
                  "paths and the blocks that meet, such as pixels/pixels or CLUT/CLUT). Entries that do not "
-                 "load are named on standard error. Exit code 0 without overlaps, 1 with overlaps, 2 when "
+                 "load are named on standard error. Exit code 0 without overlaps, 1 with overlaps or broken "
+                 "rules, 2 when "
                  "PROJECT is not a usable project file.");
     app->add_flag("--json", options->json,
                   "Print one JSON object with \"entries\" (each with \"overlap\") and \"overlaps\"");
+    app->add_flag(
+        "--rules", options->rules,
+        "Also check the console's rules: blocks inside the 1024 x 512 VRAM, CLUT X a multiple of 16, "
+        "every texture addressable from one texture page; one line per finding (path, block, rule, "
+        "reason), and \"findings\" in --json");
+    app->add_option("--reserve", options->reserve,
+                    "X,Y,W,H: an area no block may meet, such as a display buffer (repeatable)")
+        ->allow_extra_args(false)
+        ->check([](const std::string& text) { return ParseArea(text) ? std::string() : "expected X,Y,W,H"; });
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     return {app, [options] { return RunCheck(*options); }};
 }

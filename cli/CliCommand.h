@@ -19,3 +19,5 @@ CCliCommand AddConvertCommand(CLI::App& parent);
 CCliCommand AddPackCommand(CLI::App& parent);
 CCliCommand AddCheckCommand(CLI::App& parent);
 CCliCommand AddExportAllCommand(CLI::App& parent);
+CCliCommand AddIdsCommand(CLI::App& parent);
+CCliCommand AddRenderCommand(CLI::App& parent);

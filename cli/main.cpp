@@ -13,7 +13,10 @@ int main(int argc, char** argv) {
 
     const std::vector<CCliCommand> commands = {
         AddInfoCommand(app),  AddConvertCommand(app),   AddPackCommand(app),
-        AddCheckCommand(app), AddExportAllCommand(app),
+        AddCheckCommand(app), AddExportAllCommand(app), AddIdsCommand(app),
+#ifdef KORVEX_CLI_RENDER
+        AddRenderCommand(app),
+#endif
     };
 
     try {

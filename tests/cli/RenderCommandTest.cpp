@@ -1,0 +1,147 @@
+// korvex-cli render: the PNG holds the map that the painter draws for the same entries.
+#include "CliRunner.h"
+#include "MapPainter.h"
+#include "TestSupport.h"
+#include "TimEntry.h"
+
+#include <QImage>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+
+namespace {
+
+const std::string kTim8 =
+    KORVEX_CORPUS_DIR "/tim/Lameguy64__PSn00bSDK__examples_demos_n00bdemo_data_bungirl.tim";
+const std::string kTim4 = KORVEX_CORPUS_DIR "/tim/Lameguy64__PSn00bSDK__examples_cdrom_cdbrowse_ball16c.tim";
+const std::string kTim15 = KORVEX_CORPUS_DIR "/tim/EngineersBox__PSX-Minecraft__assets_static_sun_moon.tim";
+
+// The files loaded in this process, as the command loads them.
+std::list<CTimEntry> LoadAll(const std::vector<std::string>& paths) {
+    std::list<CTimEntry> entries;
+    for (const std::string& path : paths) {
+        CTimEntry& entry = entries.emplace_back();
+        entry.path = path;
+        EXPECT_TRUE(entry.LoadFromFile()) << path;
+        entry.ownsBuffers = 1;
+    }
+    return entries;
+}
+
+// A project file listing `paths`: the format tag, the count, then per path a reserved 0
+// and a one-byte length.
+std::vector<uint8_t> ProjectOf(const std::vector<std::string>& paths) {
+    CByteWriter w;
+    w.U32(16).U32(static_cast<uint32_t>(paths.size()));
+    for (const std::string& path : paths)
+        w.U32(0).U8(static_cast<uint8_t>(path.size())).Append(std::vector<uint8_t>(path.begin(), path.end()));
+    return w.bytes;
+}
+
+QImage ReadPng(const std::string& path) {
+    QImage image;
+    EXPECT_TRUE(image.load(QString::fromStdString(path), "PNG")) << path;
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+void ExpectSamePixels(const QImage& image, const CRgbBitmap& expected) {
+    ASSERT_EQ(image.width(), expected.Width());
+    ASSERT_EQ(image.height(), expected.Height());
+    for (int y = 0; y < expected.Height(); ++y)
+        for (int x = 0; x < expected.Width(); ++x)
+            ASSERT_EQ(image.pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
+}
+
+} // namespace
+
+TEST(CliRender, WritesTheMapWithTheSelectedEntryOnTop) {
+    const CTempDir dir;
+    const std::string out = dir.File("vram.png");
+    const CCliResult result = RunCli({"render", kTim8, kTim4, kTim15, "-o", out, "--select", "1"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const QImage image = ReadPng(out);
+
+    std::list<CTimEntry> entries = LoadAll({kTim8, kTim4, kTim15});
+    CTimEntry& selected = *std::next(entries.begin());
+    selected.selected = 1;
+    const auto expected = RenderMap(1, entries, {&selected});
+    ASSERT_TRUE(expected);
+    ExpectSamePixels(image, *expected);
+
+    // Independent of the painter: frames at the files' own VRAM places, one pixel per word.
+    EXPECT_EQ(image.pixel(960, 256), RgbPixel(192, 0, 0)) << "the 4-bit image, selected";
+    EXPECT_EQ(image.pixel(960, 272), RgbPixel(192, 0, 0)) << "its CLUT";
+    EXPECT_EQ(image.pixel(640, 128), RgbPixel(0, 192, 0)) << "the 8-bit image";
+    EXPECT_EQ(image.pixel(960, 416), RgbPixel(0, 192, 0)) << "the 15-bit image";
+}
+
+TEST(CliRender, PaintsTheImagesOfAProject) {
+    const CTempDir dir;
+    const std::string project = dir.File("vram.kpj");
+    WriteFileBytes(project, ProjectOf({kTim15, kTim4}));
+    const std::string out = dir.File("vram.png");
+    const CCliResult result = RunCli({"render", project, "--zoom", "2:1", "--select", "0", "-o", out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    std::list<CTimEntry> entries = LoadAll({kTim15, kTim4});
+    entries.front().selected = 1;
+    const auto expected = RenderMap(2, entries, {&entries.front()});
+    ASSERT_TRUE(expected);
+    ExpectSamePixels(ReadPng(out), *expected);
+
+    WriteFileBytes(project, ProjectOf({kTim15, dir.File("gone.tim")}));
+    EXPECT_EQ(RunCli({"render", project, "-o", out + "2"}).exitCode, 1)
+        << "an image of the project is missing";
+    WriteFileBytes(project, {'n', 'o', 'p', 'e'});
+    EXPECT_EQ(RunCli({"render", project, "-o", out + "3"}).exitCode, 2) << "not a project file";
+    EXPECT_FALSE(std::filesystem::exists(out + "2"));
+    EXPECT_FALSE(std::filesystem::exists(out + "3"));
+}
+
+TEST(CliRender, ZoomSetsTheScale) {
+    const CTempDir dir;
+    const struct {
+        const char* zoom;
+        int zoomIndex;
+    } cases[] = {{"1:2", 0}, {"2:1", 2}, {"4:1", 3}};
+    const std::list<CTimEntry> entries = LoadAll({kTim4});
+    for (const auto& c : cases) {
+        const std::string out = dir.File(std::string("map") + std::to_string(c.zoomIndex) + ".png");
+        const CCliResult result = RunCli({"render", kTim4, "--zoom", c.zoom, "-o", out});
+        ASSERT_EQ(result.exitCode, 0) << c.zoom << ": " << result.err;
+        const auto expected = RenderMap(c.zoomIndex, entries, {});
+        ASSERT_TRUE(expected);
+        ExpectSamePixels(ReadPng(out), *expected);
+    }
+    const CCliResult plain = RunCli({"render", kTim4, "-o", dir.File("plain.png")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(ReadPng(dir.File("plain.png")).width(), 1024) << "1:1 unless told otherwise";
+}
+
+TEST(CliRender, RefusesBadRequestsAndWritesNothing) {
+    const CTempDir dir;
+    const std::string out = dir.File("map.png");
+    WriteFileBytes(dir.File("broken.tim"), {1, 2, 3});
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+    } cases[] = {
+        {"unknown zoom", {"render", kTim4, "--zoom", "3:1", "-o", out}, 2},
+        {"no output", {"render", kTim4}, 2},
+        {"no input", {"render", "-o", out}, 2},
+        {"selection past the end", {"render", kTim4, kTim15, "--select", "2", "-o", out}, 2},
+        {"negative selection", {"render", kTim4, "--select", "-1", "-o", out}, 2},
+        {"unreadable file", {"render", kTim4, dir.File("broken.tim"), "-o", out}, 1},
+        {"missing file", {"render", dir.File("none.tim"), "-o", out}, 1},
+        {"unwritable output", {"render", kTim4, "-o", dir.File("no/such/folder/map.png")}, 1},
+    };
+    for (const auto& c : cases) {
+        const CCliResult result = RunCli(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.what << ": " << result.err;
+        EXPECT_NE(result.err, "") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
+    }
+}

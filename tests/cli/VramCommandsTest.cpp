@@ -1,0 +1,92 @@
+// korvex-cli's commands for build pipelines: check --rules / --reserve, ids, and the VRAM dump.
+#include "CliRunner.h"
+#include "ImageFixtures.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::vector<uint8_t> ProjectOf(const std::vector<std::string>& paths) {
+    CByteWriter w;
+    w.U32(16).U32(static_cast<uint32_t>(paths.size()));
+    for (const std::string& path : paths)
+        w.U32(0).U8(static_cast<uint8_t>(path.size())).Append(std::vector<uint8_t>(path.begin(), path.end()));
+    return w.bytes;
+}
+
+class VramCommands : public ::testing::Test {
+protected:
+    std::string Tim(const std::string& name, uint16_t x, uint16_t y, uint16_t clutX, uint16_t clutY,
+                    uint32_t flag = 8) {
+        CTimSpec s;
+        s.flag = flag;
+        s.pixX = x, s.pixY = y, s.clutX = clutX, s.clutY = clutY;
+        const std::string path = dir.File(name);
+        WriteFileBytes(path, MakeTim(s));
+        return path;
+    }
+    std::string Project(const std::vector<std::string>& paths) {
+        const std::string path = dir.File("p.kpj");
+        WriteFileBytes(path, ProjectOf(paths));
+        return path;
+    }
+    CTempDir dir;
+};
+
+} // namespace
+
+TEST_F(VramCommands, RulesAndReservedAreasFailTheBuild) {
+    const std::string good = Tim("good.tim", 640, 0, 0, 480);
+    const std::string bad = Tim("bad.tim", 700, 250, 17, 481); // only its CLUT X breaks a rule
+    const std::string project = Project({good, bad});
+
+    CCliResult plain = RunCli({"check", project});
+    EXPECT_EQ(plain.exitCode, 0) << "without --rules only overlaps count: " << plain.err;
+
+    CCliResult rules = RunCli({"check", "--json", "--rules", project});
+    ASSERT_EQ(rules.exitCode, 1) << rules.err;
+    const auto report = nlohmann::json::parse(rules.out);
+    ASSERT_EQ(report["findings"].size(), 1u) << rules.out;
+    EXPECT_EQ(report["findings"][0]["path"], bad);
+    EXPECT_EQ(report["findings"][0]["block"], "clut");
+    EXPECT_EQ(report["findings"][0]["rule"], "clut-x-align");
+    EXPECT_FALSE(report["findings"][0]["message"].get<std::string>().empty());
+
+    CCliResult reserved = RunCli({"check", "--reserve", "0,0,320,240", "--reserve", "0,470,16,11", project});
+    EXPECT_EQ(reserved.exitCode, 1);
+    EXPECT_NE(reserved.out.find(good + "\tclut\treserved\t"), std::string::npos) << reserved.out;
+    EXPECT_EQ(reserved.out.find("clut-x-align"), std::string::npos) << "other rules need --rules";
+
+    for (const char* wrong : {"1,2,3", "1,2,3,x", "-1,0,4,4", "1,2,3,4,5"})
+        EXPECT_EQ(RunCli({"check", "--reserve", wrong, project}).exitCode, 2) << wrong;
+}
+
+TEST_F(VramCommands, IdsAsCHeaderAndJson) {
+    const std::string a = Tim("face.tim", 640, 256, 0, 480);
+    const std::string b = Tim("sky.tim", 330, 300, 0, 0, 2);
+    const std::string project = Project({a, b});
+
+    CCliResult json = RunCli({"ids", project, "--format", "json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto ids = nlohmann::json::parse(json.out);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0]["path"], a);
+    EXPECT_EQ(ids[0]["tpage"], 0x1A);
+    EXPECT_EQ(ids[0]["clut"], 480 << 6);
+    EXPECT_EQ(ids[0]["width"], 8);
+    EXPECT_EQ(ids[1]["tpage"], (2 << 7) | 16 | 5);
+    EXPECT_FALSE(ids[1].contains("clut")) << "15-bit entries have no CLUT ID";
+    EXPECT_EQ(ids[1]["u"], 10);
+    EXPECT_EQ(ids[1]["v"], 44);
+
+    const std::string header = dir.File("textures.h");
+    ASSERT_EQ(RunCli({"ids", project, "-o", header}).exitCode, 0);
+    const auto bytes = ReadFileBytes(header);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("#ifndef TEXTURES_H"), std::string::npos);
+    EXPECT_NE(text.find("#define FACE_TIM_TPAGE 26\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("#define SKY_TIM_U 10\n"), std::string::npos);
+    EXPECT_EQ(RunCli({"ids", project, "--format", "xml"}).exitCode, 2);
+}

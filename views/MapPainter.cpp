@@ -1,0 +1,136 @@
+#include "MapPainter.h"
+
+namespace {
+
+constexpr int kVramWidth = 1024;
+constexpr int kVramHeight = 512;
+constexpr int kGridStep = 8;
+
+struct CRegion {
+    int x, y, width, height;
+    COLORREF colour;
+};
+
+// Painted in this order, each over the ones before.
+constexpr CRegion kRegions[] = {
+    {0, 0, 1024, 512, RGB(192, 192, 192)},
+    {0, 0, 320, 480, RGB(230, 230, 0)},
+    {320, 0, 320, 240, RGB(0, 230, 230)},
+    {960, 0, 64, 512, RGB(230, 230, 230)},
+};
+
+void DrawLine(CDC& dc, const CPen& pen, int x0, int y0, int x1, int y1) {
+    const CPen previous = dc.SelectPen(pen);
+    dc.MoveTo(x0, y0);
+    dc.LineTo(x1, y1);
+    dc.SelectPen(previous);
+}
+
+CRect ScaledBlock(int x, int y, int width, int height, int zoomIndex) {
+    return {Scaled(x, zoomIndex), Scaled(y, zoomIndex), Scaled(x + width, zoomIndex),
+            Scaled(y + height, zoomIndex)};
+}
+
+} // namespace
+
+void DrawBackground(CDC& dc, int zoomIndex) {
+    const CPen thin(PS_SOLID, 1, RGB(0, 0, 0));
+    const CPen heavy(PS_SOLID, 2, RGB(128, 0, 0));
+
+    for (const CRegion& r : kRegions)
+        dc.FillSolidRect(Scaled(r.x, zoomIndex), Scaled(r.y, zoomIndex), Scaled(r.width, zoomIndex),
+                         Scaled(r.height, zoomIndex), r.colour);
+
+    const int right = Scaled(kVramWidth, zoomIndex);
+    const int bottom = Scaled(kVramHeight, zoomIndex);
+    // Heavy lines on texture-page columns and on the top, middle and bottom rows.
+    for (int i = 0; i <= kVramWidth; i += kGridStep)
+        DrawLine(dc, i % 64 == 0 ? heavy : thin, Scaled(i, zoomIndex), 0, Scaled(i, zoomIndex), bottom);
+    for (int j = 0; j <= kVramHeight; j += kGridStep)
+        DrawLine(dc, j % 256 == 0 ? heavy : thin, 0, Scaled(j, zoomIndex), right, Scaled(j, zoomIndex));
+}
+
+void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
+                 int zoomIndex) {
+    const CPen unselected(PS_SOLID, 1, RGB(0, 192, 0));
+    const CPen selected(PS_SOLID, 1, RGB(192, 0, 0));
+
+    for (const CTimEntry& entry : timList)
+        if (!entry.selected)
+            DrawEntry(dc, entry, unselected, zoomIndex);
+    for (const CTimEntry* entry : selList)
+        DrawEntry(dc, *entry, selected, zoomIndex);
+}
+
+void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex) {
+    // The picture keeps its own height (biHeight) but is squeezed into the block's VRAM
+    // width, as a 4-bit or 8-bit image lies in VRAM.
+    if (entry.pImageBitmap) {
+        const int bmiWidth = entry.BmiWidth();
+        const int bmiHeight = entry.BmiHeight();
+        dc.StretchBlt(Scaled(entry.pixX, zoomIndex), Scaled(entry.pixY, zoomIndex),
+                      Scaled(entry.pixW, zoomIndex), Scaled(bmiHeight, zoomIndex), *entry.pImageBitmap, 0, 0,
+                      bmiWidth, bmiHeight);
+    }
+    const CPen previous = dc.SelectPen(pen);
+    DrawOutline(dc, ScaledBlock(entry.pixX, entry.pixY, entry.pixW, entry.pixH, zoomIndex));
+    if (entry.HasClut()) {
+        if (entry.pClutBitmap)
+            dc.StretchBlt(Scaled(entry.clutX, zoomIndex), Scaled(entry.clutY, zoomIndex),
+                          Scaled(entry.clutW, zoomIndex), Scaled(entry.clutH, zoomIndex), *entry.pClutBitmap,
+                          0, 0, entry.clutW, entry.clutH);
+        DrawOutline(dc, ScaledBlock(entry.clutX, entry.clutY, entry.clutW, entry.clutH, zoomIndex));
+    }
+    dc.SelectPen(previous);
+}
+
+// The direction round the frame does not change which pixels a solid frame covers, so
+// the entries' frames use the same path as the drag outlines.
+void DrawOutline(CDC& dc, const CRect& rect) {
+    dc.MoveTo(rect.left, rect.top);
+    dc.LineTo(rect.left, rect.bottom);
+    dc.LineTo(rect.right, rect.bottom);
+    dc.LineTo(rect.right, rect.top);
+    dc.LineTo(rect.left, rect.top);
+}
+
+void DrawDragOutlines(CDC& dc, const std::list<CTimEntry*>& selList, int part, const CPoint& topLeft,
+                      int zoomIndex) {
+    const int previousMode = dc.SetROP2(R2_XORPEN);
+    const CPen previousPen = dc.SelectPen(CPen(PS_SOLID, 1, RGB(0, 0, 255)));
+    for (const CTimEntry* entry : selList)
+        DrawOutline(dc, DragRect(*entry, part, topLeft, zoomIndex));
+    dc.SelectPen(previousPen);
+    dc.SetROP2(previousMode);
+}
+
+CRect DragRect(const CTimEntry& entry, int part, const CPoint& topLeft, int zoomIndex) {
+    const int width = part == PART_CLUT ? entry.clutW : entry.pixW;
+    const int height = part == PART_CLUT ? entry.clutH : entry.pixH;
+    return {topLeft.x, topLeft.y, topLeft.x + Scaled(width, zoomIndex),
+            topLeft.y + Scaled(height, zoomIndex)};
+}
+
+// The frame's right and bottom lie at the scaled sums, which at 1:2 can be one pixel
+// beyond the scaled origin plus the scaled size; both the picture and the frame fit in
+// this rectangle.
+CRect BlockPaintRect(int x, int y, int width, int height, int zoomIndex) {
+    CRect r = ScaledBlock(x, y, width, height, zoomIndex);
+    r.right += 1;
+    r.bottom += 1;
+    return r;
+}
+
+std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>& timList,
+                                      const std::list<CTimEntry*>& selList) {
+    if (zoomIndex < 0 || zoomIndex >= kZoomLevels)
+        return nullptr;
+    std::unique_ptr<CRgbBitmap> picture =
+        CRgbBitmap::Create(Scaled(kVramWidth, zoomIndex), Scaled(kVramHeight, zoomIndex));
+    if (!picture)
+        return nullptr;
+    CDC dc(*picture);
+    DrawBackground(dc, zoomIndex);
+    DrawEntries(dc, timList, selList, zoomIndex);
+    return picture;
+}

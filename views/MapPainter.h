@@ -1,0 +1,51 @@
+#pragma once
+
+#include "DeviceContext.h"
+#include "Geometry.h"
+#include "RgbBitmap.h"
+#include "TimEntry.h"
+
+#include <list>
+#include <memory>
+
+// The VRAM map's painting, free of widgets: the view, the tests and korvex-cli draw the
+// same picture through it. Coordinates are map pixels: (0, 0) is VRAM (0, 0).
+
+// Zoom values by zoom index; a VRAM length u is drawn as (u * value) / 2 pixels.
+inline constexpr int g_zoomTable[4] = {1, 2, 4, 8};
+inline constexpr int kZoomLevels = 4;
+
+// VRAM units to map pixels at a zoom index, truncating. Right and bottom edges are scaled
+// from the sum (Scaled(x + w)); a stretch's width on its own (Scaled(w)).
+inline int Scaled(int u, int zoomIndex) {
+    return (u * g_zoomTable[zoomIndex]) / 2;
+}
+
+// The grey VRAM with its four shaded regions and the grid every 8 units.
+void DrawBackground(CDC& dc, int zoomIndex);
+// Every unselected entry of `timList`, then the entries of `selList` on top, in that order.
+void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
+                 int zoomIndex);
+// The entry's picture and CLUT strip, each framed with `pen`.
+void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex);
+// A rectangle's frame with the selected pen: left-top, left-bottom, right-bottom,
+// right-top and back, every pixel once, so that an XOR frame drawn twice is gone.
+void DrawOutline(CDC& dc, const CRect& rect);
+
+// The blue XOR frames of a drag: the dragged block (PART_PIXELS or PART_CLUT) of every
+// selected entry, all with their top-left corner at `topLeft` (the pointer plus the grab
+// offset). The same call again removes them. Leaves pen and raster mode as they were.
+void DrawDragOutlines(CDC& dc, const std::list<CTimEntry*>& selList, int part, const CPoint& topLeft,
+                      int zoomIndex);
+
+// The frame of a dragged block (PART_PIXELS or PART_CLUT) whose top-left corner is at
+// map point `topLeft`.
+CRect DragRect(const CTimEntry& entry, int part, const CPoint& topLeft, int zoomIndex);
+// The map pixels that a block of VRAM units covers with its outline, which reaches one
+// pixel past the scaled width and height.
+CRect BlockPaintRect(int x, int y, int width, int height, int zoomIndex);
+
+// The whole map, background then entries, Scaled(1024) x Scaled(512) pixels; null when
+// the picture cannot be allocated.
+std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>& timList,
+                                      const std::list<CTimEntry*>& selList);
