@@ -1,6 +1,6 @@
 #include "ArtImage.h"
 
-#include <QBitmap>
+#include <algorithm>
 
 QImage ArtImage(const CPixelArt& art) {
     const std::vector<std::uint32_t> pixels = ArtPixels(art);
@@ -12,7 +12,10 @@ QImage ArtImage(const CPixelArt& art) {
 }
 
 QPixmap MaskedPixmap(const QImage& image, std::uint32_t maskColour) {
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(maskColour, Qt::MaskOutColor)));
-    return pixmap;
+    QImage transparent = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < transparent.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(transparent.scanLine(y));
+        std::replace(row, row + transparent.width(), static_cast<QRgb>(maskColour), QRgb{0});
+    }
+    return QPixmap::fromImage(transparent);
 }

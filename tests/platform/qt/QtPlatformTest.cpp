@@ -1,4 +1,6 @@
+#include "ArtImage.h"
 #include "ColorChooser.h"
+#include "ListIcons.h"
 #include "MenuCommands.h"
 #include "QtMessageBox.h"
 #include "QtUserServices.h"
@@ -115,6 +117,18 @@ TEST_F(QtPlatformTest, ContextMenuComesFromItsResource) {
     EXPECT_EQ(items[1]->text(), "&Reposition TIM...");
     EXPECT_EQ(CommandId(items[1]), ID_EDIT_REPOSITION);
     EXPECT_EQ(LoadPopupMenu(12345, &owner), nullptr);
+}
+
+TEST_F(QtPlatformTest, ArtBecomesAnImageWithItsMaskColourTransparent) {
+    const QImage image = ArtImage(ListIconsBitmap());
+    ASSERT_EQ(image.size(), QSize(32, 16));
+    EXPECT_EQ(image.pixel(7, 7), 0xFF00FF00u);
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFFFFFFu);
+
+    const QImage masked = MaskedPixmap(image, kListIconsMaskColour).toImage();
+    EXPECT_EQ(qAlpha(masked.pixel(0, 0)), 0);
+    EXPECT_EQ(masked.pixel(7, 7), 0xFF00FF00u);
+    EXPECT_EQ(masked.pixel(16 + 1, 8), 0xFFFF0000u);
 }
 
 TEST_F(QtPlatformTest, FileFilterBecomesQtNameFilters) {
