@@ -25,7 +25,9 @@ CKorvexApp::CKorvexApp(int& argc, char** argv, SessionFactory sessionFactory)
 }
 
 CKorvexApp::~CKorvexApp() {
-    // The frame's panes borrow the session's document: the frame goes first.
+    // The dialogs open over the frame, and the frame's panes borrow the session's document.
+    m_entryDialogsInstalled.reset();
+    m_entryDialogs.reset();
     m_frame.reset();
     m_session.reset();
 }
@@ -48,6 +50,8 @@ bool CKorvexApp::InitInstance() {
     m_frame->SetAfterCommand([this](unsigned) { NoteRecentFile(); });
     m_frame->SetCloseQuery([&session] { return session.SaveModified(); });
     m_frame->SetRecentFiles(m_recentFiles.Files());
+    m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
+    m_entryDialogsInstalled.emplace(*m_entryDialogs);
 
     // The first argument that is not an option names a project to open.
     QString project;
@@ -117,6 +121,8 @@ void CKorvexApp::OpenRecentFile(size_t index) {
         m_recentFiles.Remove(index);
         SaveRecentFiles();
         m_frame->SetRecentFiles(m_recentFiles.Files());
+        m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
+        m_entryDialogsInstalled.emplace(*m_entryDialogs);
     }
 }
 
@@ -131,6 +137,8 @@ void CKorvexApp::NoteRecentFile() {
     m_recentFiles.Add(path);
     SaveRecentFiles();
     m_frame->SetRecentFiles(m_recentFiles.Files());
+    m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
+    m_entryDialogsInstalled.emplace(*m_entryDialogs);
 }
 
 void CKorvexApp::LoadRecentFiles() {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ColorChooser.h"
 #include "CommandTarget.h"
 #include "ProjectSession.h"
+#include "QtColourChooser.h"
+#include "QtEntryDialogs.h"
 #include "QtMessageBox.h"
 #include "QtUserServices.h"
 #include "RecentFileList.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CMainFrame;
 
@@ -42,7 +44,7 @@ public:
     bool IsCommandEnabled(unsigned id) const override;
 
     // The colour chooser of the palette editor, kept for the whole run.
-    CColorChooser m_colorDlg;
+    CQtColourChooser m_colorDlg;
 
 private:
     void LoadRecentFiles();
@@ -57,6 +59,8 @@ private:
     CScopedUserServices m_userServicesInstalled;
     std::unique_ptr<IProjectSession> m_session;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CQtEntryDialogs> m_entryDialogs;
+    std::optional<CScopedEntryDialogs> m_entryDialogsInstalled;
     CRecentFileList m_recentFiles{kRecentFileCount};
     std::string m_lastPathName;
 };

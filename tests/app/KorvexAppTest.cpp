@@ -165,6 +165,17 @@ TEST_F(KorvexAppTest, ExitAsksTheSaveQuestionAndCancelKeepsTheWindow) {
     EXPECT_FALSE(frame.isVisible());
 }
 
+TEST_F(KorvexAppTest, InstallsTheQtServicesForTheRun) {
+    {
+        auto app = Start();
+        EXPECT_NE(dynamic_cast<CQtEntryDialogs*>(&CurrentEntryDialogs()), nullptr);
+        EXPECT_NE(dynamic_cast<CQtUserServices*>(&CurrentUserServices()), nullptr);
+        EXPECT_NE(dynamic_cast<CQtMessageBox*>(&CurrentMessageBox()), nullptr);
+    }
+    EXPECT_EQ(dynamic_cast<CQtEntryDialogs*>(&CurrentEntryDialogs()), nullptr);
+    EXPECT_EQ(dynamic_cast<CQtMessageBox*>(&CurrentMessageBox()), nullptr);
+}
+
 TEST_F(KorvexAppTest, SettingsGoBelowTheMakerAndApplicationName) {
     auto app = Start();
     EXPECT_EQ(QCoreApplication::organizationName(), "Ulmaren");

@@ -1,5 +1,4 @@
 #include "ArtImage.h"
-#include "ColorChooser.h"
 #include "ListIcons.h"
 #include "MenuCommands.h"
 #include "QtMessageBox.h"
@@ -31,8 +30,8 @@ char* g_argv[] = {g_name, nullptr};
 class QtPlatformTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // The toolkit's colour chooser keeps its custom colours in the user's settings:
-        // point them at a scratch folder.
+        // The toolkit's dialogs keep some state in the user's settings: point them at a
+        // scratch folder.
         const QString scratch = QString::fromStdString(
             (std::filesystem::temp_directory_path() / "korvex-test-settings").string());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch);
@@ -77,20 +76,6 @@ TEST_F(QtPlatformTest, QuestionAnswersYesNoOrCancel) {
     const int escaped = ShowAndAnswer(MsgIcon::Question, MsgButtons::YesNoCancel,
                                       [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
     EXPECT_EQ(escaped, IDCANCEL);
-}
-
-TEST_F(QtPlatformTest, ColourChooserKeepsCustomColoursForTheRunOnly) {
-    const QColor before = QColorDialog::customColor(3);
-    {
-        CColorChooser chooser;
-        EXPECT_EQ(CColorChooser::Current(), &chooser);
-        EXPECT_EQ(chooser.Dialog().currentColor(), QColor(Qt::black));
-        EXPECT_EQ(QColorDialog::customColor(3), QColor(Qt::white));
-        QColorDialog::setCustomColor(3, QColor(10, 20, 30));
-        EXPECT_EQ(QColorDialog::customColor(3), QColor(10, 20, 30));
-    }
-    EXPECT_EQ(CColorChooser::Current(), nullptr);
-    EXPECT_EQ(QColorDialog::customColor(3), before);
 }
 
 TEST_F(QtPlatformTest, CheckMenuItemFindsTheCommandInTheWindow) {
