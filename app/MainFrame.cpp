@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -46,6 +47,17 @@ QIcon AppIcon() {
     icon.addPixmap(QPixmap::fromImage(ArtImage(AppIconSmall())));
     return icon;
 }
+
+// Lets the pointer rest on a grayed menu item, so that its prompt still shows.
+class CMenuStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -86,8 +98,11 @@ void CMainFrame::SetCloseQuery(std::function<bool()> canClose) {
 }
 
 void CMainFrame::CreateMenus() {
+    auto* menuStyle = new CMenuStyle;
+    menuStyle->setParent(this);
     for (const CMenuPopup& popup : LoadMenu(IDR_MAINFRAME)) {
         QMenu* menu = menuBar()->addMenu(Text(popup.title));
+        menu->setStyle(menuStyle);
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
         bool afterRecentFiles = false;
         for (const CMenuItem& item : popup.items) {

@@ -146,6 +146,11 @@ TEST_F(MainFrameTest, MenuItemShowsItsPromptWhileHighlighted) {
     QTest::mouseMove(file, file->actionGeometry(import).center());
     EXPECT_EQ(file->activeAction(), import);
     EXPECT_EQ(StatusText(), "TIM/BMP ファイルをインポートする");
+    // A grayed item explains itself as well.
+    QAction* exportAction = frame.CommandAction(ID_FILE_EXPORT);
+    ASSERT_FALSE(exportAction->isEnabled());
+    QTest::mouseMove(file, file->actionGeometry(exportAction).center());
+    EXPECT_EQ(StatusText(), "TIM/BMP ファイルをエクスポートする");
     file->hide();
     QTest::qWait(20);
     EXPECT_EQ(StatusText(), "ﾚﾃﾞｨ");
