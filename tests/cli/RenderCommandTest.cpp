@@ -1,5 +1,6 @@
 // korvex-cli render: the PNG holds the map that the painter draws for the same entries.
 #include "CliRunner.h"
+#include "ProjectBytes.h"
 #include "MapPainter.h"
 #include "TestSupport.h"
 #include "TimEntry.h"
@@ -31,15 +32,6 @@ std::list<CTimEntry> LoadAll(const std::vector<std::string>& paths) {
 }
 
 // A project file listing `paths`: the format tag, the count, then per path a reserved 0
-// and a one-byte length.
-std::vector<uint8_t> ProjectOf(const std::vector<std::string>& paths) {
-    CByteWriter w;
-    w.U32(16).U32(static_cast<uint32_t>(paths.size()));
-    for (const std::string& path : paths)
-        w.U32(0).U8(static_cast<uint8_t>(path.size())).Append(std::vector<uint8_t>(path.begin(), path.end()));
-    return w.bytes;
-}
-
 QImage ReadPng(const std::string& path) {
     QImage image;
     EXPECT_TRUE(image.load(QString::fromStdString(path), "PNG")) << path;
@@ -80,7 +72,7 @@ TEST(CliRender, WritesTheMapWithTheSelectedEntryOnTop) {
 TEST(CliRender, PaintsTheImagesOfAProject) {
     const CTempDir dir;
     const std::string project = dir.File("vram.kpj");
-    WriteFileBytes(project, ProjectOf({kTim15, kTim4}));
+    WriteFileBytes(project, ProjectBytes({kTim15, kTim4}));
     const std::string out = dir.File("vram.png");
     const CCliResult result = RunCli({"render", project, "--zoom", "2:1", "--select", "0", "-o", out});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -91,7 +83,7 @@ TEST(CliRender, PaintsTheImagesOfAProject) {
     ASSERT_TRUE(expected);
     ExpectSamePixels(ReadPng(out), *expected);
 
-    WriteFileBytes(project, ProjectOf({kTim15, dir.File("gone.tim")}));
+    WriteFileBytes(project, ProjectBytes({kTim15, dir.File("gone.tim")}));
     EXPECT_EQ(RunCli({"render", project, "-o", out + "2"}).exitCode, 1)
         << "an image of the project is missing";
     WriteFileBytes(project, {'n', 'o', 'p', 'e'});
