@@ -417,3 +417,22 @@ TEST_F(KorvexViewTest, HintsRefreshOverThePictureRebuildAllMovedNothing) {
     EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
     m_doc.UpdateAllViews(m_map, HINT_REBUILD);
 }
+
+TEST_F(KorvexViewTest, PaneShowsTheScrolledPartOfThePicture) {
+    AddTim15(304, 150, 64, 64);
+    SetZoom(3);
+    ScrollTo(1000, 500);
+    const QImage shown = MapArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const CRgbBitmap& picture = *m_map->Picture();
+    ASSERT_GT(shown.width(), 100);
+    for (int y = 0; y < shown.height(); y += 7)
+        for (int x = 0; x < shown.width(); x += 5)
+            ASSERT_EQ(shown.pixel(x, y), picture.Pixel(x + 1000, y + 500)) << x << ", " << y;
+
+    // At 1:2 the pane is wider and higher than VRAM: its own background shows beyond.
+    SetZoom(0);
+    const QImage small = MapArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(small.pixel(100, 100), m_map->Picture()->Pixel(100, 100));
+    EXPECT_EQ(small.pixel(600, 100), m_map->palette().window().color().rgb());
+    EXPECT_EQ(small.pixel(100, 400), m_map->palette().window().color().rgb());
+}
