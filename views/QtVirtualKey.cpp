@@ -4,6 +4,8 @@
 
 #include <Qt>
 
+// The codes that VirtualKeys.h does not name are the system's own virtual-key values, so
+// that a key the document may learn about later arrives as it would there.
 unsigned VirtualKeyFromQt(int qtKey) {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
         return static_cast<unsigned>('A' + (qtKey - Qt::Key_A));
