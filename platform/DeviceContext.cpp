@@ -24,6 +24,17 @@ bool IsEmpty(const CRect& r) {
     return r.left >= r.right || r.top >= r.bottom;
 }
 
+// Sets `count` pixels by copying ever larger runs of those already set: the library's
+// copy moves many pixels per step where a plain loop would store them one by one.
+void FillPixels(uint32_t* p, int count, uint32_t pixel) {
+    p[0] = pixel;
+    for (int done = 1; done < count;) {
+        const int run = std::min(done, count - done);
+        std::memcpy(p + done, p, static_cast<size_t>(run) * sizeof(uint32_t));
+        done += run;
+    }
+}
+
 } // namespace
 
 CDC::CDC(CRgbBitmap& target)
@@ -63,9 +74,10 @@ void CDC::FillSolidRect(int x, int y, int width, int height, COLORREF colour) {
     const CRect r = Intersect(m_clip, {left, top, left + width, top + height});
     if (IsEmpty(r))
         return;
-    const uint32_t pixel = ColorToPixel(colour);
-    for (int row = r.top; row < r.bottom; ++row)
-        std::fill_n(m_target.Row(row) + r.left, r.Width(), pixel);
+    const uint32_t* first = m_target.Row(r.top) + r.left;
+    FillPixels(m_target.Row(r.top) + r.left, r.Width(), ColorToPixel(colour));
+    for (int row = r.top + 1; row < r.bottom; ++row)
+        std::memcpy(m_target.Row(row) + r.left, first, static_cast<size_t>(r.Width()) * sizeof(uint32_t));
 }
 
 void CDC::FillSolidRect(const CRect& rect, COLORREF colour) {

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev
-          qt6-base-dev libgl-dev nlohmann-json3-dev libcli11-dev "$@")
+          qt6-base-dev libgl-dev nlohmann-json3-dev libcli11-dev python3
+          fonts-ipafont-gothic "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,14 @@
 #include "MapPainter.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kVramWidth = 1024;
 constexpr int kVramHeight = 512;
 constexpr int kGridStep = 8;
+// Bytes of picture painted at a time by DrawBackground.
+constexpr int kBandBytes = 128 * 1024;
 
 struct CRegion {
     int x, y, width, height;
@@ -31,9 +35,8 @@ CRect ScaledBlock(int x, int y, int width, int height, int zoomIndex) {
             Scaled(y + height, zoomIndex)};
 }
 
-} // namespace
-
-void DrawBackground(CDC& dc, int zoomIndex) {
+// One pass of the fills and grid lines, limited by the context's clip rectangle.
+void DrawBackgroundPass(CDC& dc, int zoomIndex) {
     const CPen thin(PS_SOLID, 1, RGB(0, 0, 0));
     const CPen heavy(PS_SOLID, 2, RGB(128, 0, 0));
 
@@ -48,6 +51,22 @@ void DrawBackground(CDC& dc, int zoomIndex) {
         DrawLine(dc, i % 64 == 0 ? heavy : thin, Scaled(i, zoomIndex), 0, Scaled(i, zoomIndex), bottom);
     for (int j = 0; j <= kVramHeight; j += kGridStep)
         DrawLine(dc, j % 256 == 0 ? heavy : thin, 0, Scaled(j, zoomIndex), right, Scaled(j, zoomIndex));
+}
+
+} // namespace
+
+// The fills paint over each other and every vertical line visits every row, so a whole
+// pass over a large map reads and writes it many times over. Done band by band, each band
+// small enough to stay in the cache, the picture is the same and memory sees it once.
+void DrawBackground(CDC& dc, int zoomIndex) {
+    const CRect clip = dc.GetClipBox();
+    const int bandRows =
+        std::max(1, kBandBytes / (static_cast<int>(sizeof(uint32_t)) * std::max(1, clip.Width())));
+    for (int top = clip.top; top < clip.bottom; top += bandRows) {
+        dc.SetClipRect({clip.left, top, clip.right, std::min(top + bandRows, clip.bottom)});
+        DrawBackgroundPass(dc, zoomIndex);
+    }
+    dc.SetClipRect(clip);
 }
 
 void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
@@ -121,6 +140,12 @@ CRect BlockPaintRect(int x, int y, int width, int height, int zoomIndex) {
     return r;
 }
 
+void PaintMap(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
+              int zoomIndex) {
+    DrawBackground(dc, zoomIndex);
+    DrawEntries(dc, timList, selList, zoomIndex);
+}
+
 std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>& timList,
                                       const std::list<CTimEntry*>& selList) {
     if (zoomIndex < 0 || zoomIndex >= kZoomLevels)
@@ -130,7 +155,6 @@ std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>&
     if (!picture)
         return nullptr;
     CDC dc(*picture);
-    DrawBackground(dc, zoomIndex);
-    DrawEntries(dc, timList, selList, zoomIndex);
+    PaintMap(dc, timList, selList, zoomIndex);
     return picture;
 }

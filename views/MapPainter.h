@@ -45,6 +45,10 @@ CRect DragRect(const CTimEntry& entry, int part, const CPoint& topLeft, int zoom
 // pixel past the scaled width and height.
 CRect BlockPaintRect(int x, int y, int width, int height, int zoomIndex);
 
+// What the view's OnDraw paints: the background, then the entries.
+void PaintMap(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
+              int zoomIndex);
+
 // The whole map, background then entries, Scaled(1024) x Scaled(512) pixels; null when
 // the picture cannot be allocated.
 std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>& timList,

@@ -1,6 +1,7 @@
 // korvex-cli's project commands: pack, check and export-all over the project document.
 #include "CliRunner.h"
 #include "ImageFixtures.h"
+#include "ProjectBytes.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
 #include "TestSupport.h"
@@ -21,15 +22,6 @@ CTimSpec Tim4(uint16_t pixX, uint16_t pixY, uint16_t clutX, uint16_t clutY) {
     return spec;
 }
 
-// The project file of these paths, each record a reserved 0 and a one-byte length.
-std::vector<uint8_t> ProjectOf(const std::vector<std::string>& paths) {
-    CByteWriter w;
-    w.U32(16).U32(static_cast<uint32_t>(paths.size()));
-    for (const std::string& path : paths)
-        w.U32(0).U8(static_cast<uint8_t>(path.size())).Append(std::vector<uint8_t>(path.begin(), path.end()));
-    return w.bytes;
-}
-
 bool Contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
@@ -43,7 +35,7 @@ protected:
     }
     std::string Project(const std::vector<std::string>& paths) {
         const std::string path = dir.File("p.kpj");
-        WriteFileBytes(path, ProjectOf(paths));
+        WriteFileBytes(path, ProjectBytes(paths));
         return path;
     }
 
@@ -59,7 +51,7 @@ TEST_F(ProjectCommands, PackImportsInOrderWithFullPaths) {
     std::filesystem::current_path(previous);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(ReadFileBytes(dir.File("out.kpj")), ProjectOf({b, a}));
+    EXPECT_EQ(ReadFileBytes(dir.File("out.kpj")), ProjectBytes({b, a}));
 }
 
 TEST_F(ProjectCommands, PackReportsDuplicatesAndFailuresAndKeepsTheRest) {
@@ -72,7 +64,7 @@ TEST_F(ProjectCommands, PackReportsDuplicatesAndFailuresAndKeepsTheRest) {
     EXPECT_TRUE(Contains(result.err, FormatString(IDS_ALREADY_IN_PROJECT, a))) << result.err;
     EXPECT_TRUE(Contains(result.err, LoadString(IDS_IMPORT_FAILED))) << result.err;
     EXPECT_FALSE(Contains(result.err, LoadString(IDS_CONVERT_BMP_QUESTION)));
-    EXPECT_EQ(ReadFileBytes(out), ProjectOf({a}));
+    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({a}));
 }
 
 TEST_F(ProjectCommands, PackConvertsBmpImagesOnlyWhenAsked) {
@@ -81,11 +73,11 @@ TEST_F(ProjectCommands, PackConvertsBmpImagesOnlyWhenAsked) {
     const std::string out = dir.File("out.kpj");
 
     ASSERT_EQ(RunCli({"pack", out, bmp}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(out), ProjectOf({bmp}));
+    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({bmp}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("pic.tim")));
 
     ASSERT_EQ(RunCli({"pack", out, bmp, "--convert-bmp"}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(out), ProjectOf({dir.File("pic.tim")}));
+    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({dir.File("pic.tim")}));
     EXPECT_TRUE(std::filesystem::exists(dir.File("pic.tim")));
 }
 
@@ -140,7 +132,7 @@ TEST_F(ProjectCommands, CheckWithoutOverlapsNamesSkippedEntries) {
 
 TEST_F(ProjectCommands, CheckAndExportAllRefuseFilesThatAreNotProjects) {
     const std::string a = Tim("a.tim", Tim4(0, 0, 0, 480));
-    std::vector<uint8_t> short_ = ProjectOf({a});
+    std::vector<uint8_t> short_ = ProjectBytes({a});
     short_[4] = 2;
     const std::string truncated = dir.File("short.kpj");
     WriteFileBytes(truncated, short_);
@@ -168,7 +160,7 @@ TEST_F(ProjectCommands, ExportAllWritesBesideTheSourcesAndCounts) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, FormatString(IDS_EXPORT_ALL_DONE, "2") + "\n");
     EXPECT_TRUE(std::filesystem::exists(dir.File("b.tim")));
-    EXPECT_EQ(ReadFileBytes(project), ProjectOf({a, bmp}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a, bmp}));
 
     std::filesystem::permissions(a, std::filesystem::perms::owner_read);
     const CCliResult failed = RunCli({"export-all", project});

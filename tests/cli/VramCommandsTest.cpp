@@ -1,20 +1,13 @@
 // korvex-cli's commands for build pipelines: check --rules / --reserve, ids, and the VRAM dump.
 #include "CliRunner.h"
 #include "ImageFixtures.h"
+#include "ProjectBytes.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {
-
-std::vector<uint8_t> ProjectOf(const std::vector<std::string>& paths) {
-    CByteWriter w;
-    w.U32(16).U32(static_cast<uint32_t>(paths.size()));
-    for (const std::string& path : paths)
-        w.U32(0).U8(static_cast<uint8_t>(path.size())).Append(std::vector<uint8_t>(path.begin(), path.end()));
-    return w.bytes;
-}
 
 class VramCommands : public ::testing::Test {
 protected:
@@ -29,7 +22,7 @@ protected:
     }
     std::string Project(const std::vector<std::string>& paths) {
         const std::string path = dir.File("p.kpj");
-        WriteFileBytes(path, ProjectOf(paths));
+        WriteFileBytes(path, ProjectBytes(paths));
         return path;
     }
     CTempDir dir;

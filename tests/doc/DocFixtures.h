@@ -3,6 +3,7 @@
 #include "EntryDialogs.h"
 #include "ImageFixtures.h"
 #include "KorvexDoc.h"
+#include "ProjectBytes.h"
 #include "TestSupport.h"
 #include "UserServices.h"
 #include "ViewInterfaces.h"
@@ -203,19 +204,4 @@ inline bool LoadOwned(CTimEntry& entry, const std::string& path) {
         return false;
     entry.ownsBuffers = 1;
     return true;
-}
-
-// The 21-byte layout of a project: tag, count, then reserved value and prefixed path each.
-inline std::vector<uint8_t> ProjectBytes(const std::vector<std::string>& paths) {
-    CByteWriter w;
-    w.U32(16).U32(static_cast<uint32_t>(paths.size()));
-    for (const std::string& path : paths) {
-        w.U32(0);
-        if (path.size() < 255)
-            w.U8(static_cast<uint8_t>(path.size()));
-        else
-            w.U8(0xFF).U16(static_cast<uint16_t>(path.size()));
-        w.Append(std::vector<uint8_t>(path.begin(), path.end()));
-    }
-    return w.bytes;
 }

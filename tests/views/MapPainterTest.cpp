@@ -56,11 +56,6 @@ void Select(CTimEntry& e, std::list<CTimEntry*>& selList) {
     selList.push_back(&e);
 }
 
-void OnDraw(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList, int zoom) {
-    DrawBackground(dc, zoom);
-    DrawEntries(dc, timList, selList, zoom);
-}
-
 std::vector<uint32_t> Pixels(const CRgbBitmap& b) {
     return {b.Bits(), b.Bits() + b.Width() * b.Height()};
 }
@@ -252,7 +247,8 @@ TEST(MapPainter, ClippedAndScrolledPaintingMatchesTheWholeMap) {
     {
         CDC dc(*part);
         dc.SetClipRect(clip);
-        OnDraw(dc, timList, selList, zoom);
+        PaintMap(dc, timList, selList, zoom);
+        EXPECT_EQ(dc.GetClipBox(), clip) << "the caller's clip rectangle is kept";
     }
     for (int y = 0; y < part->Height(); ++y)
         for (int x = 0; x < part->Width(); ++x)
@@ -262,7 +258,7 @@ TEST(MapPainter, ClippedAndScrolledPaintingMatchesTheWholeMap) {
     auto window = CRgbBitmap::Create(300, 200);
     CDC dc(*window);
     dc.SetViewportOrg(-1200, -900);
-    OnDraw(dc, timList, selList, zoom);
+    PaintMap(dc, timList, selList, zoom);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x)
             ASSERT_EQ(window->Pixel(x, y), whole->Pixel(1200 + x, 900 + y)) << x << "," << y;

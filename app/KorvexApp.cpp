@@ -1,0 +1,164 @@
+#include "KorvexApp.h"
+
+#include "AboutDlg.h"
+#include "MainFrame.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kDirKey = "System/Dir";
+constexpr const char* kRecentFileSection = "Recent File List";
+
+} // namespace
+
+CKorvexApp::CKorvexApp(int& argc, char** argv, SessionFactory sessionFactory)
+    : QApplication(argc, argv), m_sessionFactory(std::move(sessionFactory)),
+      m_messageBoxInstalled(m_messageBox), m_userServicesInstalled(m_userServices) {
+    setOrganizationName("Ulmaren");
+    setApplicationName(QString::fromUtf8(LoadString(AFX_IDS_APP_TITLE)));
+}
+
+CKorvexApp::~CKorvexApp() {
+    // The dialogs open over the frame, and the frame's panes borrow the session's document.
+    m_entryDialogsInstalled.reset();
+    m_entryDialogs.reset();
+    m_frame.reset();
+    m_session.reset();
+}
+
+bool CKorvexApp::InitInstance() {
+    LoadRecentFiles();
+
+    const QString dir = QSettings().value(kDirKey).toString();
+    // A directory that is gone simply leaves us where we were started.
+    if (!dir.isEmpty())
+        QDir::setCurrent(dir);
+
+    m_session = m_sessionFactory();
+    IProjectSession& session = *m_session;
+    m_frame =
+        std::make_unique<CMainFrame>([&session](QWidget* parent) { return session.CreateListPane(parent); },
+                                     [&session](QWidget* parent) { return session.CreateMapPane(parent); });
+    m_frame->SetCommandTargets(&session, this);
+    m_frame->SetTitleSource([&session] { return session.Title(); });
+    m_frame->SetAfterCommand([this](unsigned) { NoteRecentFile(); });
+    m_frame->SetCloseQuery([&session] { return session.SaveModified(); });
+    m_frame->SetRecentFiles(m_recentFiles.Files());
+    m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
+    m_entryDialogsInstalled.emplace(*m_entryDialogs);
+
+    // The first argument that is not an option names a project to open.
+    QString project;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size() && project.isEmpty(); ++i)
+        if (!arguments[i].startsWith('-'))
+            project = arguments[i];
+    const bool started =
+        project.isEmpty() ? session.NewProject() : session.OpenProjectFile(project.toStdString());
+    if (!started)
+        return false;
+    NoteRecentFile();
+
+    m_frame->show();
+    m_frame->UpdateCommandUI();
+    return true;
+}
+
+int CKorvexApp::ExitInstance(int exitCode) {
+    const QString dir = QDir::currentPath();
+    if (!dir.isEmpty())
+        QSettings().setValue(kDirKey, QDir::toNativeSeparators(dir));
+    SaveRecentFiles();
+    return exitCode;
+}
+
+void CKorvexApp::OnAppAbout() {
+    CAboutDlg about;
+    about.exec();
+}
+
+bool CKorvexApp::HandlesCommand(unsigned id) const {
+    return id == ID_APP_ABOUT || id == ID_FILE_NEW || id == ID_FILE_OPEN || id == ID_APP_EXIT ||
+           (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + kRecentFileCount);
+}
+
+bool CKorvexApp::IsCommandEnabled(unsigned id) const {
+    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + kRecentFileCount)
+        return id - ID_FILE_MRU_FILE1 < m_recentFiles.Files().size();
+    return true;
+}
+
+void CKorvexApp::OnCommand(unsigned id) {
+    switch (id) {
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        break;
+    case ID_FILE_NEW:
+        m_session->NewProject();
+        break;
+    case ID_FILE_OPEN:
+        m_session->OpenProject();
+        break;
+    case ID_APP_EXIT:
+        m_frame->close();
+        break;
+    default:
+        OpenRecentFile(id - ID_FILE_MRU_FILE1);
+        break;
+    }
+}
+
+void CKorvexApp::OpenRecentFile(size_t index) {
+    const std::string path = m_recentFiles.Files().at(index);
+    if (!m_session->OpenProjectFile(path) && !std::filesystem::exists(path)) {
+        // A project that is gone leaves the list; one the user only declined to leave for stays.
+        m_recentFiles.Remove(index);
+        SaveRecentFiles();
+        m_frame->SetRecentFiles(m_recentFiles.Files());
+        m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
+        m_entryDialogsInstalled.emplace(*m_entryDialogs);
+    }
+}
+
+// A document that took a new path name (Open, Save As, the first Save) heads the list.
+void CKorvexApp::NoteRecentFile() {
+    const std::string path = m_session->PathName();
+    if (path == m_lastPathName)
+        return;
+    m_lastPathName = path;
+    if (path.empty())
+        return;
+    m_recentFiles.Add(path);
+    SaveRecentFiles();
+    m_frame->SetRecentFiles(m_recentFiles.Files());
+    m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
+    m_entryDialogsInstalled.emplace(*m_entryDialogs);
+}
+
+void CKorvexApp::LoadRecentFiles() {
+    QSettings settings;
+    settings.beginGroup(kRecentFileSection);
+    std::vector<std::string> paths;
+    for (size_t i = 1; i <= kRecentFileCount; ++i)
+        paths.push_back(settings.value(QString("File%1").arg(i)).toString().toStdString());
+    m_recentFiles.Assign(paths);
+}
+
+void CKorvexApp::SaveRecentFiles() const {
+    QSettings settings;
+    settings.beginGroup(kRecentFileSection);
+    const std::vector<std::string>& files = m_recentFiles.Files();
+    for (size_t i = 0; i < kRecentFileCount; ++i) {
+        const QString key = QString("File%1").arg(i + 1);
+        if (i < files.size())
+            settings.setValue(key, QString::fromStdString(files[i]));
+        else
+            settings.remove(key);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "DocManager.h"
+#include "KorvexDoc.h"
+#include "ProjectSession.h"
+
+// The project as the running program holds it: the one CKorvexDoc, the framework's file
+// flows over it, and the two views in the frame's panes.
+class CKorvexSession final : public IProjectSession {
+public:
+    CKorvexDoc& Document() { return m_document; }
+
+    QWidget* CreateListPane(QWidget* parent) override;
+    QWidget* CreateMapPane(QWidget* parent) override;
+    std::string Title() const override { return m_document.GetTitle(); }
+    std::string PathName() const override { return m_document.GetPathName(); }
+    bool NewProject() override { return m_docManager.FileNew(); }
+    bool OpenProject() override { return m_docManager.FileOpen(); }
+    bool OpenProjectFile(const std::string& path) override { return m_docManager.OpenDocumentFile(path); }
+    bool SaveModified() override { return m_docManager.SaveModified(); }
+
+    // The document's command table, with Save and Save As, which the framework's document
+    // handling provides.
+    bool HandlesCommand(unsigned id) const override;
+    void OnCommand(unsigned id) override;
+    bool IsCommandEnabled(unsigned id) const override;
+
+private:
+    CKorvexDoc m_document;
+    CDocManager m_docManager{m_document};
+};

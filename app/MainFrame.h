@@ -1,0 +1,89 @@
+#pragma once
+
+#include "CommandTarget.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+
+// The main window: menu, accelerators, toolbar and status bar from the resource tables, and
+// a splitter holding the image list above the VRAM map. Every command goes through
+// ExecuteCommand, which offers it to the document, to the frame and to the application.
+class CMainFrame : public QMainWindow, public ICommandTarget {
+    Q_OBJECT
+public:
+    using PaneFactory = std::function<QWidget*(QWidget* parent)>;
+    static constexpr QSize kDefaultSize{800, 600};
+
+    // `top` and `bottom` create the two panes; `size` is the window's size at creation.
+    CMainFrame(const PaneFactory& top, const PaneFactory& bottom, QSize size = kDefaultSize);
+
+    // The targets after the frame's own handlers (`application`) and before them (`document`).
+    void SetCommandTargets(ICommandTarget* document, ICommandTarget* application);
+    // Where the caption takes the project's title from.
+    void SetTitleSource(std::function<std::string()> title);
+    // Called after every command the frame has run.
+    void SetAfterCommand(std::function<void(unsigned id)> afterCommand);
+    // Asked before the window closes (the save question); false keeps it open.
+    void SetCloseQuery(std::function<bool()> canClose);
+
+    // Runs command `id` when it is enabled; false when it is disabled or nobody handles it.
+    bool ExecuteCommand(unsigned id);
+    bool IsCommandAvailable(unsigned id) const;
+    // Brings every item, button and the caption in line with the update handlers.
+    void UpdateCommandUI();
+
+    // The recent-file items of the File menu: one per path, or the grayed blank item.
+    void SetRecentFiles(const std::vector<std::string>& paths);
+
+    QAction* CommandAction(unsigned id) const;
+    QWidget* Pane(int row) const { return m_panes[row]; }
+    QSplitter* Splitter() const { return m_wndSplitter; }
+    QToolBar* ToolBar() const { return m_wndToolBar; }
+    QLabel* MessagePane() const { return m_messagePane; }
+
+    // ICommandTarget: the bars and the pane switching.
+    bool HandlesCommand(unsigned id) const override;
+    void OnCommand(unsigned id) override;
+    std::optional<bool> IsCommandChecked(unsigned id) const override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateAccelerators();
+    void OnCreateClient(const PaneFactory& top, const PaneFactory& bottom, int cx, int cy);
+    void CreateToolBar();
+    void CreateStatusBar();
+    QAction* AddCommandAction(QMenu& menu, const struct CMenuItem& item);
+    const ICommandTarget* TargetFor(unsigned id) const;
+    void ActivatePane(int step);
+
+    QSplitter* m_wndSplitter = nullptr;
+    QStatusBar* m_wndStatusBar = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+
+    QWidget* m_panes[2] = {nullptr, nullptr};
+    QLabel* m_messagePane = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_recentFilesEnd = nullptr; // the separator after the recent-file items
+    std::vector<QAction*> m_recentFileActions;
+    std::map<unsigned, QAction*> m_actions;
+
+    ICommandTarget* m_document = nullptr;
+    ICommandTarget* m_application = nullptr;
+    std::function<std::string()> m_title;
+    std::function<void(unsigned)> m_afterCommand;
+    std::function<bool()> m_canClose;
+};

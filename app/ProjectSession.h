@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CommandTarget.h"
+
+#include <string>
+
+class QWidget;
+
+// The project behind the main window as the application shell sees it: the document, the
+// two views attached to it and the framework's file flows. As a command target it is the
+// document in the frame's routing (import, export, editing, zoom, Save, Save As).
+class IProjectSession : public ICommandTarget {
+public:
+    // The panes of the frame's splitter: the image list on top, the VRAM map below.
+    virtual QWidget* CreateListPane(QWidget* parent) = 0;
+    virtual QWidget* CreateMapPane(QWidget* parent) = 0;
+
+    // The document's title for the caption and its path name ("" while untitled).
+    virtual std::string Title() const = 0;
+    virtual std::string PathName() const = 0;
+
+    // New and Open, each after the question whether to save a modified project; false when
+    // the user cancelled or the project could not be created or opened.
+    virtual bool NewProject() = 0;
+    virtual bool OpenProject() = 0; // asks for the file with the project chooser
+    virtual bool OpenProjectFile(const std::string& path) = 0;
+    // The question before the program ends; false keeps it running.
+    virtual bool SaveModified() = 0;
+};

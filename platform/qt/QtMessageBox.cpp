@@ -1,0 +1,50 @@
+#include "QtMessageBox.h"
+
+#include "ResourceIds.h"
+#include "StringTable.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon BoxIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        break;
+    }
+    return QMessageBox::Warning;
+}
+
+int ResultOf(int button) {
+    switch (button) {
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Ok:
+        return IDOK;
+    default:
+        return IDCANCEL;
+    }
+}
+
+} // namespace
+
+int CQtMessageBox::Show(unsigned, const std::string& text, MsgIcon icon, MsgButtons buttons) {
+    const QString title = QString::fromUtf8(LoadString(AFX_IDS_APP_TITLE));
+    QMessageBox box(BoxIcon(icon), title, QString::fromStdString(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    if (buttons == MsgButtons::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    return ResultOf(box.exec());
+}

@@ -1,0 +1,74 @@
+#include "Menus.h"
+
+#include "ResourceIds.h"
+
+namespace {
+
+constexpr CMenuItem kSeparator{"", ID_SEPARATOR};
+
+constexpr CMenuItem kFileItems[] = {
+    {"&New Project\tCtrl+N", ID_FILE_NEW},
+    {"&Open Project...\tCtrl+O", ID_FILE_OPEN},
+    {"&Save Project\tCtrl+S", ID_FILE_SAVE},
+    {"Save Project &As...", ID_FILE_SAVE_AS},
+    kSeparator,
+    {"&Import TIM/BMP...\tCtrl+I", ID_FILE_IMPORT},
+    {"&Export TIM/BMP...\tCtrl+E", ID_FILE_EXPORT},
+    {"Export A&ll as TIM", ID_FILE_EXPORT_ALL},
+    kSeparator,
+    // Stands in for the recent-project list while it is empty.
+    {"       ", ID_FILE_MRU_FILE1, true},
+    kSeparator,
+    {"E&xit", ID_APP_EXIT},
+};
+
+constexpr CMenuItem kEditItems[] = {
+    {"Edit &Palette...", ID_EDIT_PALETTE},
+    {"&Delete TIM", ID_EDIT_DELETE_TIM},
+    kSeparator,
+    {"&Reposition TIM...", ID_EDIT_REPOSITION},
+};
+
+constexpr CMenuItem kViewItems[] = {
+    {"1:2", ID_VIEW_ZOOM_HALF},
+    {"1:1", ID_VIEW_ZOOM_1},
+    {"2:1", ID_VIEW_ZOOM_2},
+    {"4:1", ID_VIEW_ZOOM_4},
+    kSeparator,
+    {"&Toolbar", ID_VIEW_TOOLBAR},
+    {"&Status", ID_VIEW_STATUS_BAR},
+};
+
+constexpr CMenuItem kHelpItems[] = {
+    {"&About Korvex...", ID_APP_ABOUT},
+};
+
+constexpr CMenuPopup kMainMenu[] = {
+    {"&File", kFileItems},
+    {"&Edit", kEditItems},
+    {"&View", kViewItems},
+    {"&Help", kHelpItems},
+};
+
+constexpr CMenuItem kContextItems[] = {
+    {"Edit &Palette...", ID_EDIT_PALETTE},
+    {"&Reposition TIM...", ID_EDIT_REPOSITION},
+};
+
+// The title is never shown: the list opens the popup itself.
+constexpr CMenuPopup kContextMenu[] = {
+    {"aaa", kContextItems},
+};
+
+} // namespace
+
+std::span<const CMenuPopup> LoadMenu(unsigned id) {
+    switch (id) {
+    case IDR_MAINFRAME:
+        return kMainMenu;
+    case IDR_CONTEXT:
+        return kContextMenu;
+    default:
+        return {};
+    }
+}

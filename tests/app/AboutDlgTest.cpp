@@ -1,0 +1,62 @@
+#include "AboutDlg.h"
+#include "AppTestSupport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AboutDlgTest : public ::testing::Test {
+protected:
+    CArguments m_arguments;
+    QApplication m_app{m_arguments.Count(), m_arguments.Values()};
+};
+
+TEST_F(AboutDlgTest, ShowsTheVersionIconAndOkLaidOutInDialogUnits) {
+    CAboutDlg about;
+    EXPECT_EQ(about.windowTitle(), "Korvex");
+    EXPECT_EQ(about.font().pointSize(), 9);
+
+    const QFontMetrics metrics(about.font());
+    const auto x = [&](int units) { return units * metrics.averageCharWidth() / 4; };
+    const auto y = [&](int units) { return units * metrics.height() / 8; };
+    EXPECT_EQ(about.size(), QSize(x(217), y(55)));
+
+    QLabel* version = nullptr;
+    for (QLabel* label : about.findChildren<QLabel*>())
+        if (label->text() == "Korvex Version Alpha-4.1")
+            version = label;
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->geometry(), QRect(x(40), y(10), x(119), y(8)));
+
+    auto* icon = about.findChild<QLabel*>("icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(icon->pos(), QPoint(x(11), y(17)));
+
+    auto* ok = about.findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(ok->geometry(), QRect(x(178), y(7), x(32), y(14)));
+}
+
+TEST_F(AboutDlgTest, OkAndReturnCloseIt) {
+    CAboutDlg about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    QTest::mouseClick(about.findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+    EXPECT_FALSE(about.isVisible());
+
+    CAboutDlg again;
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    QTest::keyClick(&again, Qt::Key_Return);
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "KorvexApp.h"
+#include "AppTestSupport.h"
+#include "MainFrame.h"
+#include "ResourceIds.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// Each test runs one whole program: the application object over a scripted session, in a
+// settings folder of its own, from a working directory it restores afterwards.
+class KorvexAppTest : public ::testing::Test {
+protected:
+    KorvexAppTest() : m_startDir(std::filesystem::current_path()) {}
+    ~KorvexAppTest() override { std::filesystem::current_path(m_startDir); }
+
+    // Runs the program's start and, unless `keep`, its end; returns what InitInstance said.
+    std::unique_ptr<CKorvexApp> Start(std::vector<std::string> arguments = {}) {
+        m_arguments = std::make_unique<CArguments>(std::move(arguments));
+        auto app = std::make_unique<CKorvexApp>(m_arguments->Count(), m_arguments->Values(), [this] {
+            auto session = std::make_unique<CFakeSession>();
+            session->openResult = m_openResult;
+            m_session = session.get();
+            return session;
+        });
+        m_started = app->InitInstance();
+        return app;
+    }
+
+    static QString StoredDir() { return QSettings("Ulmaren", "korvex").value("System/Dir").toString(); }
+    static void StoreDir(const std::string& dir) {
+        QSettings("Ulmaren", "korvex").setValue("System/Dir", QString::fromStdString(dir));
+    }
+
+    CTempSettings m_settings;
+    CTempDir m_work;
+    std::filesystem::path m_startDir;
+    std::unique_ptr<CArguments> m_arguments;
+    CFakeSession* m_session = nullptr;
+    bool m_openResult = true;
+    bool m_started = false;
+};
+
+TEST_F(KorvexAppTest, FirstRunStaysInTheStartDirectoryAndStoresItAtExit) {
+    std::filesystem::current_path(m_work.Path());
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    EXPECT_EQ(std::filesystem::current_path(), m_work.Path());
+    EXPECT_EQ(m_session->newCount, 1);
+    EXPECT_TRUE(app->MainFrame()->isVisible());
+    app->ExitInstance(0);
+    EXPECT_EQ(StoredDir().toStdString(), m_work.Path().string());
+}
+
+TEST_F(KorvexAppTest, StoredDirectoryBecomesTheWorkingDirectory) {
+    std::filesystem::create_directory(m_work.Path() / "last");
+    StoreDir((m_work.Path() / "last").string());
+    auto app = Start();
+    EXPECT_EQ(std::filesystem::current_path(), m_work.Path() / "last");
+}
+
+TEST_F(KorvexAppTest, EmptyOrRemovedDirectoryIsIgnoredAndOverwrittenAtExit) {
+    for (const std::string& stored : {std::string(), (m_work.Path() / "gone").string()}) {
+        std::filesystem::current_path(m_work.Path());
+        StoreDir(stored);
+        auto app = Start();
+        ASSERT_TRUE(m_started);
+        EXPECT_EQ(std::filesystem::current_path(), m_work.Path()) << stored;
+        app->ExitInstance(0);
+        EXPECT_EQ(StoredDir().toStdString(), m_work.Path().string());
+    }
+}
+
+TEST_F(KorvexAppTest, DirectoryThenCurrentIsStoredAtExit) {
+    auto app = Start();
+    std::filesystem::create_directory(m_work.Path() / "picked");
+    std::filesystem::current_path(m_work.Path() / "picked");
+    EXPECT_EQ(app->ExitInstance(3), 3);
+    EXPECT_EQ(StoredDir().toStdString(), (m_work.Path() / "picked").string());
+}
+
+TEST_F(KorvexAppTest, ProjectOnTheCommandLineIsOpenedInsteadOfANewOne) {
+    auto app = Start({"/projects/demo.kpj"});
+    ASSERT_TRUE(m_started);
+    EXPECT_EQ(m_session->opened, (std::vector<std::string>{"/projects/demo.kpj"}));
+    EXPECT_EQ(m_session->newCount, 0);
+    EXPECT_EQ(app->MainFrame()->windowTitle(), "demo.kpj - Korvex");
+    EXPECT_EQ(app->RecentFiles().Files(), (std::vector<std::string>{"/projects/demo.kpj"}));
+}
+
+TEST_F(KorvexAppTest, ProjectThatDoesNotOpenEndsTheStart) {
+    m_openResult = false;
+    auto app = Start({"/projects/broken.kpj"});
+    EXPECT_FALSE(m_started);
+    EXPECT_FALSE(app->MainFrame()->isVisible());
+}
+
+TEST_F(KorvexAppTest, RecentListKeepsTheLastFourAndComesBackNextRun) {
+    {
+        auto app = Start();
+        m_session->chooserAnswers = {"/p/a.kpj", "/p/b.kpj", "/p/c.kpj", "/p/d.kpj", "/p/e.kpj"};
+        for (int i = 0; i < 5; ++i)
+            app->MainFrame()->ExecuteCommand(ID_FILE_OPEN);
+        EXPECT_EQ(app->RecentFiles().Files(),
+                  (std::vector<std::string>{"/p/e.kpj", "/p/d.kpj", "/p/c.kpj", "/p/b.kpj"}));
+        app->ExitInstance(0);
+    }
+    auto app = Start();
+    EXPECT_EQ(app->RecentFiles().Files(),
+              (std::vector<std::string>{"/p/e.kpj", "/p/d.kpj", "/p/c.kpj", "/p/b.kpj"}));
+    CMainFrame& frame = *app->MainFrame();
+    EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1 + 3)->text(), "&4 /p/b.kpj");
+    EXPECT_TRUE(frame.CommandAction(ID_FILE_MRU_FILE1 + 3)->isEnabled());
+
+    frame.CommandAction(ID_FILE_MRU_FILE1 + 2)->trigger();
+    EXPECT_EQ(m_session->opened.back(), "/p/c.kpj");
+    EXPECT_EQ(app->RecentFiles().Files().front(), "/p/c.kpj");
+}
+
+TEST_F(KorvexAppTest, EmptyRecentListShowsTheGrayedBlankItem) {
+    auto app = Start();
+    QAction* placeholder = app->MainFrame()->CommandAction(ID_FILE_MRU_FILE1);
+    EXPECT_EQ(placeholder->text(), "       ");
+    EXPECT_FALSE(placeholder->isEnabled());
+}
+
+TEST_F(KorvexAppTest, RecentProjectThatIsGoneLeavesTheList) {
+    const std::string kept = m_work.File("kept.kpj");
+    WriteFileBytes(kept, {0x10, 0, 0, 0, 0, 0, 0, 0});
+    QSettings settings("Ulmaren", "korvex");
+    settings.setValue("Recent File List/File1", "/nowhere/gone.kpj");
+    settings.setValue("Recent File List/File2", QString::fromStdString(kept));
+    settings.sync();
+    m_openResult = false;
+    auto app = Start();
+    app->MainFrame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 1); // exists, but declined: stays
+    app->MainFrame()->ExecuteCommand(ID_FILE_MRU_FILE1);
+    EXPECT_EQ(app->RecentFiles().Files(), (std::vector<std::string>{kept}));
+}
+
+TEST_F(KorvexAppTest, FileCommandsReachTheSession) {
+    auto app = Start();
+    CMainFrame& frame = *app->MainFrame();
+    frame.ExecuteCommand(ID_FILE_NEW);
+    frame.ExecuteCommand(ID_FILE_OPEN);
+    EXPECT_EQ(m_session->newCount, 2);
+    EXPECT_EQ(m_session->openChooserCount, 1);
+}
+
+TEST_F(KorvexAppTest, ExitAsksTheSaveQuestionAndCancelKeepsTheWindow) {
+    auto app = Start();
+    CMainFrame& frame = *app->MainFrame();
+    m_session->saveModifiedResult = false;
+    frame.ExecuteCommand(ID_APP_EXIT);
+    EXPECT_EQ(m_session->saveModifiedCount, 1);
+    EXPECT_TRUE(frame.isVisible());
+    m_session->saveModifiedResult = true;
+    frame.ExecuteCommand(ID_APP_EXIT);
+    EXPECT_EQ(m_session->saveModifiedCount, 2);
+    EXPECT_FALSE(frame.isVisible());
+}
+
+TEST_F(KorvexAppTest, InstallsTheQtServicesForTheRun) {
+    {
+        auto app = Start();
+        EXPECT_NE(dynamic_cast<CQtEntryDialogs*>(&CurrentEntryDialogs()), nullptr);
+        EXPECT_NE(dynamic_cast<CQtUserServices*>(&CurrentUserServices()), nullptr);
+        EXPECT_NE(dynamic_cast<CQtMessageBox*>(&CurrentMessageBox()), nullptr);
+    }
+    EXPECT_EQ(dynamic_cast<CQtEntryDialogs*>(&CurrentEntryDialogs()), nullptr);
+    EXPECT_EQ(dynamic_cast<CQtMessageBox*>(&CurrentMessageBox()), nullptr);
+}
+
+TEST_F(KorvexAppTest, SettingsGoBelowTheMakerAndApplicationName) {
+    auto app = Start();
+    EXPECT_EQ(QCoreApplication::organizationName(), "Ulmaren");
+    EXPECT_EQ(QCoreApplication::applicationName(), "korvex");
+    app->ExitInstance(0);
+    EXPECT_TRUE(std::filesystem::exists(m_settings.Path() + "/Ulmaren/korvex.conf"));
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "KorvexSession.h"
+#include "AppTestSupport.h"
+#include "DocFixtures.h"
+#include "KorvexApp.h"
+#include "MainFrame.h"
+#include "ResourceIds.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program over the real project document, with the choosers and message boxes scripted.
+class KorvexSessionTest : public ::testing::Test {
+protected:
+    KorvexSessionTest() : m_startDir(std::filesystem::current_path()) {}
+    ~KorvexSessionTest() override { std::filesystem::current_path(m_startDir); }
+
+    bool Start(std::vector<std::string> arguments = {}) {
+        m_arguments = std::make_unique<CArguments>(std::move(arguments));
+        m_app = std::make_unique<CKorvexApp>(m_arguments->Count(), m_arguments->Values(), [this] {
+            auto session = std::make_unique<CKorvexSession>();
+            m_session = session.get();
+            return session;
+        });
+        // Installed after the application's own, so these answer for the run.
+        m_messages = std::make_unique<CRecordingMessageBox>();
+        m_services = std::make_unique<CScriptedUserServices>();
+        return m_app->InitInstance();
+    }
+    CMainFrame& Frame() { return *m_app->MainFrame(); }
+    CKorvexDoc& Doc() { return m_session->Document(); }
+    bool Enabled(unsigned id) {
+        Frame().UpdateCommandUI();
+        return Frame().CommandAction(id)->isEnabled();
+    }
+
+    // A project file listing `paths`.
+    std::string WriteProject(const std::string& name, const std::vector<std::string>& paths) {
+        CByteWriter w;
+        w.U32(16).U32(static_cast<uint32_t>(paths.size()));
+        for (const std::string& path : paths) {
+            w.U32(0).U8(static_cast<uint8_t>(path.size()));
+            w.bytes.insert(w.bytes.end(), path.begin(), path.end());
+        }
+        WriteFileBytes(m_dir.File(name), w.bytes);
+        return m_dir.File(name);
+    }
+
+    CTempSettings m_settings;
+    CTempDir m_dir;
+    std::filesystem::path m_startDir;
+    std::unique_ptr<CArguments> m_arguments;
+    std::unique_ptr<CKorvexApp> m_app;
+    std::unique_ptr<CRecordingMessageBox> m_messages;
+    std::unique_ptr<CScriptedUserServices> m_services;
+    CKorvexSession* m_session = nullptr;
+
+    void TearDown() override {
+        m_services.reset();
+        m_messages.reset();
+        m_app.reset();
+    }
+};
+
+TEST_F(KorvexSessionTest, StartsWithAnEmptyUntitledProject) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_EQ(Frame().windowTitle(), QString::fromStdString(Doc().GetTitle() + " - Korvex"));
+    EXPECT_TRUE(Enabled(ID_FILE_IMPORT));
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE));
+    EXPECT_TRUE(Enabled(ID_VIEW_ZOOM_2));
+    for (unsigned id :
+         {ID_FILE_EXPORT, ID_FILE_EXPORT_ALL, ID_EDIT_PALETTE, ID_EDIT_DELETE_TIM, ID_EDIT_REPOSITION})
+        EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(KorvexSessionTest, CommandLineProjectOpensAndSetsTheCaption) {
+    const std::string tim = WriteTimFile(m_dir, "face.tim", Tim4At(320, 0));
+    const std::string project = WriteProject("layout.kpj", {tim});
+    ASSERT_TRUE(Start({project}));
+    ASSERT_EQ(Doc().m_timList.size(), 1u);
+    EXPECT_EQ(Frame().windowTitle(), "layout.kpj - Korvex");
+    EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{project});
+
+    // Commands on the selected entry follow the selection.
+    EXPECT_TRUE(Enabled(ID_FILE_EXPORT_ALL));
+    EXPECT_FALSE(Enabled(ID_FILE_EXPORT));
+    Doc().AddToSelection(&Doc().m_timList.front());
+    for (unsigned id : {ID_FILE_EXPORT, ID_EDIT_PALETTE, ID_EDIT_DELETE_TIM, ID_EDIT_REPOSITION})
+        EXPECT_TRUE(Enabled(id)) << id;
+    Frame().CommandAction(ID_EDIT_DELETE_TIM)->trigger();
+    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_FALSE(Enabled(ID_FILE_EXPORT_ALL));
+}
+
+TEST_F(KorvexSessionTest, CommandLineProjectThatCannotBeOpenedEndsTheStart) {
+    EXPECT_FALSE(Start({m_dir.File("missing.kpj")}));
+    EXPECT_FALSE(m_messages->ids.empty());
+}
+
+TEST_F(KorvexSessionTest, QuittingAModifiedProjectAsksFirstAndCancelKeepsItOpen) {
+    ASSERT_TRUE(Start());
+    Doc().SetModifiedFlag();
+    m_messages->answers = {IDCANCEL};
+    Frame().ExecuteCommand(ID_APP_EXIT);
+    ASSERT_EQ(m_messages->ids.size(), 1u);
+    EXPECT_EQ(m_messages->ids[0], IDS_SAVE_CHANGES);
+    EXPECT_EQ(m_messages->icons[0], MsgIcon::Question);
+    EXPECT_TRUE(Frame().isVisible());
+
+    m_messages->answers = {IDNO};
+    Frame().ExecuteCommand(ID_APP_EXIT);
+    EXPECT_FALSE(Frame().isVisible());
+}
+
+TEST_F(KorvexSessionTest, NewOnAModifiedProjectAsksFirst) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    Doc().AppendEntry(CTimEntry());
+    Doc().SetModifiedFlag();
+    m_messages->answers = {IDCANCEL};
+    QTest::keyClick(Frame().Pane(0), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_SAVE_CHANGES});
+    EXPECT_EQ(Doc().m_timList.size(), 1u);
+
+    m_messages->answers = {IDNO};
+    QTest::keyClick(Frame().Pane(0), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_FALSE(Doc().IsModified());
+}
+
+TEST_F(KorvexSessionTest, SaveAsNamesTheProjectAndAddsItToTheRecentList) {
+    ASSERT_TRUE(Start());
+    const std::string target = m_dir.File("saved.kpj");
+    m_services->saveAnswers = {target};
+    m_messages->answers = {IDNO}; // keep BMP entries as they are
+    Frame().CommandAction(ID_FILE_SAVE_AS)->trigger();
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_EQ(Frame().windowTitle(), "saved.kpj - Korvex");
+    EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{target});
+    EXPECT_EQ(Frame().CommandAction(ID_FILE_MRU_FILE1)->text(), QString::fromStdString("&1 " + target));
+}
+
+} // namespace

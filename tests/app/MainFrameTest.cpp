@@ -1,0 +1,287 @@
+#include "MainFrame.h"
+#include "AppTestSupport.h"
+#include "MenuCommands.h"
+#include "Menus.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Runs a real event loop for a moment, so that it waits for events (goes idle) at least once.
+void RunEventLoopUntilIdle() {
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Stands for the application in the routing: records what reaches it.
+class CRecordingTarget final : public ICommandTarget {
+public:
+    bool HandlesCommand(unsigned id) const override { return id == ID_APP_ABOUT || id == ID_FILE_NEW; }
+    void OnCommand(unsigned id) override { commands.push_back(id); }
+    std::vector<unsigned> commands;
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    MainFrameTest() {
+        m_session.enabled = {{ID_FILE_EXPORT, false}, {ID_FILE_IMPORT, true}, {ID_FILE_SAVE, true}};
+    }
+
+    CMainFrame& Frame(QSize size = CMainFrame::kDefaultSize) {
+        m_frame =
+            std::make_unique<CMainFrame>([this](QWidget* p) { return m_session.CreateListPane(p); },
+                                         [this](QWidget* p) { return m_session.CreateMapPane(p); }, size);
+        m_frame->SetCommandTargets(&m_session, &m_application);
+        m_frame->SetTitleSource([this] { return m_session.title; });
+        m_frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        return *m_frame;
+    }
+
+    QToolButton* Button(unsigned id) {
+        return qobject_cast<QToolButton*>(m_frame->ToolBar()->widgetForAction(m_frame->CommandAction(id)));
+    }
+    QString StatusText() {
+        const QString message = m_frame->statusBar()->currentMessage();
+        return message.isEmpty() && m_frame->MessagePane()->isVisible() ? m_frame->MessagePane()->text()
+                                                                        : message;
+    }
+
+    CArguments m_arguments;
+    QApplication m_app{m_arguments.Count(), m_arguments.Values()};
+    CFakeSession m_session;
+    CRecordingTarget m_application;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(MainFrameTest, MenuBarIsBuiltFromTheMenuResource) {
+    CMainFrame& frame = Frame();
+    const QList<QAction*> popups = frame.menuBar()->actions();
+    const std::span<const CMenuPopup> resource = LoadMenu(IDR_MAINFRAME);
+    ASSERT_EQ(popups.size(), static_cast<qsizetype>(resource.size()));
+    for (size_t p = 0; p < resource.size(); ++p) {
+        EXPECT_EQ(popups[p]->text(), Text(resource[p].title));
+        const QList<QAction*> items = popups[p]->menu()->actions();
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(resource[p].items.size()));
+        for (size_t i = 0; i < resource[p].items.size(); ++i) {
+            const CMenuItem& item = resource[p].items[i];
+            EXPECT_EQ(items[i]->isSeparator(), item.IsSeparator());
+            if (!item.IsSeparator()) {
+                EXPECT_EQ(items[i]->text(), Text(item.text));
+                EXPECT_EQ(CommandId(items[i]), item.id);
+            }
+        }
+    }
+}
+
+TEST_F(MainFrameTest, ToolbarHasNineSlotsWithTooltipsFromTheSecondLine) {
+    CMainFrame& frame = Frame();
+    const QList<QAction*> buttons = frame.ToolBar()->actions();
+    const std::vector<unsigned> expected = {ID_FILE_NEW,    ID_FILE_OPEN,   ID_FILE_SAVE,       0,
+                                            ID_FILE_IMPORT, ID_FILE_EXPORT, ID_FILE_EXPORT_ALL, 0,
+                                            ID_APP_ABOUT};
+    ASSERT_EQ(buttons.size(), 9);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(buttons[i]->isSeparator(), expected[i] == 0) << i;
+        if (expected[i] == 0)
+            continue;
+        EXPECT_EQ(CommandId(buttons[i]), expected[i]);
+        EXPECT_FALSE(buttons[i]->icon().isNull());
+        EXPECT_EQ(Button(expected[i])->toolTip(), Text(CommandTooltip(expected[i])));
+    }
+    EXPECT_EQ(frame.ToolBar()->iconSize(), QSize(16, 15));
+    EXPECT_EQ(Button(ID_FILE_EXPORT_ALL)->toolTip(), "すべてTIMにｴｸｽﾎﾟｰﾄ");
+}
+
+TEST_F(MainFrameTest, StatusBarShowsIdleTextThenKanaCapsNumScroll) {
+    CMainFrame& frame = Frame();
+    EXPECT_EQ(StatusText(), "ﾚﾃﾞｨ");
+    QStringList indicators;
+    for (unsigned id : {ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
+        auto* pane = frame.statusBar()->findChild<QLabel*>(QString("indicator%1").arg(id));
+        ASSERT_NE(pane, nullptr);
+        indicators << pane->text();
+        EXPECT_GT(pane->x(), frame.MessagePane()->x());
+    }
+    EXPECT_EQ(indicators, QStringList({"ｶﾅ", "CAP", "NUM", "SCRL"}));
+}
+
+TEST_F(MainFrameTest, ToolbarButtonShowsItsPromptWhileThePointerRestsOnIt) {
+    CMainFrame& frame = Frame();
+    QToolButton* open = Button(ID_FILE_OPEN);
+    QTest::mouseMove(open, open->rect().center());
+    EXPECT_EQ(StatusText(), "既存のﾌｧｲﾙを開く");
+    // A disabled button still explains itself.
+    QToolButton* exportButton = Button(ID_FILE_EXPORT);
+    ASSERT_FALSE(exportButton->isEnabled());
+    QTest::mouseMove(exportButton, exportButton->rect().center());
+    EXPECT_EQ(StatusText(), "TIM/BMP ファイルをエクスポートする");
+    QTest::mouseMove(frame.Pane(1), frame.Pane(1)->rect().center());
+    EXPECT_EQ(StatusText(), "ﾚﾃﾞｨ");
+}
+
+TEST_F(MainFrameTest, MenuItemShowsItsPromptWhileHighlighted) {
+    CMainFrame& frame = Frame();
+    QMenu* file = frame.menuBar()->actions().front()->menu();
+    file->popup(frame.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QAction* import = frame.CommandAction(ID_FILE_IMPORT);
+    QTest::mouseMove(file, file->actionGeometry(import).center());
+    EXPECT_EQ(file->activeAction(), import);
+    EXPECT_EQ(StatusText(), "TIM/BMP ファイルをインポートする");
+    // A grayed item explains itself as well.
+    QAction* exportAction = frame.CommandAction(ID_FILE_EXPORT);
+    ASSERT_FALSE(exportAction->isEnabled());
+    QTest::mouseMove(file, file->actionGeometry(exportAction).center());
+    EXPECT_EQ(StatusText(), "TIM/BMP ファイルをエクスポートする");
+    file->hide();
+    QTest::qWait(20);
+    EXPECT_EQ(StatusText(), "ﾚﾃﾞｨ");
+}
+
+TEST_F(MainFrameTest, EnabledStateFollowsTheUpdateHandlersAtIdle) {
+    CMainFrame& frame = Frame();
+    QAction* exportAction = frame.CommandAction(ID_FILE_EXPORT);
+    EXPECT_FALSE(exportAction->isEnabled());
+    EXPECT_FALSE(Button(ID_FILE_EXPORT)->isEnabled());
+    EXPECT_TRUE(frame.CommandAction(ID_FILE_IMPORT)->isEnabled());
+    // Nobody handles these: they are grayed.
+    EXPECT_FALSE(frame.CommandAction(ID_EDIT_DELETE_TIM)->isEnabled());
+    EXPECT_FALSE(frame.CommandAction(ID_FILE_EXPORT_ALL)->isEnabled());
+
+    m_session.enabled[ID_FILE_EXPORT] = true;
+    RunEventLoopUntilIdle();
+    EXPECT_TRUE(exportAction->isEnabled());
+    EXPECT_TRUE(Button(ID_FILE_EXPORT)->isEnabled());
+    m_session.enabled[ID_FILE_EXPORT] = false;
+    RunEventLoopUntilIdle();
+    EXPECT_FALSE(exportAction->isEnabled());
+}
+
+TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnly) {
+    CMainFrame& frame = Frame();
+    frame.Pane(1)->setFocus();
+    QTest::keyClick(frame.Pane(1), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(frame.Pane(1), Qt::Key_E, Qt::ControlModifier); // export is disabled
+    QTest::keyClick(frame.Pane(1), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(frame.Pane(1), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(m_session.commands, (std::vector<unsigned>{ID_FILE_IMPORT, ID_FILE_SAVE}));
+    EXPECT_EQ(m_application.commands, (std::vector<unsigned>{ID_FILE_NEW}));
+
+    m_session.enabled[ID_FILE_EXPORT] = true;
+    QTest::keyClick(frame.Pane(1), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(m_session.commands.back(), ID_FILE_EXPORT);
+}
+
+TEST_F(MainFrameTest, EditAcceleratorsDoNothing) {
+    CMainFrame& frame = Frame();
+    frame.Pane(0)->setFocus();
+    for (const auto& [key, modifiers] :
+         std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{{Qt::Key_C, Qt::ControlModifier},
+                                                                {Qt::Key_V, Qt::ControlModifier},
+                                                                {Qt::Key_X, Qt::ControlModifier},
+                                                                {Qt::Key_Z, Qt::ControlModifier},
+                                                                {Qt::Key_Insert, Qt::ShiftModifier},
+                                                                {Qt::Key_Delete, Qt::ShiftModifier},
+                                                                {Qt::Key_Backspace, Qt::AltModifier}})
+        QTest::keyClick(frame.Pane(0), key, modifiers);
+    EXPECT_TRUE(m_session.commands.empty());
+    EXPECT_TRUE(m_application.commands.empty());
+    for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})
+        EXPECT_FALSE(frame.ExecuteCommand(id));
+}
+
+TEST_F(MainFrameTest, F6AndShiftF6SwitchPanes) {
+    CMainFrame& frame = Frame();
+    frame.activateWindow();
+    frame.Pane(0)->setFocus();
+    QTest::keyClick(&frame, Qt::Key_F6);
+    EXPECT_TRUE(frame.Pane(1)->hasFocus());
+    QTest::keyClick(&frame, Qt::Key_F6);
+    EXPECT_TRUE(frame.Pane(0)->hasFocus());
+    QTest::keyClick(&frame, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(frame.Pane(1)->hasFocus());
+}
+
+TEST_F(MainFrameTest, ViewMenuHidesAndShowsTheBarsWithCheckMarks) {
+    CMainFrame& frame = Frame();
+    QAction* toolbar = frame.CommandAction(ID_VIEW_TOOLBAR);
+    QAction* status = frame.CommandAction(ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(toolbar->isChecked());
+    EXPECT_TRUE(status->isChecked());
+
+    toolbar->trigger();
+    EXPECT_FALSE(frame.ToolBar()->isVisible());
+    EXPECT_FALSE(toolbar->isChecked());
+    status->trigger();
+    EXPECT_FALSE(frame.statusBar()->isVisible());
+    EXPECT_FALSE(status->isChecked());
+
+    toolbar->trigger();
+    status->trigger();
+    EXPECT_TRUE(frame.ToolBar()->isVisible());
+    EXPECT_TRUE(toolbar->isChecked());
+    EXPECT_TRUE(frame.statusBar()->isVisible());
+    EXPECT_TRUE(status->isChecked());
+}
+
+TEST_F(MainFrameTest, CaptionIsTheProjectTitleThenKorvex) {
+    CMainFrame& frame = Frame();
+    EXPECT_EQ(frame.windowTitle(), "Untitled - Korvex");
+    m_session.title = "demo.kpj";
+    RunEventLoopUntilIdle();
+    EXPECT_EQ(frame.windowTitle(), "demo.kpj - Korvex");
+}
+
+TEST_F(MainFrameTest, TopPaneTakesOneFifthOfTheClientHeightAtCreation) {
+    const int menuHeight = Frame().menuBar()->sizeHint().height();
+    CMainFrame& frame = Frame(QSize(640, 503 + menuHeight));
+    QTest::qWait(20);
+    const QList<int> sizes = frame.Splitter()->sizes();
+    EXPECT_EQ(frame.Pane(0)->height(), 100);
+    // The bars took their room from the bottom pane, which fills what is left.
+    EXPECT_EQ(sizes[0] + sizes[1] + frame.Splitter()->handleWidth(), frame.Splitter()->height());
+    EXPECT_LT(sizes[1], 403);
+    EXPECT_GT(sizes[1], 250);
+}
+
+TEST_F(MainFrameTest, RecentFilesReplaceTheGrayedPlaceholder) {
+    CMainFrame& frame = Frame();
+    QAction* placeholder = frame.CommandAction(ID_FILE_MRU_FILE1);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->text(), "       ");
+    EXPECT_FALSE(placeholder->isEnabled());
+
+    frame.SetRecentFiles({"/p/a.kpj", "/p/b&c.kpj"});
+    EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1)->text(), "&1 /p/a.kpj");
+    EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1 + 1)->text(), "&2 /p/b&&c.kpj");
+    EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1 + 1)->statusTip(), "指定のﾌｧｲﾙを開く");
+    const QList<QAction*> items = frame.menuBar()->actions().front()->menu()->actions();
+    EXPECT_EQ(items.size(), 13);
+    EXPECT_TRUE(items[8]->isSeparator());
+    EXPECT_EQ(items[9], frame.CommandAction(ID_FILE_MRU_FILE1));
+    EXPECT_TRUE(items[11]->isSeparator());
+
+    frame.SetRecentFiles({});
+    EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1)->text(), "       ");
+    EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1 + 1), nullptr);
+}
+
+} // namespace

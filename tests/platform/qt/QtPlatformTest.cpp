@@ -1,0 +1,204 @@
+#include "ArtImage.h"
+#include "ListIcons.h"
+#include "MenuCommands.h"
+#include "QtMessageBox.h"
+#include "QtUserServices.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "korvex";
+char* g_argv[] = {g_name, nullptr};
+
+class QtPlatformTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The toolkit's dialogs keep some state in the user's settings: point them at a
+        // scratch folder.
+        const QString scratch = QString::fromStdString(
+            (std::filesystem::temp_directory_path() / "korvex-test-settings").string());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch);
+    }
+    QApplication m_app{g_argc, g_argv};
+};
+
+// Shows the box and, once it is up, hands it to `answer`, which looks at it and closes it.
+int ShowAndAnswer(MsgIcon icon, MsgButtons buttons, const std::function<void(QMessageBox&)>& answer) {
+    QTimer::singleShot(0, [&answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        answer(*box);
+    });
+    return CQtMessageBox().Show(IDS_WRITE_FAILED, "The file could not be written.", icon, buttons);
+}
+
+TEST_F(QtPlatformTest, WarningHasTheApplicationTitleAndOneOkButton) {
+    const int result = ShowAndAnswer(MsgIcon::Warning, MsgButtons::Ok, [](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), "korvex");
+        EXPECT_EQ(box.text(), "The file could not be written.");
+        EXPECT_EQ(box.icon(), QMessageBox::Warning);
+        EXPECT_EQ(box.buttons().size(), 1);
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(QtPlatformTest, QuestionAnswersYesNoOrCancel) {
+    const std::pair<QMessageBox::StandardButton, int> cases[] = {
+        {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    for (const auto& [button, expected] : cases) {
+        const int result =
+            ShowAndAnswer(MsgIcon::Question, MsgButtons::YesNoCancel, [button](QMessageBox& box) {
+                EXPECT_EQ(box.icon(), QMessageBox::Question);
+                EXPECT_EQ(box.buttons().size(), 3);
+                QTest::mouseClick(box.button(button), Qt::LeftButton);
+            });
+        EXPECT_EQ(result, expected);
+    }
+    const int escaped = ShowAndAnswer(MsgIcon::Question, MsgButtons::YesNoCancel,
+                                      [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    EXPECT_EQ(escaped, IDCANCEL);
+}
+
+TEST_F(QtPlatformTest, CheckMenuItemFindsTheCommandInTheWindow) {
+    QWidget window;
+    auto* child = new QWidget(&window);
+    auto* zoom = CreateCommandAction({"1:2", ID_VIEW_ZOOM_HALF}, &window);
+    EXPECT_EQ(FindCommandAction(child, ID_VIEW_ZOOM_HALF), zoom);
+    EXPECT_EQ(zoom->statusTip(), "マップ表示を 1/2 倍にする");
+    CheckMenuItem(child, ID_VIEW_ZOOM_HALF, true);
+    EXPECT_TRUE(zoom->isChecked());
+    CheckMenuItem(child, ID_VIEW_ZOOM_HALF, false);
+    EXPECT_FALSE(zoom->isChecked());
+    CheckMenuItem(child, ID_VIEW_ZOOM_4, true); // no such item: nothing happens
+}
+
+TEST_F(QtPlatformTest, ContextMenuComesFromItsResource) {
+    QWidget owner;
+    const std::unique_ptr<QMenu> menu = LoadPopupMenu(IDR_CONTEXT, &owner);
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), "Edit &Palette...");
+    EXPECT_EQ(CommandId(items[0]), ID_EDIT_PALETTE);
+    EXPECT_EQ(items[1]->text(), "&Reposition TIM...");
+    EXPECT_EQ(CommandId(items[1]), ID_EDIT_REPOSITION);
+    EXPECT_EQ(LoadPopupMenu(12345, &owner), nullptr);
+}
+
+TEST_F(QtPlatformTest, ArtBecomesAnImageWithItsMaskColourTransparent) {
+    const QImage image = ArtImage(ListIconsBitmap());
+    ASSERT_EQ(image.size(), QSize(32, 16));
+    EXPECT_EQ(image.pixel(7, 7), 0xFF00FF00u);
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFFFFFFu);
+
+    const QImage masked = MaskedPixmap(image, kListIconsMaskColour).toImage();
+    EXPECT_EQ(qAlpha(masked.pixel(0, 0)), 0);
+    EXPECT_EQ(masked.pixel(7, 7), 0xFF00FF00u);
+    EXPECT_EQ(masked.pixel(16 + 1, 8), 0xFFFF0000u);
+}
+
+TEST_F(QtPlatformTest, FileFilterBecomesQtNameFilters) {
+    EXPECT_EQ(QtNameFilters(LoadString(IDS_FILE_FILTER)),
+              QStringList({"PlayStation TIM (*.tim)", "Windows Bitmap (*.bmp)", "All Files (*)"}));
+    EXPECT_EQ(QtNameFilters("Images|*.tim;*.bmp||"), QStringList({"Images (*.tim *.bmp)"}));
+    EXPECT_TRUE(QtNameFilters("").isEmpty());
+}
+
+// Runs `answer` on the file dialog once it is open.
+void AnswerFileDialog(const std::function<void(QFileDialog&)>& answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answer(*dialog);
+    });
+}
+
+class QtUserServicesTest : public QtPlatformTest {
+protected:
+    QtUserServicesTest() : m_startDir(QDir::currentPath()) {}
+    ~QtUserServicesTest() override { QDir::setCurrent(m_startDir); }
+    CTempDir m_dir;
+    QString m_startDir;
+    CQtUserServices m_services;
+};
+
+TEST_F(QtUserServicesTest, OpenChooserStartsInTheFolderAndEntersTheChosenOnesFolder) {
+    std::filesystem::create_directory(m_dir.Path() / "img");
+    const std::string file = (m_dir.Path() / "img" / "a.tim").string();
+    WriteFileBytes(file, {0x10, 0, 0, 0});
+    COpenFileOptions options;
+    options.filter = LoadString(IDS_FILE_FILTER);
+    options.title = "Import TIM/BMP Files";
+    options.initialFolder = (m_dir.Path() / "img").string();
+    options.allowMultiSelect = true;
+    AnswerFileDialog([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Import TIM/BMP Files");
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_EQ(dialog.selectedNameFilter(), "PlayStation TIM (*.tim)");
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), options.initialFolder);
+        dialog.selectFile("a.tim");
+        static_cast<QDialog&>(dialog).accept(); // as the Open or Save button does
+    });
+    std::vector<std::string> paths;
+    ASSERT_TRUE(m_services.ChooseOpenFiles(options, paths));
+    EXPECT_EQ(paths, std::vector<std::string>{file});
+    EXPECT_EQ(QDir::currentPath().toStdString(), (m_dir.Path() / "img").string());
+}
+
+TEST_F(QtUserServicesTest, CancelledChooserLeavesEverythingAlone) {
+    AnswerFileDialog([](QFileDialog& dialog) { dialog.reject(); });
+    std::vector<std::string> paths{"kept"};
+    EXPECT_FALSE(m_services.ChooseOpenFiles({}, paths));
+    EXPECT_EQ(paths, std::vector<std::string>{"kept"});
+    EXPECT_EQ(QDir::currentPath(), m_startDir);
+}
+
+TEST_F(QtUserServicesTest, SaveChooserProposesTheDefaultNameAndCompletesTheExtension) {
+    CSaveFileOptions options;
+    options.filter = LoadString(IDS_FILE_FILTER);
+    options.defaultName = m_dir.File("face.tim");
+    options.defaultExtension = "tim";
+    AnswerFileDialog([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), m_dir.Path().string());
+        EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName(), "face.tim");
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        dialog.selectFile("out");
+        static_cast<QDialog&>(dialog).accept(); // as the Open or Save button does
+    });
+    std::string path;
+    ASSERT_TRUE(m_services.ChooseSaveFile(options, path));
+    EXPECT_EQ(path, m_dir.File("out.tim"));
+}
+
+TEST_F(QtUserServicesTest, WaitCursorIsShownBetweenBeginAndEnd) {
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        CScopedUserServices installed(m_services);
+        CWaitCursor wait;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
