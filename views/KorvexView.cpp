@@ -11,9 +11,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <list>
 
 namespace {
 
@@ -146,13 +148,18 @@ void CKorvexView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const CPoint scroll = GetScrollPosition();
     const QPoint offset(scroll.x, scroll.y);
-    QRegion outside(event->rect());
+    QRegion outside(event->region());
     if (m_picture) {
         // Format_RGB32 has the bitmap's own pixel layout, so the image only borrows the bits.
         const QImage image(reinterpret_cast<const uchar*>(m_picture->Bits()), m_picture->Width(),
                            m_picture->Height(), m_picture->Width() * 4, QImage::Format_RGB32);
-        const QRect shown = event->rect().translated(offset) & image.rect();
-        painter.drawImage(shown.topLeft() - offset, image, shown);
+        // Rectangle by rectangle: the region of a drag step is four thin edges per outline,
+        // whose bounding rectangle can be most of the view.
+        for (const QRect& rect : event->region()) {
+            const QRect shown = rect.translated(offset) & image.rect();
+            if (!shown.isEmpty())
+                painter.drawImage(shown.topLeft() - offset, image, shown);
+        }
         outside -= image.rect().translated(-offset);
     }
     // Beyond the edges of VRAM the pane shows its plain background.
@@ -270,9 +277,25 @@ void CKorvexView::ToggleDragOutlines(CPoint point) {
     // XORed onto the picture as it stands on screen.
     RepaintInvalidated();
     CDC dc(*m_picture);
-    DrawDragOutlines(dc, GetKorvexDoc()->m_selList, m_dragPart,
-                     CPoint{point.x + m_grabOffset.x, point.y + m_grabOffset.y}, m_zoomIndex);
-    viewport()->update();
+    const CPoint topLeft{point.x + m_grabOffset.x, point.y + m_grabOffset.y};
+    const std::list<CTimEntry*>& selection = GetKorvexDoc()->m_selList;
+    DrawDragOutlines(dc, selection, m_dragPart, topLeft, m_zoomIndex);
+    // Only the outlines changed: the screen gets their one-pixel edges, so that a step of
+    // the drag costs what the outlines cost, whatever the size of the view.
+    const CPoint scroll = GetScrollPosition();
+    QRegion changed;
+    for (const CTimEntry* entry : selection) {
+        const CRect r = DragRect(*entry, m_dragPart, topLeft, m_zoomIndex);
+        const int left = r.left - scroll.x;
+        const int top = r.top - scroll.y;
+        const int width = r.Width() + 1;
+        const int height = r.Height() + 1;
+        changed += QRect(left, top, width, 1);
+        changed += QRect(left, top + height - 1, width, 1);
+        changed += QRect(left, top, 1, height);
+        changed += QRect(left + width - 1, top, 1, height);
+    }
+    viewport()->update(changed);
 }
 
 void CKorvexView::OnMouseMove(CPoint point) {
