@@ -154,11 +154,16 @@ void CKorvexView::paintEvent(QPaintEvent* event) {
         const QImage image(reinterpret_cast<const uchar*>(m_picture->Bits()), m_picture->Width(),
                            m_picture->Height(), m_picture->Width() * 4, QImage::Format_RGB32);
         // Rectangle by rectangle: the region of a drag step is four thin edges per outline,
-        // whose bounding rectangle can be most of the view.
+        // whose bounding rectangle can be most of the view. Qt's raster engine hands a drawing
+        // of more than about 96 rows to its thread pool, whose wake-up costs several times more
+        // than a tall one-pixel edge; bands of 64 rows stay on this thread.
+        constexpr int kBandRows = 64;
         for (const QRect& rect : event->region()) {
             const QRect shown = rect.translated(offset) & image.rect();
-            if (!shown.isEmpty())
-                painter.drawImage(shown.topLeft() - offset, image, shown);
+            for (int y = shown.top(); y <= shown.bottom(); y += kBandRows) {
+                const QRect band(shown.left(), y, shown.width(), std::min(kBandRows, shown.bottom() + 1 - y));
+                painter.drawImage(band.topLeft() - offset, image, band);
+            }
         }
         outside -= image.rect().translated(-offset);
     }
