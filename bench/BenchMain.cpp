@@ -5,6 +5,10 @@
 
 #include "BenchSupport.h"
 
+#ifdef KORVEX_BENCH_WIDGETS
+#include <QApplication>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -85,6 +89,13 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef KORVEX_BENCH_WIDGETS
+    // The widget benchmarks paint on Qt's offscreen platform unless told otherwise.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+#endif
     bool raw = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
