@@ -5,12 +5,26 @@
 #include "ResourceIds.h"
 #include "UserServices.h"
 
+#include <vector>
+
 namespace {
 
 // A record is at least its reserved value and a one-byte length prefix.
 constexpr uint64_t kMinimumRecordSize = 4 + 1;
 
 } // namespace
+
+bool CKorvexDoc::OnSaveDocument(const std::string& path) {
+    std::vector<std::string> paths;
+    for (const CTimEntry& entry : m_timList)
+        paths.push_back(entry.path);
+    if (CDocument::OnSaveDocument(path))
+        return true;
+    auto previous = paths.begin();
+    for (CTimEntry& entry : m_timList)
+        entry.path = *previous++;
+    return false;
+}
 
 void CKorvexDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring())

@@ -44,6 +44,9 @@ public:
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
+    // A save that fails after BMP entries were converted gives them back their BMP paths: the
+    // project file on disk still lists those. The TIM files already written stay.
+    bool OnSaveDocument(const std::string& path) override;
     void Serialize(CArchive& ar) override;
 
     // Takes over a temporary that LoadFromFile filled; the new tail element owns the

@@ -118,6 +118,28 @@ TEST_F(ProjectFaultTest, ConversionOntoAFullDiskKeepsTheBmpAndSavesItsPath) {
         << "no partial TIM and no temporary";
 }
 
+TEST_F(ProjectFaultTest, ConvertedBmpKeepsItsPathWhenTheProjectCannotBeWritten) {
+    CSmallFilesystem disk(16);
+    if (!disk.Available())
+        GTEST_SKIP() << "cannot mount a small filesystem here";
+    FillProject(images);
+    const std::string project = disk.File("p.kpj");
+    WriteFileBytes(project, oldProject);
+    FillUp(disk.File("filler"));
+    const CProjectState before = StateOf(doc);
+
+    EXPECT_FALSE(Save(project, IDYES));
+    EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_SAVE_FAILED}));
+    EXPECT_EQ(StateOf(doc), before) << "a save that did not happen changes no path";
+    EXPECT_EQ(ReadFileBytes(project), oldProject);
+    // The TIM written for the BMP is a complete file, which the next save replaces.
+    CTimEntry converted;
+    ASSERT_TRUE(LoadOwned(converted, images.File("b.tim")));
+    const CTimEntry& bmpEntry = *std::next(doc.m_timList.begin());
+    EXPECT_EQ(std::vector<uint8_t>(converted.pPixData, converted.pPixData + converted.pixBnum - 12),
+              std::vector<uint8_t>(bmpEntry.pPixData, bmpEntry.pPixData + bmpEntry.pixBnum - 12));
+}
+
 TEST_F(ProjectFaultTest, SaveOntoAReadOnlyFilesystemKeepsEverything) {
     CSmallFilesystem disk(64);
     if (!disk.Available())
