@@ -278,8 +278,10 @@ void CMainFrame::UpdateCommandUI() {
             if (const std::optional<bool> checked = target->IsCommandChecked(id))
                 action->setChecked(*checked);
     }
-    const QString title = WindowTitle();
-    setWindowTitle(m_title ? QString("%1 - %2").arg(QString::fromStdString(m_title()), title) : title);
+    const QString title =
+        m_title ? QString("%1 - %2").arg(QString::fromStdString(m_title()), WindowTitle()) : WindowTitle();
+    if (title != windowTitle())
+        setWindowTitle(title);
 }
 
 bool CMainFrame::HandlesCommand(unsigned id) const {

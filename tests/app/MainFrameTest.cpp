@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
@@ -173,6 +174,18 @@ TEST_F(MainFrameTest, EnabledStateFollowsTheUpdateHandlersAtIdle) {
     m_session.enabled[ID_FILE_EXPORT] = false;
     RunEventLoopUntilIdle();
     EXPECT_FALSE(exportAction->isEnabled());
+}
+
+TEST_F(MainFrameTest, EveryAcceleratorIsAWindowShortcut) {
+    CMainFrame& frame = Frame();
+    QStringList keys;
+    for (const QShortcut* shortcut : frame.findChildren<QShortcut*>()) {
+        EXPECT_EQ(shortcut->context(), Qt::WindowShortcut);
+        keys << shortcut->key().toString(QKeySequence::PortableText);
+    }
+    EXPECT_EQ(keys, QStringList({"Ctrl+C", "Ctrl+E", "Ctrl+I", "Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+V",
+                                 "Alt+Backspace", "Shift+Del", "F6", "Shift+F6", "Ctrl+Ins", "Shift+Ins",
+                                 "Ctrl+X", "Ctrl+Z"}));
 }
 
 TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnly) {
