@@ -2,9 +2,11 @@
 #include "CliMessageBox.h"
 #include "CliProject.h"
 #include "CliSupport.h"
+#include "FileHandle.h"
 #include "MapPainter.h"
 #include "PngWriter.h"
 #include "TimEntry.h"
+#include "VramDump.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,6 +26,7 @@ const std::map<std::string, int> kZoomNames = {{"1:2", 0}, {"1:1", 1}, {"2:1", 2
 struct CRenderOptions {
     std::vector<std::string> inputs;
     std::string output;
+    std::string raw;
     std::string zoom = "1:1";
     int select = -1;
 };
@@ -54,6 +57,16 @@ int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options) {
         selection.push_back(&selected);
     }
 
+    if (!options.raw.empty()) {
+        const std::vector<uint8_t> bytes = VramImageBytes(BuildVramImage(entries));
+        CAtomicFile file;
+        if (!file.Open(options.raw) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
+            PrintFileError(options.raw, "cannot write the VRAM dump");
+            return kExitFileFailed;
+        }
+    }
+    if (options.output.empty())
+        return kExitOk;
     const std::unique_ptr<CRgbBitmap> map = RenderMap(kZoomNames.at(options.zoom), entries, selection);
     if (!map) {
         PrintFileError(options.output, "not enough memory for the picture");
@@ -90,14 +103,23 @@ CCliCommand AddRenderCommand(CLI::App& parent) {
     auto options = std::make_shared<CRenderOptions>();
     CLI::App* app = parent.add_subcommand(
         "render", "Paint the VRAM map as the program shows it (regions, grid, every image with its CLUT and "
-                  "frame) into a PNG of 1024 x 512 VRAM words at the chosen zoom. The images are those of "
+                  "frame) into a PNG of 1024 x 512 VRAM words at the chosen zoom, and/or dump the VRAM's "
+                  "words with --raw. The images are those of "
                   "PROJECT.kpj, opened as the Open command does, or the TIM and BMP files given. Exit code 1 "
                   "when an image does not load or the PNG cannot be written, 2 on bad usage or when the "
                   "project is not a usable project file.");
     app->add_option("PROJECT.kpj|FILE", options->inputs,
                     "One project file, or TIM and BMP files in project order")
         ->required();
-    app->add_option("-o,--output", options->output, "PNG file to write")->required();
+    CLI::Option* png = app->add_option("-o,--output", options->output, "PNG file to write");
+    CLI::Option* raw = app->add_option(
+        "--raw", options->raw,
+        "Also (or instead) write VRAM as the console holds it after uploading every image in project order: "
+        "1024 x 512 little-endian 16-bit words, row by row, 0 where no image lies (1 MiB)");
+    app->callback([png, raw] {
+        if (png->count() == 0 && raw->count() == 0)
+            throw CLI::RequiredError("-o or --raw");
+    });
     app->add_option("--zoom", options->zoom, "Scale: 1:2, 1:1 (default, one pixel per VRAM word), 2:1 or 4:1")
         ->check(CLI::IsMember({"1:2", "1:1", "2:1", "4:1"}));
     app->add_option("--select", options->select, "Draw image N (counted from 0) as selected")

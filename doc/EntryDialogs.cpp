@@ -11,16 +11,10 @@ public:
 };
 
 CCancelledEntryDialogs g_cancelledDialogs;
-IEntryDialogs* g_currentDialogs = nullptr;
 
 } // namespace
 
 IEntryDialogs& CurrentEntryDialogs() {
-    return g_currentDialogs ? *g_currentDialogs : g_cancelledDialogs;
-}
-
-IEntryDialogs* SetCurrentEntryDialogs(IEntryDialogs* dialogs) {
-    IEntryDialogs* previous = g_currentDialogs;
-    g_currentDialogs = dialogs;
-    return previous;
+    IEntryDialogs* dialogs = CCurrentService<IEntryDialogs>::Get();
+    return dialogs ? *dialogs : g_cancelledDialogs;
 }

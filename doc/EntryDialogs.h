@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CurrentService.h"
+
 class CTimEntry;
 
 // The two modal editors of one entry, behind an interface so that the document's commands
@@ -17,16 +19,9 @@ public:
 // The process's dialogs. Until some are installed, both are cancelled at once.
 IEntryDialogs& CurrentEntryDialogs();
 // Installs `dialogs` (nullptr restores the default) and returns the ones it replaces.
-IEntryDialogs* SetCurrentEntryDialogs(IEntryDialogs* dialogs);
+inline IEntryDialogs* SetCurrentEntryDialogs(IEntryDialogs* dialogs) {
+    return CCurrentService<IEntryDialogs>::Set(dialogs);
+}
 
 // Installs dialogs for the lifetime of the guard.
-class CScopedEntryDialogs {
-public:
-    explicit CScopedEntryDialogs(IEntryDialogs& dialogs) : m_previous(SetCurrentEntryDialogs(&dialogs)) {}
-    ~CScopedEntryDialogs() { SetCurrentEntryDialogs(m_previous); }
-    CScopedEntryDialogs(const CScopedEntryDialogs&) = delete;
-    CScopedEntryDialogs& operator=(const CScopedEntryDialogs&) = delete;
-
-private:
-    IEntryDialogs* m_previous;
-};
+using CScopedEntryDialogs = CScopedService<IEntryDialogs>;

@@ -25,9 +25,10 @@ bool Reject(std::string* reason, unsigned messageId) {
     return Fail(reason, std::string(LoadString(messageId)));
 }
 
+// Not cleared: every block is filled from the file before it is used, or released.
 uint8_t* AllocateBytes(size_t count) {
     try {
-        return new uint8_t[count]();
+        return new uint8_t[count];
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -3,7 +3,41 @@
 #include "LittleEndian.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
+
+namespace {
+
+// Blue, green and red of every colour word (STP ignored) as one little-endian word 0x00RRGGBB:
+// a table lookup per pixel instead of three shifts and masks, which matters at VRAM size.
+const uint32_t* DirectColourTable() {
+    static const auto table = [] {
+        auto t = std::make_unique<uint32_t[]>(0x8000);
+        for (uint32_t v = 0; v < 0x8000; ++v) {
+            const auto w = static_cast<uint16_t>(v);
+            t[v] = WordBlue(w) | (uint32_t{WordGreen(w)} << 8) | (uint32_t{WordRed(w)} << 16);
+        }
+        return t;
+    }();
+    return table.get();
+}
+
+// Colour words to blue, green, red bytes. Each pixel is stored as one little-endian word whose
+// top byte the next pixel overwrites; the last pixel, whose word would reach past its three
+// bytes, is stored byte by byte.
+void UnpackDirectRow(uint8_t* row, const uint8_t* in, uint32_t pixW) {
+    if (pixW == 0)
+        return;
+    const uint32_t* table = DirectColourTable();
+    for (uint32_t x = 0; x + 1 < pixW; ++x)
+        WriteLE32(row + 3 * x, table[ReadLE16(in + 2 * x) & 0x7FFF]);
+    const uint32_t last = table[ReadLE16(in + 2 * (pixW - 1)) & 0x7FFF];
+    row[3 * (pixW - 1)] = static_cast<uint8_t>(last);
+    row[3 * (pixW - 1) + 1] = static_cast<uint8_t>(last >> 8);
+    row[3 * (pixW - 1) + 2] = static_cast<uint8_t>(last >> 16);
+}
+
+} // namespace
 
 void CTimEntry::UnpackTimToDib() {
     const uint32_t stride = DibStride(depth, pixW);
@@ -15,7 +49,8 @@ void CTimEntry::UnpackTimToDib() {
     uint8_t* bits = nullptr;
     uint8_t* bmi = nullptr;
     try {
-        bits = new uint8_t[size]();
+        // Every row is written below; only the spare bytes at the row ends are cleared.
+        bits = new uint8_t[size];
         bmi = new uint8_t[kBmpInfoHeaderSize + paletteWords * sizeof(RGBQUAD)]();
     } catch (const std::bad_alloc&) {
         delete[] bits;
@@ -23,6 +58,7 @@ void CTimEntry::UnpackTimToDib() {
     }
 
     const uint32_t rowBytes = uint32_t{pixW} * 2;
+    const uint32_t pixelBytes = depth == DEPTH_15BIT ? uint32_t{pixW} * 3 : rowBytes;
     const uint8_t* in = pPixData;
     for (uint32_t y = 0; y < pixH; ++y, in += rowBytes) {
         uint8_t* row = bits + size_t{pixH - 1 - y} * stride;
@@ -35,14 +71,10 @@ void CTimEntry::UnpackTimToDib() {
             std::memcpy(row, in, rowBytes);
             break;
         default:
-            for (uint32_t x = 0; x < pixW; ++x) {
-                const uint16_t v = ReadLE16(in + 2 * x);
-                row[3 * x] = WordBlue(v);
-                row[3 * x + 1] = WordGreen(v);
-                row[3 * x + 2] = WordRed(v);
-            }
+            UnpackDirectRow(row, in, pixW);
             break;
         }
+        std::memset(row + pixelBytes, 0, stride - pixelBytes);
     }
 
     const int32_t width = depth == DEPTH_4BIT ? pixW * 4 : depth == DEPTH_8BIT ? pixW * 2 : pixW;

@@ -4,12 +4,44 @@
 #include "RgbBitmap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
 
 uint32_t QuadPixel(const RGBQUAD& q) {
     return RgbPixel(q.rgbRed, q.rgbGreen, q.rgbBlue);
+}
+
+// One row of each DIB kind into screen pixels. The loops run over whole source bytes (two
+// 4-bit pixels at a time through a table of pixel pairs) or whole pixels, with no per-pixel
+// call, because a picture the size of VRAM has millions of pixels.
+void Row4(uint32_t* dst, const uint8_t* src, int width, const uint32_t (*pairs)[2]) {
+    const int wholeBytes = width / 2;
+    for (int i = 0; i < wholeBytes; ++i) {
+        dst[2 * i] = pairs[src[i]][0];
+        dst[2 * i + 1] = pairs[src[i]][1];
+    }
+    if (width & 1)
+        dst[width - 1] = pairs[src[wholeBytes]][0];
+}
+
+void Row8(uint32_t* dst, const uint8_t* src, int width, const uint32_t* lut) {
+    for (int x = 0; x < width; ++x)
+        dst[x] = lut[src[x]];
+}
+
+// Blue, green, red read as one little-endian word are 0x00RRGGBB already. Pixels go out in
+// pairs, as one 64-bit store; a word that would reach past the row is read byte by byte.
+void Row24(uint32_t* dst, const uint8_t* src, int width) {
+    int x = 0;
+    for (; x + 2 < width; x += 2) {
+        const uint64_t pair = (ReadLE32(src + 3 * x) & 0x00FFFFFFu) |
+                              (uint64_t{ReadLE32(src + 3 * x + 3) & 0x00FFFFFFu} << 32) | 0xFF000000FF000000u;
+        std::memcpy(dst + x, &pair, sizeof pair);
+    }
+    for (; x < width; ++x)
+        dst[x] = RgbPixel(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
 }
 
 // Fills `image` from bottom-up DIB rows; false when the rows are shorter than the picture needs.
@@ -23,32 +55,25 @@ bool FillFromDib(CRgbBitmap& image, const uint8_t* bits, int32_t bitsSize, int b
         return false;
 
     uint32_t lut[256];
-    if (bitCount == 4 || bitCount == 8) {
-        const int colours = bitCount == 4 ? 16 : 256;
-        for (int i = 0; i < colours; ++i)
+    uint32_t pairs[256][2];
+    if (bitCount == 4) {
+        for (int b = 0; b < 256; ++b) {
+            pairs[b][0] = QuadPixel(palette[b >> 4]);
+            pairs[b][1] = QuadPixel(palette[b & 15]);
+        }
+    } else if (bitCount == 8) {
+        for (int i = 0; i < 256; ++i)
             lut[i] = QuadPixel(palette[i]);
     }
     for (int y = 0; y < height; ++y) {
         const uint8_t* src = bits + static_cast<size_t>(height - 1 - y) * stride;
         uint32_t* dst = image.Row(y);
-        switch (bitCount) {
-        case 4:
-            for (int x = 0; x + 1 < width; x += 2) {
-                dst[x] = lut[src[x / 2] >> 4];
-                dst[x + 1] = lut[src[x / 2] & 15];
-            }
-            if (width & 1)
-                dst[width - 1] = lut[src[width / 2] >> 4];
-            break;
-        case 8:
-            for (int x = 0; x < width; ++x)
-                dst[x] = lut[src[x]];
-            break;
-        default:
-            for (int x = 0; x < width; ++x, src += 3)
-                dst[x] = RgbPixel(src[2], src[1], src[0]);
-            break;
-        }
+        if (bitCount == 4)
+            Row4(dst, src, width, pairs);
+        else if (bitCount == 8)
+            Row8(dst, src, width, lut);
+        else
+            Row24(dst, src, width);
     }
     return true;
 }
@@ -58,7 +83,7 @@ bool FillFromDib(CRgbBitmap& image, const uint8_t* bits, int32_t bitsSize, int b
 void CTimEntry::BuildDisplayBitmaps() {
     delete pImageBitmap;
     pImageBitmap = nullptr;
-    std::unique_ptr<CRgbBitmap> image = CRgbBitmap::Create(BmiWidth(), BmiHeight());
+    std::unique_ptr<CRgbBitmap> image = CRgbBitmap::CreateForOverwrite(BmiWidth(), BmiHeight());
     if (!image)
         return;
 

@@ -26,6 +26,15 @@ template <typename T> std::unique_ptr<T[]> Allocate(size_t count) {
     }
 }
 
+// The same without clearing, for a block that is filled in full straight away.
+std::unique_ptr<uint8_t[]> AllocateForOverwrite(size_t count) {
+    try {
+        return std::make_unique_for_overwrite<uint8_t[]>(count);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 void DecodeBlockHeader(const uint8_t* h, uint32_t& bnum, uint16_t& x, uint16_t& y, uint16_t& w,
                        uint16_t& hgt) {
     bnum = ReadLE32(h);
@@ -45,6 +54,33 @@ void EncodeBlockHeader(uint8_t* h, uint32_t bnum, uint16_t x, uint16_t y, uint16
 
 uint8_t SwapNibbles(uint8_t b) {
     return static_cast<uint8_t>((b >> 4) | (b << 4));
+}
+
+// The green and blue bits of a colour word for every (blue, green) byte pair read as one
+// little-endian 16-bit value; red takes one shift. A table lookup per pixel instead of three
+// shifts and masks, which matters at VRAM size.
+const uint16_t* BlueGreenTable() {
+    static const auto table = [] {
+        auto t = std::make_unique<uint16_t[]>(0x10000);
+        for (uint32_t bg = 0; bg < 0x10000; ++bg)
+            t[bg] = ColourWord(0, static_cast<uint8_t>(bg >> 8), static_cast<uint8_t>(bg));
+        return t;
+    }();
+    return table.get();
+}
+
+// Blue, green, red bytes to colour words. The three bytes are read as one little-endian word;
+// the last pixel's word would reach past the row, so it is read byte by byte.
+void PackDirectRow(uint8_t* out, const uint8_t* row, uint32_t pixW) {
+    if (pixW == 0)
+        return;
+    const uint16_t* blueGreen = BlueGreenTable();
+    for (uint32_t x = 0; x + 1 < pixW; ++x) {
+        const uint32_t bgr = ReadLE32(row + 3 * x);
+        WriteLE16(out + 2 * x, static_cast<uint16_t>(blueGreen[bgr & 0xFFFF] | ((bgr >> 19) & 31)));
+    }
+    const uint8_t* last = row + 3 * (pixW - 1);
+    WriteLE16(out + 2 * (pixW - 1), ColourWord(last[2], last[1], last[0]));
 }
 
 } // namespace
@@ -90,11 +126,14 @@ bool CTimEntry::ReadTim(std::string* reason) {
             return Fail(reason, "the CLUT block runs past the end of the file");
 
         // The whole block is kept, so palettes beyond the first row survive an export.
-        // A block shorter than one row is read as one row, and the position moves back
-        // to the block's end, where the pixel block starts.
+        // A block shorter than one row is filled out to a row from the bytes behind it, as
+        // far as the file goes (the rest stays black: a small file of few colours is still
+        // a whole TIM), and the position moves back to the block's end, where the pixel
+        // block starts.
         const uint32_t rowBytes = ClutRowWords(depth) * 2;
-        const uint32_t readBytes = std::max(dataBytes, rowBytes);
-        clut = Allocate<uint16_t>((readBytes + 1) / 2);
+        const uint32_t heldBytes = std::max(dataBytes, rowBytes);
+        const auto readBytes = static_cast<uint32_t>(std::min<int64_t>(heldBytes, file.Remaining()));
+        clut = Allocate<uint16_t>((heldBytes + 1) / 2);
         if (!clut)
             return Fail(reason, "not enough memory for the CLUT");
         if (!file.ReadFull(clut.get(), readBytes))
@@ -103,7 +142,7 @@ bool CTimEntry::ReadTim(std::string* reason) {
             return Fail(reason, "the CLUT data is cut short");
         // The words were read as bytes; make them host words.
         auto* bytes = reinterpret_cast<uint8_t*>(clut.get());
-        for (uint32_t i = 0; i < readBytes / 2; ++i)
+        for (uint32_t i = 0; i < heldBytes / 2; ++i)
             clut[i] = ReadLE16(bytes + 2 * i);
     }
 
@@ -127,7 +166,7 @@ bool CTimEntry::ReadTim(std::string* reason) {
         return Fail(reason, "the pixel block runs past the end of the file");
     }
 
-    auto pixels = Allocate<uint8_t>(static_cast<size_t>(dataBytes));
+    auto pixels = AllocateForOverwrite(static_cast<size_t>(dataBytes));
     if (!pixels)
         return Fail(reason, "not enough memory for the pixel data");
     if (!file.ReadFull(pixels.get(), static_cast<size_t>(dataBytes)))
@@ -189,10 +228,12 @@ void CTimEntry::PackDibToTim() {
     timId = kTimId;
     timFlag = depth == DEPTH_4BIT ? 8 : depth == DEPTH_8BIT ? 9 : 2;
 
-    auto pixels = Allocate<uint8_t>(pixBnum - kTimBlockHeaderSize);
+    const size_t dataBytes = pixBnum - kTimBlockHeaderSize;
+    auto pixels = AllocateForOverwrite(dataBytes);
     if (!pixels)
         return;
     uint8_t* out = pixels.get();
+    std::memset(out + rowBytes * pixH, 0, dataBytes - rowBytes * pixH);
     for (uint32_t y = 0; y < pixH; ++y) {
         const uint8_t* row = pDibBits + size_t{pixH - 1 - y} * stride;
         switch (depth) {
@@ -204,10 +245,7 @@ void CTimEntry::PackDibToTim() {
             std::memcpy(out, row, rowBytes);
             break;
         default:
-            for (uint32_t x = 0; x < pixW; ++x) {
-                const uint8_t* p = row + 3 * x;
-                WriteLE16(out + 2 * x, ColourWord(p[2], p[1], p[0]));
-            }
+            PackDirectRow(out, row, pixW);
             break;
         }
         out += rowBytes;

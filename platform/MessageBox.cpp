@@ -15,18 +15,12 @@ public:
 };
 
 CStderrMessageBox g_stderrBox;
-IMessageBox* g_currentBox = nullptr;
 
 } // namespace
 
 IMessageBox& CurrentMessageBox() {
-    return g_currentBox ? *g_currentBox : g_stderrBox;
-}
-
-IMessageBox* SetCurrentMessageBox(IMessageBox* box) {
-    IMessageBox* previous = g_currentBox;
-    g_currentBox = box;
-    return previous;
+    IMessageBox* box = CCurrentService<IMessageBox>::Get();
+    return box ? *box : g_stderrBox;
 }
 
 int ShowMessage(unsigned id, MsgIcon icon, MsgButtons buttons) {

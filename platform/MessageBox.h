@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CurrentService.h"
+
 #include <string>
 #include <string_view>
 
@@ -22,7 +24,9 @@ public:
 // and questions are answered with Cancel.
 IMessageBox& CurrentMessageBox();
 // Installs `box` (nullptr restores the default) and returns the one it replaces.
-IMessageBox* SetCurrentMessageBox(IMessageBox* box);
+inline IMessageBox* SetCurrentMessageBox(IMessageBox* box) {
+    return CCurrentService<IMessageBox>::Set(box);
+}
 
 // Shows string `id` of the string table, a warning with one OK button unless told otherwise.
 int ShowMessage(unsigned id, MsgIcon icon = MsgIcon::Warning, MsgButtons buttons = MsgButtons::Ok);
@@ -31,13 +35,4 @@ int ShowMessage(unsigned id, std::string_view argument, MsgIcon icon = MsgIcon::
                 MsgButtons buttons = MsgButtons::Ok);
 
 // Installs a message box for the lifetime of the guard.
-class CScopedMessageBox {
-public:
-    explicit CScopedMessageBox(IMessageBox& box) : m_previous(SetCurrentMessageBox(&box)) {}
-    ~CScopedMessageBox() { SetCurrentMessageBox(m_previous); }
-    CScopedMessageBox(const CScopedMessageBox&) = delete;
-    CScopedMessageBox& operator=(const CScopedMessageBox&) = delete;
-
-private:
-    IMessageBox* m_previous;
-};
+using CScopedMessageBox = CScopedService<IMessageBox>;

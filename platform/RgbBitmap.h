@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 // 0xFFRRGGBB, the layout Qt's Format_RGB32 images use, so the GUI shows a bitmap
 // without converting it again.
@@ -24,15 +23,18 @@ class CRgbBitmap {
 public:
     // Null when a side is not positive or the pixels cannot be allocated.
     static std::unique_ptr<CRgbBitmap> Create(int width, int height);
+    // The same with the pixels left unset, for a caller that sets every one of them at once
+    // (filling a large picture black first would cost as much as drawing it).
+    static std::unique_ptr<CRgbBitmap> CreateForOverwrite(int width, int height);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    uint32_t* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
+    uint32_t* Row(int y) { return m_pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
     const uint32_t* Row(int y) const {
-        return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        return m_pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
     }
-    uint32_t* Bits() { return m_pixels.data(); }
-    const uint32_t* Bits() const { return m_pixels.data(); }
+    uint32_t* Bits() { return m_pixels.get(); }
+    const uint32_t* Bits() const { return m_pixels.get(); }
     uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
     void SetPixel(int x, int y, uint32_t value) { Row(y)[x] = value; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
@@ -44,5 +46,5 @@ private:
     CRgbBitmap(int width, int height);
     int m_width;
     int m_height;
-    std::vector<uint32_t> m_pixels;
+    std::unique_ptr<uint32_t[]> m_pixels;
 };

@@ -12,18 +12,12 @@ public:
 };
 
 CNoUserServices g_noUserServices;
-IUserServices* g_currentServices = nullptr;
 
 } // namespace
 
 IUserServices& CurrentUserServices() {
-    return g_currentServices ? *g_currentServices : g_noUserServices;
-}
-
-IUserServices* SetCurrentUserServices(IUserServices* services) {
-    IUserServices* previous = g_currentServices;
-    g_currentServices = services;
-    return previous;
+    IUserServices* services = CCurrentService<IUserServices>::Get();
+    return services ? *services : g_noUserServices;
 }
 
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(std::string_view filter) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CurrentService.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,19 +51,12 @@ public:
 // not shown and Shift is never held.
 IUserServices& CurrentUserServices();
 // Installs `services` (nullptr restores the default) and returns the ones it replaces.
-IUserServices* SetCurrentUserServices(IUserServices* services);
+inline IUserServices* SetCurrentUserServices(IUserServices* services) {
+    return CCurrentService<IUserServices>::Set(services);
+}
 
 // Installs services for the lifetime of the guard.
-class CScopedUserServices {
-public:
-    explicit CScopedUserServices(IUserServices& services) : m_previous(SetCurrentUserServices(&services)) {}
-    ~CScopedUserServices() { SetCurrentUserServices(m_previous); }
-    CScopedUserServices(const CScopedUserServices&) = delete;
-    CScopedUserServices& operator=(const CScopedUserServices&) = delete;
-
-private:
-    IUserServices* m_previous;
-};
+using CScopedUserServices = CScopedService<IUserServices>;
 
 // Shows the wait cursor while it lives.
 class CWaitCursor {

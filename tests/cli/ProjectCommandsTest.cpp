@@ -1,7 +1,7 @@
 // korvex-cli's project commands: pack, check and export-all over the project document.
 #include "CliRunner.h"
-#include "ProjectBytes.h"
 #include "ImageFixtures.h"
+#include "ProjectBytes.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
 #include "TestSupport.h"

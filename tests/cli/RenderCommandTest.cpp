@@ -1,7 +1,7 @@
 // korvex-cli render: the PNG holds the map that the painter draws for the same entries.
 #include "CliRunner.h"
-#include "ProjectBytes.h"
 #include "MapPainter.h"
+#include "ProjectBytes.h"
 #include "TestSupport.h"
 #include "TimEntry.h"
 
@@ -31,7 +31,6 @@ std::list<CTimEntry> LoadAll(const std::vector<std::string>& paths) {
     return entries;
 }
 
-// A project file listing `paths`: the format tag, the count, then per path a reserved 0
 QImage ReadPng(const std::string& path) {
     QImage image;
     EXPECT_TRUE(image.load(QString::fromStdString(path), "PNG")) << path;
@@ -136,4 +135,35 @@ TEST(CliRender, RefusesBadRequestsAndWritesNothing) {
         EXPECT_NE(result.err, "") << c.what;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
     }
+}
+
+TEST(CliRender, RawDumpHoldsVramAsUploaded) {
+    CTempDir dir;
+    const std::string raw = dir.File("vram.bin");
+    const CCliResult result = RunCli({"render", kTim4, kTim15, "--raw", raw});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<uint8_t> bytes = ReadFileBytes(raw);
+    ASSERT_EQ(bytes.size(), 1024u * 512 * 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("vram.png")));
+
+    const std::list<CTimEntry> entries = LoadAll({kTim4, kTim15});
+    auto word = [&](int x, int y) {
+        const size_t at = (static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)) * 2;
+        return bytes[at] | bytes[at + 1] << 8;
+    };
+    const CTimEntry& tim4 = entries.front();
+    const CTimEntry& tim15 = entries.back();
+    // The first and last pixel words of each block, and the CLUT's first and last colour.
+    EXPECT_EQ(word(tim4.pixX, tim4.pixY), tim4.pPixData[0] | tim4.pPixData[1] << 8);
+    const size_t last4 = (size_t{tim4.pixW} * tim4.pixH - 1) * 2;
+    EXPECT_EQ(word(tim4.pixX + tim4.pixW - 1, tim4.pixY + tim4.pixH - 1),
+              tim4.pPixData[last4] | tim4.pPixData[last4 + 1] << 8);
+    EXPECT_EQ(word(tim4.clutX, tim4.clutY), tim4.pClut[0]);
+    EXPECT_EQ(word(tim4.clutX + 15, tim4.clutY), tim4.pClut[15]);
+    const size_t last15 = (size_t{tim15.pixW} * tim15.pixH - 1) * 2;
+    EXPECT_EQ(word(tim15.pixX + tim15.pixW - 1, tim15.pixY + tim15.pixH - 1),
+              tim15.pPixData[last15] | tim15.pPixData[last15 + 1] << 8);
+    EXPECT_EQ(word(0, 0), 0) << "words no image covers stay 0";
+
+    EXPECT_EQ(RunCli({"render", kTim4}).exitCode, 2) << "-o or --raw is needed";
 }

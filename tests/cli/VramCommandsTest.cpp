@@ -1,7 +1,7 @@
 // korvex-cli's commands for build pipelines: check --rules / --reserve, ids, and the VRAM dump.
 #include "CliRunner.h"
-#include "ProjectBytes.h"
 #include "ImageFixtures.h"
+#include "ProjectBytes.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -205,4 +205,3 @@ inline bool LoadOwned(CTimEntry& entry, const std::string& path) {
     entry.ownsBuffers = 1;
     return true;
 }
-

@@ -126,3 +126,58 @@ TEST(DisplayBitmaps, AnImpossibleSizeLeavesNoBitmapButTheEntryLoaded) {
     ASSERT_TRUE(t.ok);
     EXPECT_EQ(t.entry.pImageBitmap, nullptr);
 }
+
+// The direct-colour loops handle the last pixel of a row on its own (a word read or written
+// there would reach past the row); every width from 1 to 6 checks it against the formulas.
+TEST(DibConversion, DirectColourRowsMatchTheFormulasAtEveryWidth) {
+    for (uint16_t width = 1; width <= 6; ++width) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        CTimSpec tim;
+        tim.flag = 2;
+        tim.pixW = width;
+        tim.pixH = 2;
+        tim.pixels.clear();
+        for (int i = 0; i < width * 2; ++i) {
+            const uint16_t v = static_cast<uint16_t>(0x9C63 * (i + 1));
+            tim.pixels.push_back(static_cast<uint8_t>(v));
+            tim.pixels.push_back(static_cast<uint8_t>(v >> 8));
+        }
+        CTimLoad t(tim);
+        ASSERT_TRUE(t.ok);
+        const uint32_t stride = DibStride(DEPTH_15BIT, width);
+        for (int y = 0; y < 2; ++y) {
+            const uint8_t* row = t.entry.pDibBits + (1 - y) * stride;
+            for (int x = 0; x < width; ++x) {
+                const uint16_t v = static_cast<uint16_t>(tim.pixels[2 * (y * width + x)] |
+                                                         tim.pixels[2 * (y * width + x) + 1] << 8);
+                EXPECT_EQ(row[3 * x], WordBlue(v));
+                EXPECT_EQ(row[3 * x + 1], WordGreen(v));
+                EXPECT_EQ(row[3 * x + 2], WordRed(v));
+                EXPECT_EQ(t.entry.pImageBitmap->Pixel(x, y), RgbPixel(WordRed(v), WordGreen(v), WordBlue(v)));
+            }
+            for (uint32_t i = 3u * width; i < stride; ++i)
+                EXPECT_EQ(row[i], 0) << "spare bytes are cleared";
+        }
+
+        CBmpSpec bmp;
+        bmp.bitCount = 24;
+        bmp.width = width;
+        bmp.height = 2;
+        CTempDir dir;
+        CTimEntry e;
+        e.path = dir.File("b.bmp");
+        WriteFileBytes(e.path, MakeBmp(bmp));
+        ASSERT_TRUE(e.LoadFromFile());
+        e.ownsBuffers = 1;
+        for (int y = 0; y < 2; ++y) {
+            const uint8_t* row = e.pDibBits + (1 - y) * stride;
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = row + 3 * x;
+                EXPECT_EQ(ReadLE(std::vector<uint8_t>(e.pPixData, e.pPixData + e.pixBnum - 12),
+                                 2 * (y * width + x)),
+                          ColourWord(p[2], p[1], p[0]));
+                EXPECT_EQ(e.pImageBitmap->Pixel(x, y), RgbPixel(p[2], p[1], p[0]));
+            }
+        }
+    }
+}

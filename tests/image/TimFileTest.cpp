@@ -67,6 +67,32 @@ TEST(TimFile, ShortClutIsReadAsOneRowAndThePositionMovesBack) {
     EXPECT_EQ(ReadFileBytes(out), bytes) << "the writer writes what the header announces, no more";
 }
 
+TEST(TimFile, ShortClutNearTheEndOfTheFileIsFilledOutWithBlack) {
+    // Two colours and a 16 x 1 image: the file ends 8 bytes after the place where a full
+    // 16-colour row would end.
+    CTimSpec s;
+    s.clutBnum = 16;
+    s.clutW = 2;
+    s.clut = {0x7FFF, 0x001F};
+    s.pixW = 4;
+    s.pixH = 1;
+    s.pixels = std::vector<uint8_t>(8, 0x10);
+    const auto bytes = MakeTim(s);
+    CLoaded t(bytes);
+    ASSERT_TRUE(t.ok) << t.reason;
+    EXPECT_EQ(t.entry.pClut[1], 0x001F);
+    EXPECT_EQ(t.entry.pixW, 4) << "the pixel header is read from the block's end";
+
+    // What we export must load again.
+    const std::string out = t.dir.File("out.tim");
+    ASSERT_TRUE(t.entry.WriteTim(out));
+    EXPECT_EQ(ReadFileBytes(out), bytes);
+    CTimEntry again;
+    again.path = out;
+    EXPECT_TRUE(again.LoadFromFile());
+    again.ownsBuffers = 1;
+}
+
 TEST(TimFile, RoundTripsEveryDepth) {
     for (uint32_t flag : {8u, 9u, 2u}) {
         CTimSpec s;

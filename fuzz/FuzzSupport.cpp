@@ -1,0 +1,111 @@
+#include "FuzzSupport.h"
+
+#include "MessageBox.h"
+#include "RgbBitmap.h"
+#include "TimEntry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
+
+namespace {
+
+class CSwallowingMessageBox final : public IMessageBox {
+public:
+    int Show(unsigned, const std::string&, MsgIcon, MsgButtons buttons) override {
+        ++m_count;
+        return buttons == MsgButtons::Ok ? IDOK : IDNO;
+    }
+    unsigned Count() const { return m_count; }
+
+private:
+    unsigned m_count = 0;
+};
+
+CSwallowingMessageBox g_swallowingBox;
+
+} // namespace
+
+CFuzzScratch& CFuzzScratch::Get() {
+    static CFuzzScratch scratch;
+    return scratch;
+}
+
+CFuzzScratch::CFuzzScratch() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvex-fuzz-XXXXXX").string();
+    FuzzCheck(::mkdtemp(pattern.data()) != nullptr, "cannot create a scratch folder");
+    m_folder = pattern;
+}
+
+CFuzzScratch::~CFuzzScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_folder, ec);
+}
+
+std::string CFuzzScratch::Path(const std::string& name) const {
+    return m_folder + "/" + name;
+}
+
+std::string CFuzzScratch::Write(const std::string& name, const uint8_t* data, size_t size) const {
+    const std::string path = Path(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    FuzzCheck(out.good(), "cannot write the input to the scratch folder");
+    return path;
+}
+
+void SwallowMessages() {
+    static const bool installed = (SetCurrentMessageBox(&g_swallowingBox), true);
+    (void)installed;
+}
+
+unsigned SwallowedMessageCount() {
+    return g_swallowingBox.Count();
+}
+
+void FuzzCheck(bool ok, const char* what) {
+    if (ok)
+        return;
+    std::fprintf(stderr, "korvex fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+void CheckLoadedEntry(const CTimEntry& e) {
+    FuzzCheck(e.timId == kTimId, "loaded entry: timId is not 0x10");
+    FuzzCheck(e.depth == DEPTH_4BIT || e.depth == DEPTH_8BIT || e.depth == DEPTH_15BIT,
+              "loaded entry: unknown depth");
+    FuzzCheck(e.pDibBits != nullptr && e.pBmi != nullptr && e.pPixData != nullptr,
+              "loaded entry: a block is missing");
+    FuzzCheck(e.pixBnum >= kTimBlockHeaderSize &&
+                  e.pixBnum - kTimBlockHeaderSize >= uint64_t{e.pixW} * e.pixH * 2,
+              "loaded entry: the pixel data is shorter than width x height");
+    FuzzCheck(static_cast<uint64_t>(e.dibSize) == uint64_t{DibStride(e.depth, e.pixW)} * e.pixH,
+              "loaded entry: dibSize is not stride x height");
+    const int64_t unitsWide = e.depth == DEPTH_4BIT   ? int64_t{e.pixW} * 4
+                              : e.depth == DEPTH_8BIT ? e.pixW * 2
+                                                      : e.pixW;
+    FuzzCheck(e.BmiWidth() == unitsWide && e.BmiHeight() == e.pixH,
+              "loaded entry: the DIB header disagrees with the TIM header");
+    if (e.HasClut()) {
+        FuzzCheck(e.pPalette != nullptr && e.pClut != nullptr, "loaded entry: palette or CLUT missing");
+        FuzzCheck(e.ClutWordsHeld() >= ClutRowWords(e.depth), "loaded entry: CLUT shorter than a row");
+        FuzzCheck(e.clutBnum >= kTimBlockHeaderSize, "loaded entry: CLUT length below 12");
+    } else {
+        FuzzCheck(e.pPalette == nullptr && e.pClut == nullptr, "loaded 15-bit entry holds a palette");
+    }
+    if (e.pImageBitmap)
+        FuzzCheck(e.pImageBitmap->Width() == e.BmiWidth() && e.pImageBitmap->Height() == e.BmiHeight(),
+                  "loaded entry: the display bitmap has the wrong size");
+    if (e.pClutBitmap)
+        FuzzCheck(e.HasClut() && e.pClutBitmap->Width() == e.clutW && e.pClutBitmap->Height() == 1,
+                  "loaded entry: the CLUT strip has the wrong size");
+}
+
+void CheckFailedLoad(const CTimEntry& e) {
+    FuzzCheck(e.pDibBits == nullptr && e.pPixData == nullptr && e.pClut == nullptr && e.pBmi == nullptr &&
+                  e.pPalette == nullptr && e.pImageBitmap == nullptr && e.pClutBitmap == nullptr,
+              "a failed load left blocks behind");
+}

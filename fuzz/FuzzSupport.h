@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CTimEntry;
+
+// What every fuzz target shares. A finding must end the process the same way under libFuzzer
+// and in the plain replay programs, so checks abort rather than return.
+
+// A folder of the process's own under the temporary folder, removed when the process ends.
+// Inputs are written into it because the readers load from a path.
+class CFuzzScratch {
+public:
+    static CFuzzScratch& Get();
+
+    const std::string& Folder() const { return m_folder; }
+    std::string Path(const std::string& name) const;
+    // Writes `data` to the file `name` in the folder and returns its path.
+    std::string Write(const std::string& name, const uint8_t* data, size_t size) const;
+
+    ~CFuzzScratch();
+    CFuzzScratch(const CFuzzScratch&) = delete;
+    CFuzzScratch& operator=(const CFuzzScratch&) = delete;
+
+private:
+    CFuzzScratch();
+    std::string m_folder;
+};
+
+// Installs, once, a message box that answers every message with OK (questions with No)
+// and only counts them, so that rejections cost nothing and block no one.
+void SwallowMessages();
+unsigned SwallowedMessageCount();
+
+// Reports `what` and aborts when `ok` is false.
+void FuzzCheck(bool ok, const char* what);
+
+// The promises a successful load makes to the rest of the program: both forms present and
+// consistent with the headers, so that conversions, drawing and export stay inside the blocks.
+void CheckLoadedEntry(const CTimEntry& entry);
+
+// A failed load keeps nothing: every block its reader allocated has been released.
+void CheckFailedLoad(const CTimEntry& entry);

@@ -1,0 +1,99 @@
+// Opens the input as a project file the way File Open does, then saves what loaded and opens
+// that again. Entry paths are read relative to the scratch folder, which holds a few images
+// for the seeds to name ("a.tim", "b.bmp", "c.tim").
+
+#include "DocManager.h"
+#include "FuzzSupport.h"
+#include "ImageFixtures.h"
+#include "KorvexDoc.h"
+#include "UserServices.h"
+
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Opening needs no chooser; the wait cursor must be put back as often as it was shown.
+class CFuzzUserServices final : public IUserServices {
+public:
+    bool ChooseOpenFiles(const COpenFileOptions&, std::vector<std::string>&) override {
+        FuzzCheck(false, "opening a named project asked for a file chooser");
+        return false;
+    }
+    bool ChooseSaveFile(const CSaveFileOptions&, std::string&) override {
+        FuzzCheck(false, "saving under a name asked for a file chooser");
+        return false;
+    }
+    void BeginWaitCursor() override { ++m_depth; }
+    void EndWaitCursor() override {
+        FuzzCheck(m_depth > 0, "the wait cursor was ended more often than begun");
+        --m_depth;
+    }
+    bool IsShiftHeld() const override { return false; }
+    int Depth() const { return m_depth; }
+
+private:
+    int m_depth = 0;
+};
+
+CFuzzUserServices g_services;
+
+void PrepareScratchFolder() {
+    static const bool prepared = [] {
+        SwallowMessages();
+        SetCurrentUserServices(&g_services);
+        const CFuzzScratch& scratch = CFuzzScratch::Get();
+        WriteFileBytes(scratch.Path("a.tim"), MakeTim(CTimSpec{}));
+        WriteFileBytes(scratch.Path("b.bmp"), MakeBmp(CBmpSpec{}));
+        CTimSpec direct;
+        direct.flag = 2;
+        WriteFileBytes(scratch.Path("c.tim"), MakeTim(direct));
+        FuzzCheck(::chdir(scratch.Folder().c_str()) == 0, "cannot enter the scratch folder");
+        return true;
+    }();
+    (void)prepared;
+}
+
+std::vector<std::string> Paths(const CKorvexDoc& doc) {
+    std::vector<std::string> paths;
+    for (const CTimEntry& entry : doc.m_timList)
+        paths.push_back(entry.path);
+    return paths;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    PrepareScratchFolder();
+    const CFuzzScratch& scratch = CFuzzScratch::Get();
+    const std::string input = scratch.Write("input.kpj", data, size);
+
+    CKorvexDoc doc;
+    CDocManager manager(doc);
+    const unsigned messagesBefore = SwallowedMessageCount();
+    const bool opened = manager.OpenDocumentFile(input);
+    FuzzCheck(g_services.Depth() == 0, "the wait cursor is still shown after Open");
+    FuzzCheck(doc.m_selList.empty(), "a project opens with a selection");
+    FuzzCheck(!doc.IsModified(), "a project opens modified");
+    if (!opened) {
+        FuzzCheck(doc.m_timList.empty(), "a failed open left entries behind");
+        FuzzCheck(SwallowedMessageCount() > messagesBefore, "a failed open said nothing");
+        return 0;
+    }
+    FuzzCheck(doc.GetPathName() == input, "an opened project is not named after its file");
+    for (const CTimEntry& entry : doc.m_timList) {
+        FuzzCheck(entry.ownsBuffers != 0, "a project entry does not own its blocks");
+        CheckLoadedEntry(entry);
+    }
+
+    // What loaded saves (without converting BMPs: questions are answered No) and opens again
+    // to the same entries.
+    const std::vector<std::string> paths = Paths(doc);
+    const std::string saved = scratch.Path("saved.kpj");
+    FuzzCheck(doc.OnSaveDocument(saved), "an opened project cannot be saved");
+    CKorvexDoc again;
+    CDocManager againManager(again);
+    FuzzCheck(againManager.OpenDocumentFile(saved), "a saved project cannot be opened");
+    FuzzCheck(Paths(again) == paths, "a saved project opens with other entries");
+    return 0;
+}

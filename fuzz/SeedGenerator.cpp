@@ -1,0 +1,175 @@
+// Writes the seed corpora: small valid files of every kind the readers accept, each showing one
+// layout the readers must handle. The fuzzers start from these and mutate them.
+// Usage: korvex-fuzz-seeds CORPUS-FOLDER   (fills its load_tim, load_bmp and open_project folders)
+
+#include "ImageFixtures.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint16_t> Ramp(size_t count, uint16_t step, uint16_t stpEvery = 0) {
+    std::vector<uint16_t> words(count);
+    for (size_t i = 0; i < count; ++i) {
+        words[i] = static_cast<uint16_t>((i * step) & 0x7FFF);
+        if (stpEvery != 0 && i % stpEvery == 0)
+            words[i] |= 0x8000;
+    }
+    return words;
+}
+
+std::vector<uint8_t> Bytes(size_t count, uint8_t step) {
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<uint8_t>(i * step + 1);
+    return bytes;
+}
+
+std::vector<uint8_t> WordBytes(const std::vector<uint16_t>& words) {
+    CByteWriter w;
+    for (uint16_t v : words)
+        w.U16(v);
+    return w.bytes;
+}
+
+void Save(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    WriteFileBytes(file.string(), bytes);
+    std::printf("%s (%zu bytes)\n", file.c_str(), bytes.size());
+}
+
+void WriteTimSeeds(const fs::path& folder) {
+    CTimSpec fourBit;
+    fourBit.clut = Ramp(16, 0x0421, 5);
+    fourBit.pixW = 2;
+    fourBit.pixH = 3;
+    fourBit.pixels = Bytes(12, 0x13);
+    Save(folder / "4bit.tim", MakeTim(fourBit));
+
+    CTimSpec manyRows = fourBit;
+    manyRows.clutBnum = 12 + 16 * 16 * 2;
+    manyRows.clutH = 16;
+    manyRows.clut = Ramp(256, 0x0107);
+    Save(folder / "4bit-16-clut-rows.tim", MakeTim(manyRows));
+
+    CTimSpec shortClut = fourBit;
+    shortClut.clutBnum = 12 + 8 * 2;
+    shortClut.clutW = 8;
+    shortClut.clut = Ramp(8, 0x0C63);
+    Save(folder / "4bit-8-colour-clut.tim", MakeTim(shortClut));
+
+    CTimSpec eightBit;
+    eightBit.flag = 9;
+    eightBit.clutBnum = 12 + 256 * 2;
+    eightBit.clutW = 256;
+    eightBit.clut = Ramp(256, 0x0085, 17);
+    eightBit.pixW = 3;
+    eightBit.pixH = 2;
+    eightBit.pixels = Bytes(12, 0x29);
+    Save(folder / "8bit.tim", MakeTim(eightBit));
+
+    CTimSpec direct;
+    direct.flag = 2;
+    direct.pixW = 5;
+    direct.pixH = 3;
+    direct.pixels = WordBytes(Ramp(15, 0x1CE7, 4));
+    Save(folder / "15bit.tim", MakeTim(direct));
+
+    // Some tools write a pixel block length that leaves out most of the data.
+    CTimSpec shortBnum = direct;
+    shortBnum.pixBnum = 12 + 4;
+    Save(folder / "15bit-short-bnum.tim", MakeTim(shortBnum));
+
+    std::vector<uint8_t> trailing = MakeTim(direct);
+    trailing.insert(trailing.end(), {0xDE, 0xAD, 0xBE, 0xEF});
+    Save(folder / "15bit-trailing-bytes.tim", trailing);
+}
+
+void WriteBmpSeeds(const fs::path& folder) {
+    CBmpSpec fourBit;
+    fourBit.width = 12; // rows of 6 bytes padded to 8
+    fourBit.height = 3;
+    Save(folder / "4bit-padded-rows.bmp", MakeBmp(fourBit));
+
+    CBmpSpec longHeader = fourBit;
+    longHeader.width = 8;
+    longHeader.infoSize = 108;
+    longHeader.gapBeforeRows = 6;
+    longHeader.clrUsed = 16;
+    Save(folder / "4bit-v4-header-gap.bmp", MakeBmp(longHeader));
+
+    CBmpSpec eightBit;
+    eightBit.bitCount = 8;
+    eightBit.width = 6;
+    eightBit.height = 3;
+    eightBit.clrUsed = 256;
+    Save(folder / "8bit.bmp", MakeBmp(eightBit));
+
+    CBmpSpec trueColour;
+    trueColour.bitCount = 24;
+    trueColour.width = 5; // 15 bytes padded to 16
+    trueColour.height = 3;
+    Save(folder / "24bit-padded-rows.bmp", MakeBmp(trueColour));
+
+    CBmpSpec onePixel;
+    onePixel.bitCount = 24;
+    onePixel.width = 1;
+    onePixel.height = 1;
+    onePixel.magic = false; // the reader does not look at the signature
+    Save(folder / "24bit-1x1-no-signature.bmp", MakeBmp(onePixel));
+}
+
+// A project file: the format tag, the count, then a reserved value and a path per record.
+std::vector<uint8_t> Project(int32_t count, const std::vector<std::string>& paths) {
+    CByteWriter w;
+    w.U32(16).U32(static_cast<uint32_t>(count));
+    for (const std::string& path : paths) {
+        w.U32(0);
+        if (path.size() < 255) {
+            w.U8(static_cast<uint8_t>(path.size()));
+        } else {
+            w.U8(0xFF).U16(static_cast<uint16_t>(path.size()));
+        }
+        w.bytes.insert(w.bytes.end(), path.begin(), path.end());
+    }
+    return w.bytes;
+}
+
+// The images these name are made by the open_project target in its scratch folder.
+void WriteProjectSeeds(const fs::path& folder) {
+    Save(folder / "empty.kpj", Project(0, {}));
+    Save(folder / "three-images.kpj", Project(3, {"a.tim", "b.bmp", "c.tim"}));
+    Save(folder / "missing-image.kpj", Project(2, {"gone.tim", "a.tim"}));
+    Save(folder / "same-image-twice.kpj", Project(2, {"b.bmp", "b.bmp"}));
+    Save(folder / "long-path.kpj", Project(1, {std::string(300, '.') + "/a.tim"}));
+
+    // The framework's wide form of a string: 0xFF, 0xFFFE, a length, then 16-bit characters.
+    CByteWriter wide;
+    wide.U32(16).U32(1).U32(0).U8(0xFF).U16(0xFFFE).U8(5);
+    for (char c : std::string("a.tim"))
+        wide.U16(static_cast<uint8_t>(c));
+    Save(folder / "wide-path.kpj", wide.bytes);
+
+    std::vector<uint8_t> trailing = Project(1, {"c.tim"});
+    trailing.insert(trailing.end(), {1, 2, 3});
+    Save(folder / "trailing-bytes.kpj", trailing);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS-FOLDER\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+    fs::create_directories(root / "load_tim");
+    fs::create_directories(root / "load_bmp");
+    fs::create_directories(root / "open_project");
+    WriteTimSeeds(root / "load_tim");
+    WriteBmpSeeds(root / "load_bmp");
+    WriteProjectSeeds(root / "open_project");
+    return 0;
+}

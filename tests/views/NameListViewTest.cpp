@@ -1,0 +1,276 @@
+#include "ViewsFixture.h"
+
+#include "EntryDialogs.h"
+#include "MessageBox.h"
+
+#include <QHeaderView>
+#include <QMenu>
+
+namespace {
+
+// Records which entries the two dialogs were opened for, and cancels them.
+class CScriptedDialogs final : public IEntryDialogs {
+public:
+    int RunTimInfo(CTimEntry& entry) override {
+        infoOpened.push_back(&entry);
+        return IDCANCEL;
+    }
+    bool RunPalette(CTimEntry& entry) override {
+        paletteOpened.push_back(&entry);
+        return false;
+    }
+    std::vector<CTimEntry*> infoOpened;
+    std::vector<CTimEntry*> paletteOpened;
+};
+
+constexpr uint32_t kSelectedOutline = RgbPixel(192, 0, 0);
+constexpr uint32_t kUnselectedOutline = RgbPixel(0, 192, 0);
+
+} // namespace
+
+class NameListViewTest : public ViewsTest {
+protected:
+    QStringList RowTexts(int row) const {
+        QStringList texts;
+        for (int column = 0; column < CNameListView::kColumnCount; ++column)
+            texts << m_list->topLevelItem(row)->text(column);
+        return texts;
+    }
+    bool RowIcon(int row, int icon) const {
+        return m_list->topLevelItem(row)->icon(0).cacheKey() == m_list->Icon(icon).cacheKey();
+    }
+    // A map pixel on the left edge of the entry's pixel outline, at 1:2.
+    uint32_t OutlinePixel(const CTimEntry& entry) {
+        return m_map->Picture()->Pixel(Scale(entry.pixX), Scale(entry.pixY) + 2);
+    }
+
+    CScriptedDialogs m_dialogs;
+    CScopedEntryDialogs m_dialogsGuard{m_dialogs};
+};
+
+TEST_F(NameListViewTest, ColumnsComeFromTheFirstWidthAndStay) {
+    CNameListView::s_columnsCreated = 0;
+    CKorvexDoc doc;
+    CNameListView list;
+    list.show();
+    list.resize(600 + list.width() - list.viewport()->width(), 200);
+    ASSERT_EQ(list.viewport()->width(), 600);
+    doc.AddView(&list);
+    list.OnInitialUpdate();
+
+    EXPECT_EQ(doc.m_pListView, &list);
+    ASSERT_EQ(list.columnCount(), 8);
+    const QStringList headers = {"TIM File List", "Pixel X", "Pixel Y", "Width",
+                                 "Height",        "Clut X",  "Clut Y",  "depth"};
+    for (int column = 0; column < 8; ++column) {
+        EXPECT_EQ(list.headerItem()->text(column), headers[column]);
+        EXPECT_EQ(list.columnWidth(column), column == 0 ? 250 : 50) << column;
+    }
+    EXPECT_FALSE(list.header()->sectionsClickable());
+    EXPECT_FALSE(list.isSortingEnabled());
+
+    // A project opened later keeps the widths of the first start.
+    list.resize(1200, 200);
+    list.OnInitialUpdate();
+    EXPECT_EQ(list.columnWidth(0), 250);
+    EXPECT_EQ(list.columnWidth(7), 50);
+}
+
+TEST_F(NameListViewTest, RowsShowNamePlacesSizeAndDepth) {
+    AddTim15(100, 200, 40, 30);
+    CTimEntry& indexed = AddTim4(320, 0, 16, 32, 0, 480);
+    CTimEntry& fromWindows = AddTim15(0, 300, 8, 8);
+    fromWindows.path = "C:\\work\\tex\\face.tim";
+    CTimEntry& bare = AddTim15(500, 300, 8, 8);
+    bare.path = "plain.tim";
+    m_doc.UpdateAllViews(nullptr, HINT_REBUILD);
+
+    ASSERT_EQ(m_list->topLevelItemCount(), 4);
+    EXPECT_EQ(RowTexts(0), (QStringList{"e0.tim", "100", "200", "40", "30", "---", "---", "15-bit"}));
+    EXPECT_EQ(RowTexts(1), (QStringList{"e1.tim", "320", "0", "64", "32", "0", "480", "4-bit"}));
+    EXPECT_EQ(RowTexts(2)[0], "face.tim");
+    EXPECT_EQ(RowTexts(3)[0], "plain.tim");
+    EXPECT_EQ(m_list->RowEntry(1), &indexed);
+    EXPECT_EQ(m_list->RowEntry(3), &bare);
+
+    const CTimEntry& eight = AddFile("eight.tim", TimIndexed(256, 600, 0, 8, 4, 0, 500));
+    EXPECT_EQ(RowTexts(4), (QStringList{"eight.tim", "600", "0", "16", "4", "0", "500", "8-bit"}));
+    EXPECT_EQ(m_list->RowEntry(4), &eight);
+}
+
+TEST_F(NameListViewTest, OverlapIconsAreMaskedAndFollowDrags) {
+    for (const int icon : {CNameListView::ICON_NO_OVERLAP, CNameListView::ICON_OVERLAP}) {
+        const QImage image =
+            m_list->Icon(icon).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(16, 16));
+        const QRgb mark = icon == CNameListView::ICON_NO_OVERLAP ? qRgb(0, 255, 0) : qRgb(255, 0, 0);
+        bool hasMark = false;
+        bool hasTransparent = false;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                hasMark |= pixel == mark;
+                hasTransparent |= qAlpha(pixel) == 0;
+                EXPECT_NE(pixel, qRgb(255, 255, 255)) << "white is the mask colour";
+            }
+        EXPECT_TRUE(hasMark) << icon;
+        EXPECT_TRUE(hasTransparent) << icon;
+    }
+
+    // Side by side: one ends at column 320, the next starts there.
+    CTimEntry& left = AddTim15(256, 0, 64, 32);
+    CTimEntry& right = AddTim15(320, 0, 64, 32);
+    AddTim15(0, 400, 16, 16);
+    EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
+    EXPECT_TRUE(RowIcon(1, CNameListView::ICON_NO_OVERLAP));
+    m_list->topLevelItem(1)->setText(0, "sentinel");
+
+    // Drag the right block eight columns left at 1:1.
+    m_map->OnZoom1();
+    DragMap(QPoint(330, 10), QPoint(322, 10));
+    ASSERT_EQ(right.pixX, 312);
+    EXPECT_EQ(RowTexts(1), (QStringList{"sentinel", "312", "0", "64", "32", "---", "---", "15-bit"}))
+        << "a refresh rewrites the places only";
+    EXPECT_TRUE(RowIcon(0, CNameListView::ICON_OVERLAP));
+    EXPECT_TRUE(RowIcon(1, CNameListView::ICON_OVERLAP));
+    EXPECT_TRUE(RowIcon(2, CNameListView::ICON_NO_OVERLAP));
+
+    // The keyboard moves it back and rebuilds every row.
+    m_map->setFocus();
+    QTest::keyClick(m_map, Qt::Key_Right);
+    EXPECT_EQ(right.pixX, 320);
+    EXPECT_EQ(RowTexts(1)[0], "e1.tim");
+    EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
+    EXPECT_TRUE(RowIcon(1, CNameListView::ICON_NO_OVERLAP));
+    EXPECT_EQ(left.pixX, 256);
+}
+
+TEST_F(NameListViewTest, RefreshKeepsSelectedRowsAndRebuildDropsThem) {
+    CTimEntry& entry = AddTim15(100, 100, 16, 16);
+    // The row alone, as the document's AddToSelection does before it appends the entry.
+    m_list->SelectEntryRow(&entry);
+    EXPECT_TRUE(m_list->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(m_doc.m_selList.empty()) << "not fed back into the document";
+    EXPECT_EQ(entry.selected, 0);
+
+    m_doc.UpdateAllViews(nullptr, HINT_REFRESH);
+    EXPECT_TRUE(m_list->topLevelItem(0)->isSelected());
+    m_doc.UpdateAllViews(nullptr, HINT_MOVED);
+    EXPECT_TRUE(m_list->topLevelItem(0)->isSelected());
+    m_doc.UpdateAllViews(nullptr, HINT_REBUILD);
+    EXPECT_FALSE(m_list->topLevelItem(0)->isSelected());
+
+    m_doc.AddToSelection(&entry);
+    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&entry}));
+    EXPECT_TRUE(m_list->topLevelItem(0)->isSelected());
+    m_doc.UpdateAllViews(nullptr, HINT_REBUILD);
+    EXPECT_TRUE(m_list->topLevelItem(0)->isSelected()) << "a rebuild selects the selected entries' rows";
+}
+
+TEST_F(NameListViewTest, ClicksSelectInDocumentAndMap) {
+    CTimEntry& first = AddTim15(96, 100, 32, 32);
+    CTimEntry& second = AddTim15(304, 100, 32, 32);
+    EXPECT_EQ(OutlinePixel(second), kUnselectedOutline);
+
+    ClickListRow(1);
+    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&second}));
+    EXPECT_EQ(second.selected, 1);
+    EXPECT_EQ(OutlinePixel(second), kSelectedOutline);
+
+    ClickListRow(0);
+    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&first}));
+    EXPECT_EQ(second.selected, 0);
+    EXPECT_EQ(first.selected, 1);
+    EXPECT_EQ(OutlinePixel(second), kUnselectedOutline);
+    EXPECT_EQ(OutlinePixel(first), kSelectedOutline);
+
+    // Below the last row.
+    const QRect last = m_list->visualItemRect(m_list->topLevelItem(1));
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 30));
+    EXPECT_TRUE(m_doc.m_selList.empty());
+    EXPECT_EQ(first.selected, 0);
+    EXPECT_TRUE(m_list->selectedItems().isEmpty());
+    EXPECT_EQ(OutlinePixel(first), kUnselectedOutline);
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
+}
+
+TEST_F(NameListViewTest, DeselectAllEmptiesRowsAndDocument) {
+    CTimEntry& entry = AddTim15(96, 100, 32, 32);
+    ClickListRow(0);
+    ASSERT_EQ(m_doc.m_selList.size(), 1u);
+
+    m_list->DeselectAll();
+    EXPECT_TRUE(m_list->selectedItems().isEmpty());
+    EXPECT_TRUE(m_doc.m_selList.empty());
+    EXPECT_EQ(entry.selected, 0);
+    EXPECT_EQ(OutlinePixel(entry), kUnselectedOutline);
+}
+
+TEST_F(NameListViewTest, KeysReachTheDocumentExceptArrows) {
+    CTimEntry& first = AddTim15(96, 100, 32, 32);
+    AddTim15(304, 100, 32, 32);
+    AddTim15(504, 100, 32, 32);
+    ClickListRow(0);
+    m_list->setFocus();
+    m_doc.SetModifiedFlag(false);
+
+    // The arrows move the row selection and never the entry.
+    QTest::keyClick(m_list, Qt::Key_Down);
+    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&*std::next(m_doc.m_timList.begin())}));
+    QTest::keyClick(m_list, Qt::Key_Up);
+    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&first}));
+    QTest::keyClick(m_list, Qt::Key_Right);
+    EXPECT_EQ(first.pixX, 96);
+    EXPECT_FALSE(m_doc.IsModified());
+
+    QTest::keyClick(m_list, Qt::Key_Return);
+    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&first}));
+
+    QTest::keyClick(m_list, Qt::Key_Delete);
+    EXPECT_EQ(m_doc.m_timList.size(), 2u);
+    EXPECT_EQ(m_list->topLevelItemCount(), 2);
+    EXPECT_TRUE(m_doc.IsModified());
+
+    ClickListRow(0);
+    m_list->setFocus();
+    QTest::keyClick(m_list, Qt::Key_Backspace);
+    EXPECT_EQ(m_doc.m_timList.size(), 1u);
+    EXPECT_EQ(RowTexts(0)[0], "e2.tim");
+
+    QTest::keyClick(m_list, Qt::Key_Tab);
+    EXPECT_TRUE(m_map->HasFocus());
+}
+
+TEST_F(NameListViewTest, DoubleClickRepositionsTheSelectedEntry) {
+    CTimEntry& entry = AddTim15(96, 100, 32, 32);
+    const QPoint row = m_list->visualItemRect(m_list->topLevelItem(0)).center();
+    QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&entry}));
+
+    m_list->DeselectAll();
+    QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, row + QPoint(0, 60));
+    EXPECT_EQ(m_dialogs.infoOpened.size(), 1u) << "nothing selected, nothing to reposition";
+}
+
+TEST_F(NameListViewTest, ContextMenuIsEnabledWithASelection) {
+    CTimEntry& entry = AddTim15(96, 100, 32, 32);
+    {
+        const std::unique_ptr<QMenu> menu = m_list->CreateContextMenu();
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 2);
+        EXPECT_EQ(actions[0]->text(), "Edit &Palette...");
+        EXPECT_EQ(actions[1]->text(), "&Reposition TIM...");
+        EXPECT_FALSE(actions[0]->isEnabled());
+        EXPECT_FALSE(actions[1]->isEnabled());
+    }
+    ClickListRow(0);
+    const std::unique_ptr<QMenu> menu = m_list->CreateContextMenu();
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[1]->isEnabled());
+    actions[0]->trigger();
+    EXPECT_EQ(m_dialogs.paletteOpened, (std::vector<CTimEntry*>{&entry}));
+    actions[1]->trigger();
+    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&entry}));
+}

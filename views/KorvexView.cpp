@@ -1,0 +1,350 @@
+#include "KorvexView.h"
+
+#include "DeviceContext.h"
+#include "KorvexDoc.h"
+#include "MapPainter.h"
+#include "QtVirtualKey.h"
+#include "ResourceIds.h"
+#include "TimEntry.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kVramWidth = 1024;
+constexpr int kVramHeight = 512;
+// Windows' key-message flag for a key that was already down: an auto-repeat.
+constexpr unsigned kKeyWasDown = 0x4000;
+
+CPoint ToCPoint(const QPointF& p) {
+    const QPoint q = p.toPoint();
+    return CPoint{q.x(), q.y()};
+}
+
+} // namespace
+
+CKorvexView::CKorvexView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    MatchPictureToZoom();
+}
+
+CKorvexView::~CKorvexView() {
+    if (CKorvexDoc* doc = GetKorvexDoc(); doc != nullptr && doc->m_pMapView == this)
+        doc->m_pMapView = nullptr;
+}
+
+CKorvexDoc* CKorvexView::GetKorvexDoc() const {
+    return static_cast<CKorvexDoc*>(GetDocument());
+}
+
+int CKorvexView::Zoom() const {
+    return g_zoomTable[m_zoomIndex];
+}
+
+CPoint CKorvexView::GetScrollPosition() const {
+    return CPoint{horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+bool CKorvexView::HasFocus() const {
+    return hasFocus();
+}
+
+void CKorvexView::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Painting -------------------------------------------------------------------------
+
+void CKorvexView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    GetKorvexDoc()->m_pMapView = this;
+    UpdateZoomChecks();
+    UpdateScrollSizes();
+}
+
+void CKorvexView::OnUpdate(CView*, long lHint) {
+    UpdateScrollSizes();
+    MatchPictureToZoom();
+    if (lHint == HINT_MOVED)
+        return;
+    if (lHint == HINT_REFRESH) {
+        RepaintInvalidated();
+        if (m_picture) {
+            CDC dc(*m_picture);
+            const CKorvexDoc* doc = GetKorvexDoc();
+            DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex);
+        }
+        viewport()->update();
+        return;
+    }
+    InvalidateMap(CRect{0, 0, Scaled(kVramWidth, m_zoomIndex), Scaled(kVramHeight, m_zoomIndex)});
+}
+
+void CKorvexView::OnDraw(CDC& dc) {
+    DrawBackground(dc, m_zoomIndex);
+    if (const CKorvexDoc* doc = GetKorvexDoc())
+        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex);
+}
+
+void CKorvexView::MatchPictureToZoom() {
+    const int width = Scaled(kVramWidth, m_zoomIndex);
+    const int height = Scaled(kVramHeight, m_zoomIndex);
+    if (m_picture && m_picture->Width() == width && m_picture->Height() == height)
+        return;
+    m_picture = CRgbBitmap::Create(width, height);
+    m_invalid.assign(1, CRect{0, 0, width, height});
+    viewport()->update();
+}
+
+void CKorvexView::InvalidateMap(const CRect& mapRect) {
+    // A repaint of the whole picture makes the smaller ones before it needless.
+    if (m_picture && mapRect.left <= 0 && mapRect.top <= 0 && mapRect.right >= m_picture->Width() &&
+        mapRect.bottom >= m_picture->Height())
+        m_invalid.clear();
+    m_invalid.push_back(mapRect);
+    const CPoint scroll = GetScrollPosition();
+    viewport()->update(mapRect.left - scroll.x, mapRect.top - scroll.y, mapRect.Width(), mapRect.Height());
+}
+
+void CKorvexView::InvalidateBlock(int x, int y, int w, int h) {
+    InvalidateMap(BlockPaintRect(x, y, w, h, m_zoomIndex));
+}
+
+void CKorvexView::RepaintInvalidated() {
+    if (!m_picture) {
+        m_invalid.clear();
+        return;
+    }
+    const CRect whole{0, 0, m_picture->Width(), m_picture->Height()};
+    for (const CRect& rect : m_invalid) {
+        const CRect clip{std::max(rect.left, whole.left), std::max(rect.top, whole.top),
+                         std::min(rect.right, whole.right), std::min(rect.bottom, whole.bottom)};
+        if (clip.Width() <= 0 || clip.Height() <= 0)
+            continue;
+        CDC dc(*m_picture);
+        dc.SetClipRect(clip);
+        OnDraw(dc);
+        if (clip == whole)
+            break;
+    }
+    m_invalid.clear();
+}
+
+const CRgbBitmap* CKorvexView::Picture() {
+    RepaintInvalidated();
+    return m_picture.get();
+}
+
+void CKorvexView::paintEvent(QPaintEvent* event) {
+    RepaintInvalidated();
+    QPainter painter(viewport());
+    const CPoint scroll = GetScrollPosition();
+    const QPoint offset(scroll.x, scroll.y);
+    QRegion outside(event->rect());
+    if (m_picture) {
+        // Format_RGB32 has the bitmap's own pixel layout, so the image only borrows the bits.
+        const QImage image(reinterpret_cast<const uchar*>(m_picture->Bits()), m_picture->Width(),
+                           m_picture->Height(), m_picture->Width() * 4, QImage::Format_RGB32);
+        const QRect shown = event->rect().translated(offset) & image.rect();
+        painter.drawImage(shown.topLeft() - offset, image, shown);
+        outside -= image.rect().translated(-offset);
+    }
+    // Beyond the edges of VRAM the pane shows its plain background.
+    for (const QRect& rect : outside)
+        painter.fillRect(rect, palette().window());
+}
+
+void CKorvexView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollSizes();
+}
+
+void CKorvexView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+// ---- Zoom -----------------------------------------------------------------------------
+
+void CKorvexView::UpdateScrollSizes() {
+    const QSize page = viewport()->size();
+    const auto setUp = [](QScrollBar* bar, int total, int pageSize) {
+        bar->setRange(0, std::max(0, total - pageSize));
+        bar->setPageStep(std::max(1, pageSize));
+        bar->setSingleStep(std::max(1, total / 100));
+    };
+    setUp(horizontalScrollBar(), Scaled(kVramWidth, m_zoomIndex), page.width());
+    setUp(verticalScrollBar(), Scaled(kVramHeight, m_zoomIndex), page.height());
+}
+
+void CKorvexView::UpdateZoomChecks() {
+    for (int k = 0; k < 4; ++k)
+        emit zoomCheckChanged(ID_VIEW_ZOOM_HALF + static_cast<unsigned>(k), k == m_zoomIndex);
+}
+
+void CKorvexView::SetZoom(int zoomIndex) {
+    m_zoomIndex = zoomIndex;
+    UpdateZoomChecks();
+    OnUpdate(this, HINT_REBUILD);
+}
+
+void CKorvexView::OnZoomHalf() {
+    SetZoom(0);
+}
+void CKorvexView::OnZoom1() {
+    SetZoom(1);
+}
+void CKorvexView::OnZoom2() {
+    SetZoom(2);
+}
+void CKorvexView::OnZoom4() {
+    SetZoom(3);
+}
+
+// ---- Mouse ----------------------------------------------------------------------------
+
+// The map takes every press, so that the moves and the release of a drag come back to
+// it even outside the window.
+void CKorvexView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr)
+        OnLButtonDown(ToCPoint(event->position()));
+    event->accept();
+}
+
+void CKorvexView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
+void CKorvexView::mouseMoveEvent(QMouseEvent* event) {
+    if (GetKorvexDoc() != nullptr)
+        OnMouseMove(ToCPoint(event->position()));
+    event->accept();
+}
+
+void CKorvexView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr)
+        OnLButtonUp(ToCPoint(event->position()));
+    event->accept();
+}
+
+void CKorvexView::OnLButtonDown(CPoint point) {
+    CKorvexDoc* doc = GetKorvexDoc();
+    const CPoint scroll = GetScrollPosition();
+    const CPoint mapPoint{point.x + scroll.x, point.y + scroll.y};
+    m_dragging = 0;
+
+    const auto startDrag = [&](int part, CPoint grabOffset) {
+        m_dragPart = part;
+        m_dragging = 1;
+        m_grabOffset = grabOffset;
+        m_lastPoint = mapPoint;
+        m_firstMove = 1;
+    };
+    CPoint grabOffset;
+    int part = PART_PIXELS;
+    for (const CTimEntry* entry : doc->m_selList) {
+        if (entry->HitTest(mapPoint, grabOffset, part, Zoom())) {
+            startDrag(part, grabOffset);
+            return;
+        }
+    }
+    doc->ClearSelection();
+    for (CTimEntry& entry : doc->m_timList) {
+        if (entry.HitTest(mapPoint, grabOffset, part, Zoom())) {
+            startDrag(part, grabOffset);
+            doc->AddToSelection(&entry);
+            doc->UpdateAllViews(nullptr, HINT_REFRESH);
+            return;
+        }
+    }
+}
+
+void CKorvexView::ToggleDragOutlines(CPoint point) {
+    if (!m_picture)
+        return;
+    // XORed onto the picture as it stands on screen.
+    RepaintInvalidated();
+    CDC dc(*m_picture);
+    DrawDragOutlines(dc, GetKorvexDoc()->m_selList, m_dragPart,
+                     CPoint{point.x + m_grabOffset.x, point.y + m_grabOffset.y}, m_zoomIndex);
+    viewport()->update();
+}
+
+void CKorvexView::OnMouseMove(CPoint point) {
+    if (!m_dragging)
+        return;
+    const CPoint scroll = GetScrollPosition();
+    const CPoint mapPoint{point.x + scroll.x, point.y + scroll.y};
+    if (!m_firstMove)
+        ToggleDragOutlines(m_lastPoint);
+    ToggleDragOutlines(mapPoint);
+    m_firstMove = 0;
+    m_lastPoint = mapPoint;
+}
+
+void CKorvexView::OnLButtonUp(CPoint point) {
+    if (!m_dragging)
+        return;
+    CKorvexDoc* doc = GetKorvexDoc();
+    const CPoint scroll = GetScrollPosition();
+    const int z = Zoom();
+    if (!m_firstMove)
+        ToggleDragOutlines(m_lastPoint);
+    for (CTimEntry* entry : doc->m_selList) {
+        // The left edge snaps to a multiple of 8 screen pixels before it becomes VRAM units;
+        // every entry lands where the pointer puts the grabbed corner.
+        int nx = ((point.x + scroll.x + m_grabOffset.x) / 8) * 16 / z;
+        int ny = ((point.y + scroll.y + m_grabOffset.y) * 2) / z;
+        if (m_dragPart == PART_PIXELS) {
+            if (nx + entry->pixW >= kVramWidth)
+                nx = ((kVramWidth - entry->pixW) / 8) * 8;
+            if (ny + entry->pixH >= kVramHeight)
+                ny = kVramHeight - entry->pixH;
+            nx = std::max(nx, 0);
+            ny = std::max(ny, 0);
+            InvalidateBlock(entry->pixX, entry->pixY, entry->pixW, entry->pixH);
+            entry->pixX = static_cast<uint16_t>(nx);
+            entry->pixY = static_cast<uint16_t>(ny);
+            InvalidateBlock(entry->pixX, entry->pixY, entry->pixW, entry->pixH);
+        } else {
+            nx = (nx / 16) * 16;
+            if (nx + entry->clutW >= kVramWidth)
+                nx = ((kVramWidth - entry->clutW) / 16) * 16;
+            if (ny + entry->clutH >= kVramHeight)
+                ny = kVramHeight - entry->clutH;
+            nx = std::max(nx, 0);
+            ny = std::max(ny, 0);
+            InvalidateBlock(entry->clutX, entry->clutY, entry->clutW, entry->clutH);
+            entry->clutX = static_cast<uint16_t>(nx);
+            entry->clutY = static_cast<uint16_t>(ny);
+            InvalidateBlock(entry->clutX, entry->clutY, entry->clutW, entry->clutH);
+        }
+    }
+    m_dragging = 0;
+    doc->SetModifiedFlag(true);
+    doc->UpdateAllViews(nullptr, HINT_MOVED);
+}
+
+// ---- Keys -----------------------------------------------------------------------------
+
+void CKorvexView::keyPressEvent(QKeyEvent* event) {
+    // Not passed on: the scroll area would scroll the map with the arrow keys.
+    const unsigned vk = VirtualKeyFromQt(event->key());
+    if (vk != 0 && GetKorvexDoc() != nullptr)
+        OnKeyDown(vk, static_cast<unsigned>(std::max(1, event->count())),
+                  event->isAutoRepeat() ? kKeyWasDown : 0u);
+    event->accept();
+}
+
+bool CKorvexView::focusNextPrevChild(bool) {
+    return false;
+}
+
+void CKorvexView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) {
+    GetKorvexDoc()->HandleKey(nChar, nRepCnt, nFlags);
+}

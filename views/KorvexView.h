@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Geometry.h"
+#include "RgbBitmap.h"
+#include "ViewInterfaces.h"
+
+#include <QAbstractScrollArea>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CDC;
+class CKorvexDoc;
+
+// The VRAM map: the whole of VRAM painted at one of four scales into an off-screen
+// picture, of which the widget shows the part scrolled into view. Clicking selects an
+// entry, dragging moves the grabbed block of the selection, and every key goes to the
+// document.
+class CKorvexView : public QAbstractScrollArea, public IMapView {
+    Q_OBJECT
+
+public:
+    explicit CKorvexView(QWidget* parent = nullptr);
+    ~CKorvexView() override;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, long lHint) override;
+    bool HasFocus() const override;
+    void SetFocus() override;
+
+    void OnZoomHalf() override;
+    void OnZoom1() override;
+    void OnZoom2() override;
+    void OnZoom4() override;
+
+    // Background, grid and every entry, on a device context whose logical (0, 0) is VRAM (0, 0).
+    void OnDraw(CDC& dc);
+
+    int ZoomIndex() const { return m_zoomIndex; }
+    // The map point shown at the viewport's top-left corner.
+    CPoint GetScrollPosition() const;
+    // The VRAM picture as the widget shows it, with every pending repaint done; null only
+    // when memory for it could not be had.
+    const CRgbBitmap* Picture();
+
+signals:
+    // One signal for each of the four zoom commands whenever the zoom is set: the frame
+    // puts the check mark on the command whose `checked` is true.
+    void zoomCheckChanged(unsigned commandId, bool checked);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // A second press in quick succession is a press like any other.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab is a key for the document, not a step in the focus chain.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    CKorvexDoc* GetKorvexDoc() const;
+    int Zoom() const;
+
+    void SetZoom(int zoomIndex);
+    void UpdateScrollSizes();
+    void UpdateZoomChecks();
+    void MatchPictureToZoom();
+
+    void OnLButtonDown(CPoint point);
+    void OnMouseMove(CPoint point);
+    void OnLButtonUp(CPoint point);
+    void OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags);
+
+    // Draws, or removes when they are there, the XOR outlines of the dragged blocks with
+    // the pointer at map point `point`.
+    void ToggleDragOutlines(CPoint point);
+    void InvalidateBlock(int x, int y, int w, int h);
+    void InvalidateMap(const CRect& mapRect);
+    // Repaints the invalidated parts of the picture through OnDraw.
+    void RepaintInvalidated();
+
+    int m_zoomIndex = 0;
+    CPoint m_lastPoint;
+    CPoint m_grabOffset;
+    uint8_t m_dragging = 0;
+    uint8_t m_firstMove = 0;
+    int m_dragPart = 0;
+
+    std::unique_ptr<CRgbBitmap> m_picture;
+    // Map rectangles (picture pixels) still to be repainted.
+    std::vector<CRect> m_invalid;
+};

@@ -1,0 +1,306 @@
+#include "NameListView.h"
+
+#include "KorvexDoc.h"
+#include "ListIcons.h"
+#include "Menus.h"
+#include "Overlap.h"
+#include "QtVirtualKey.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
+#include "TimEntry.h"
+#include "VirtualKeys.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Column : int {
+    COL_NAME,
+    COL_PIXEL_X,
+    COL_PIXEL_Y,
+    COL_WIDTH,
+    COL_HEIGHT,
+    COL_CLUT_X,
+    COL_CLUT_Y,
+    COL_DEPTH
+};
+
+constexpr unsigned kHeaderIds[CNameListView::kColumnCount] = {
+    IDS_COL_NAME,   IDS_COL_PIXEL_X, IDS_COL_PIXEL_Y, IDS_COL_WIDTH,
+    IDS_COL_HEIGHT, IDS_COL_CLUT_X,  IDS_COL_CLUT_Y,  IDS_COL_DEPTH};
+
+constexpr int kEntryRole = Qt::UserRole;
+
+QString Number(int value) {
+    return QString::number(value);
+}
+
+QString FileName(const std::string& path) {
+    // Project files written on Windows name their images with backslashes.
+    const size_t slash = path.find_last_of("\\/");
+    return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+QString DepthText(int32_t depth) {
+    switch (depth) {
+    case DEPTH_4BIT:
+        return QStringLiteral("4-bit");
+    case DEPTH_8BIT:
+        return QStringLiteral("8-bit");
+    case DEPTH_15BIT:
+        return QStringLiteral("15-bit");
+    case DEPTH_24BIT:
+        return QStringLiteral("24-bit");
+    default:
+        return QString();
+    }
+}
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The two images of IDB_LISTICONS, with its mask colour transparent.
+std::array<QIcon, 2> LoadListIcons() {
+    const CPixelArt& art = ListIconsBitmap();
+    QImage picture(art.width, art.height, QImage::Format_ARGB32);
+    const std::vector<std::uint32_t> pixels = ArtPixels(art);
+    for (int y = 0; y < art.height; ++y)
+        for (int x = 0; x < art.width; ++x) {
+            const std::uint32_t pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(art.width) + x];
+            picture.setPixel(x, y, pixel == kListIconsMaskColour ? 0u : pixel);
+        }
+    std::array<QIcon, 2> icons;
+    for (size_t i = 0; i < icons.size(); ++i)
+        icons[i] = QIcon(QPixmap::fromImage(
+            picture.copy(static_cast<int>(i) * kListIconSize, 0, kListIconSize, kListIconSize)));
+    return icons;
+}
+
+} // namespace
+
+CNameListView::CNameListView(QWidget* parent) : QTreeWidget(parent) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setSectionsClickable(false);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    // The selected row stays marked while the map has the focus.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                     colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(colours);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CNameListView::OnItemchangedList);
+}
+
+CNameListView::~CNameListView() {
+    // The rows go with the base class, after this view has left its document.
+    disconnect(selectionModel(), nullptr, this, nullptr);
+    if (CKorvexDoc* doc = GetKorvexDoc(); doc != nullptr && doc->m_pListView == this)
+        doc->m_pListView = nullptr;
+}
+
+CKorvexDoc* CNameListView::GetKorvexDoc() const {
+    return static_cast<CKorvexDoc*>(GetDocument());
+}
+
+bool CNameListView::HasFocus() const {
+    return hasFocus();
+}
+
+void CNameListView::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
+
+CTimEntry* CNameListView::RowEntry(int row) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item == nullptr ? nullptr
+                           : static_cast<CTimEntry*>(item->data(COL_NAME, kEntryRole).value<void*>());
+}
+
+// ---- Updates --------------------------------------------------------------------------
+
+void CNameListView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    if (s_columnsCreated)
+        return;
+    GetKorvexDoc()->m_pListView = this;
+    CreateColumns();
+    s_columnsCreated = 1;
+    m_imageList = LoadListIcons();
+    OnUpdate(this, HINT_REBUILD);
+}
+
+void CNameListView::CreateColumns() {
+    const int width = viewport()->width();
+    setColumnCount(kColumnCount);
+    QStringList headers;
+    for (const unsigned id : kHeaderIds)
+        headers << Utf8(LoadString(id));
+    setHeaderLabels(headers);
+    setColumnWidth(COL_NAME, width * 5 / 12);
+    for (int column = COL_PIXEL_X; column < kColumnCount; ++column)
+        setColumnWidth(column, width / 12);
+}
+
+void CNameListView::OnUpdate(CView*, long lHint) {
+    m_updating = 1;
+    if (lHint == HINT_REFRESH || lHint == HINT_MOVED)
+        RefreshRows();
+    else
+        RebuildRows();
+    viewport()->update();
+    m_updating = 0;
+}
+
+void CNameListView::SetRowPlaces(QTreeWidgetItem& row, const CTimEntry& entry) {
+    row.setText(COL_PIXEL_X, Number(entry.pixX));
+    row.setText(COL_PIXEL_Y, Number(entry.pixY));
+    if (entry.HasClut()) {
+        row.setText(COL_CLUT_X, Number(entry.clutX));
+        row.setText(COL_CLUT_Y, Number(entry.clutY));
+    }
+    const bool overlap = HasOverlap(GetKorvexDoc()->m_timList, &entry);
+    row.setIcon(COL_NAME, Icon(overlap ? ICON_OVERLAP : ICON_NO_OVERLAP));
+}
+
+void CNameListView::RefreshRows() {
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem& row = *topLevelItem(i);
+        const CTimEntry& entry = *RowEntry(i);
+        SetRowPlaces(row, entry);
+        // Selection is only ever added here; rows lose it through the user or a rebuild.
+        if (entry.selected)
+            row.setSelected(true);
+    }
+}
+
+void CNameListView::RebuildRows() {
+    clear();
+    for (CTimEntry& entry : GetKorvexDoc()->m_timList) {
+        auto* row = new QTreeWidgetItem(this);
+        row->setText(COL_NAME, FileName(entry.path));
+        row->setText(COL_WIDTH, Number(entry.BmiWidth()));
+        row->setText(COL_HEIGHT, Number(entry.BmiHeight()));
+        if (!entry.HasClut()) {
+            row->setText(COL_CLUT_X, QStringLiteral("---"));
+            row->setText(COL_CLUT_Y, QStringLiteral("---"));
+        }
+        row->setText(COL_DEPTH, DepthText(entry.depth));
+        row->setData(COL_NAME, kEntryRole, QVariant::fromValue(static_cast<void*>(&entry)));
+        SetRowPlaces(*row, entry);
+        if (entry.selected)
+            row->setSelected(true);
+    }
+}
+
+// ---- Selection ------------------------------------------------------------------------
+
+void CNameListView::OnItemchangedList() {
+    if (m_updating)
+        return;
+    CKorvexDoc* doc = GetKorvexDoc();
+    doc->m_selList.clear();
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        CTimEntry* entry = RowEntry(i);
+        const bool selected = topLevelItem(i)->isSelected();
+        if (selected)
+            doc->m_selList.push_back(entry);
+        entry->selected = selected ? 1 : 0;
+    }
+    doc->UpdateAllViews(this, HINT_REFRESH);
+}
+
+void CNameListView::DeselectAll() {
+    // Each change comes back through the selection tracking, which brings the document's
+    // selection in line with the rows.
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (QTreeWidgetItem* row = topLevelItem(i); row->isSelected())
+            row->setSelected(false);
+    }
+    GetKorvexDoc()->UpdateAllViews(nullptr, HINT_REFRESH);
+}
+
+void CNameListView::SelectEntryRow(CTimEntry* entry) {
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (RowEntry(i) == entry) {
+            m_updating = 1;
+            topLevelItem(i)->setSelected(true);
+            m_updating = 0;
+            return;
+        }
+    }
+}
+
+// ---- Input ----------------------------------------------------------------------------
+
+void CNameListView::keyPressEvent(QKeyEvent* event) {
+    const unsigned vk = VirtualKeyFromQt(event->key());
+    if (vk == VK_BACK || vk == VK_TAB || vk == VK_DELETE || vk == VK_RETURN) {
+        GetKorvexDoc()->HandleKey(vk, 1, 0);
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+bool CNameListView::focusNextPrevChild(bool) {
+    return false;
+}
+
+void CNameListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) == nullptr)
+        clearSelection();
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CNameListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeWidget::mouseDoubleClickEvent(event);
+    GetKorvexDoc()->RepositionIfSelected();
+}
+
+std::unique_ptr<QMenu> CNameListView::CreateContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    const std::span<const CMenuPopup> resource = LoadMenu(IDR_CONTEXT);
+    if (resource.empty())
+        return menu;
+    CKorvexDoc* doc = GetKorvexDoc();
+    // Both commands work on the selected entry.
+    const bool enabled = !doc->m_selList.empty();
+    for (const CMenuItem& item : resource.front().items) {
+        QAction* action = menu->addAction(Utf8(item.text));
+        action->setData(item.id);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, [doc, id = item.id] {
+            if (id == ID_EDIT_PALETTE)
+                doc->OnEditPalette();
+            else if (id == ID_EDIT_REPOSITION)
+                doc->OnEditReposition();
+        });
+    }
+    return menu;
+}
+
+void CNameListView::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu = CreateContextMenu();
+    menu->exec(event->globalPos());
+}

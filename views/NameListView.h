@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ViewInterfaces.h"
+
+#include <QIcon>
+#include <QTreeWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CKorvexDoc;
+class CTimEntry;
+class QMenu;
+
+// The image list: one report row per entry in project order, with the entry's name,
+// block positions, picture size and depth, and an icon telling whether its blocks
+// overlap another entry's. Its single selection and the document's follow each other.
+class CNameListView : public QTreeWidget, public IListView {
+    Q_OBJECT
+
+public:
+    enum : int { ICON_NO_OVERLAP = 0, ICON_OVERLAP = 1 };
+    static constexpr int kColumnCount = 8;
+
+    explicit CNameListView(QWidget* parent = nullptr);
+    ~CNameListView() override;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, long lHint) override;
+    bool HasFocus() const override;
+    void SetFocus() override;
+    void DeselectAll() override;
+    void SelectEntryRow(CTimEntry* entry) override;
+
+    // The entry a row shows (the row's item data).
+    CTimEntry* RowEntry(int row) const;
+    const QIcon& Icon(int index) const { return m_imageList.at(static_cast<size_t>(index)); }
+    // The context menu as it opens now; its actions run the document's commands.
+    std::unique_ptr<QMenu> CreateContextMenu();
+
+    // Set once the first list has made its columns and icons; a project opened later keeps
+    // the widths of the first start. Program-wide and never cleared, except by tests that
+    // build more than one list.
+    static inline uint8_t s_columnsCreated = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab is a key for the document, not a step in the focus chain.
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    CKorvexDoc* GetKorvexDoc() const;
+    void CreateColumns();
+    void RefreshRows();
+    void RebuildRows();
+    void SetRowPlaces(QTreeWidgetItem& row, const CTimEntry& entry);
+    void OnItemchangedList();
+
+    uint8_t m_updating = 0;
+    std::array<QIcon, 2> m_imageList;
+};
