@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,17 @@ TEST_F(MainFrameTest, TopPaneTakesOneFifthOfTheClientHeightAtCreation) {
     EXPECT_EQ(sizes[0] + sizes[1] + frame.Splitter()->handleWidth(), frame.Splitter()->height());
     EXPECT_LT(sizes[1], 403);
     EXPECT_GT(sizes[1], 250);
+}
+
+TEST_F(MainFrameTest, PanesKnowTheirSizeBeforeTheWindowIsShown) {
+    // A view's first update comes before the window is shown and measures the pane.
+    QTreeWidget* list = nullptr;
+    CMainFrame frame([&list](QWidget* parent) { return list = new QTreeWidget(parent); },
+                     [](QWidget* parent) { return new QWidget(parent); }, QSize(600, 500));
+    ASSERT_FALSE(frame.isVisible());
+    EXPECT_EQ(list->width(), 600);
+    EXPECT_EQ(list->height(), (500 - frame.menuBar()->sizeHint().height()) / 5);
+    EXPECT_GT(list->viewport()->width(), 580);
 }
 
 TEST_F(MainFrameTest, RecentFilesReplaceTheGrayedPlaceholder) {
