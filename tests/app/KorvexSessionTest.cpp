@@ -2,7 +2,9 @@
 #include "AppTestSupport.h"
 #include "DocFixtures.h"
 #include "KorvexApp.h"
+#include "KorvexView.h"
 #include "MainFrame.h"
+#include "NameListView.h"
 #include "ResourceIds.h"
 
 #include <QAction>
@@ -19,6 +21,8 @@ protected:
     ~KorvexSessionTest() override { std::filesystem::current_path(m_startDir); }
 
     bool Start(std::vector<std::string> arguments = {}) {
+        // Each test is a fresh run of the program, whose one list creates its columns.
+        CNameListView::s_columnsCreated = 0;
         m_arguments = std::make_unique<CArguments>(std::move(arguments));
         m_app = std::make_unique<CKorvexApp>(m_arguments->Count(), m_arguments->Values(), [this] {
             auto session = std::make_unique<CKorvexSession>();
@@ -75,6 +79,57 @@ TEST_F(KorvexSessionTest, StartsWithAnEmptyUntitledProject) {
     for (unsigned id :
          {ID_FILE_EXPORT, ID_FILE_EXPORT_ALL, ID_EDIT_PALETTE, ID_EDIT_DELETE_TIM, ID_EDIT_REPOSITION})
         EXPECT_FALSE(Enabled(id)) << id;
+}
+
+std::vector<bool> ZoomChecks(CMainFrame& frame) {
+    std::vector<bool> checks;
+    for (unsigned id : {ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_4})
+        checks.push_back(frame.CommandAction(id)->isChecked());
+    return checks;
+}
+
+TEST_F(KorvexSessionTest, PanesAreTheListAboveTheMapBothOnTheDocument) {
+    ASSERT_TRUE(Start());
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Doc().m_pListView, list);
+    EXPECT_EQ(Doc().m_pMapView, map);
+    EXPECT_EQ(list->GetDocument(), &Doc());
+    EXPECT_EQ(map->GetDocument(), &Doc());
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F6);
+    EXPECT_TRUE(map->HasFocus());
+    QTest::keyClick(map, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(list->HasFocus());
+}
+
+TEST_F(KorvexSessionTest, ZoomCheckMarkFollowsTheMapFromEitherPane) {
+    ASSERT_TRUE(Start());
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{true, false, false, false}));
+
+    map->setFocus();
+    Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
+    EXPECT_EQ(map->ZoomIndex(), 3);
+    EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{false, false, false, true}));
+
+    // Choosing the zoom in force keeps its check mark.
+    Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
+    EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{false, false, false, true}));
+
+    Frame().Pane(0)->setFocus();
+    Frame().CommandAction(ID_VIEW_ZOOM_1)->trigger();
+    EXPECT_EQ(map->ZoomIndex(), 1);
+    EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{false, true, false, false}));
+
+    // A new project keeps the zoom and its check mark.
+    Frame().ExecuteCommand(ID_FILE_NEW);
+    EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{false, true, false, false}));
 }
 
 TEST_F(KorvexSessionTest, CommandLineProjectOpensAndSetsTheCaption) {
