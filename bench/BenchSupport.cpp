@@ -1,5 +1,8 @@
 #include "BenchSupport.h"
 
+#include "RgbBitmap.h"
+#include "TimEntry.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +19,7 @@ double BaselineNanoseconds(EBaseline kind, size_t bytes) {
     // Enough repetitions per round to last about 2 ms, so that tiny sizes are measurable.
     size_t reps = 1;
     double best = 0;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 24; ++round) {
         const auto start = Clock::now();
         for (size_t i = 0; i < reps; ++i) {
             if (kind == EBaseline::Memcpy)
@@ -51,4 +54,11 @@ CBenchFolder::CBenchFolder() {
 CBenchFolder::~CBenchFolder() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
+}
+
+size_t LoadedBytes(const CTimEntry& e) {
+    const size_t bitmap =
+        e.pImageBitmap ? size_t{4} * static_cast<size_t>(e.pImageBitmap->Width() * e.pImageBitmap->Height())
+                       : 0;
+    return (e.pixBnum - kTimBlockHeaderSize) + static_cast<size_t>(e.dibSize) + bitmap;
 }

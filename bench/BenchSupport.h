@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -16,20 +17,35 @@ enum class EBaseline { Memcpy, Memset };
 double BaselineNanoseconds(EBaseline kind, size_t bytes);
 
 // Runs `op` as the benchmark's loop and reports, beside the usual times, the bytes the
-// operation writes, the baseline's time for them and the ratio "x_baseline".
+// operation writes, the best time of one operation and of the baseline for those bytes, and
+// their ratio "x_baseline". Best times, because other work on the machine only ever adds.
 template <typename Op>
 void RunAgainstBaseline(benchmark::State& state, EBaseline kind, size_t bytesWritten, Op&& op) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
+    using Clock = std::chrono::steady_clock;
+    double bestNs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
         op();
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    const double opNs = spent.count() / static_cast<double>(state.iterations());
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        bestNs = bestNs == 0 ? ns : std::min(bestNs, ns);
+    }
     const double baseNs = BaselineNanoseconds(kind, bytesWritten);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesWritten));
     state.counters["written_KiB"] = static_cast<double>(bytesWritten) / 1024.0;
+    state.counters["best_us"] = bestNs / 1000.0;
     state.counters["baseline_us"] = baseNs / 1000.0;
-    state.counters["x_baseline"] = opNs / baseNs;
+    state.counters["x_baseline"] = bestNs / baseNs;
     state.SetLabel(kind == EBaseline::Memcpy ? "vs memcpy" : "vs memset");
+}
+
+class CTimEntry;
+
+// The blocks of any size a load writes: TIM pixel data, DIB rows and the display bitmap.
+size_t LoadedBytes(const CTimEntry& entry);
+
+// Records the ratio the benchmark is meant to stay within; the table marks it met or missed.
+inline void SetTarget(benchmark::State& state, double maxRatio) {
+    state.counters["target_x"] = maxRatio;
 }
 
 // A folder under the temporary folder for the benchmarks' input files, removed at exit.

@@ -1,9 +1,9 @@
 // Loading an image that fills VRAM (1024 x 512 words) at each depth: a TIM through its DIB form
 // to the display bitmap, and a BMP to its TIM form. The files are read from the page cache.
+// Target: within 3x a memcpy of the bytes the load writes.
 
 #include "BenchSupport.h"
 #include "ImageFixtures.h"
-#include "RgbBitmap.h"
 #include "TimEntry.h"
 
 namespace {
@@ -49,12 +49,6 @@ std::string WriteBmp(uint16_t bitCount) {
     return path;
 }
 
-// The loaded blocks of any size: TIM pixel data, DIB rows and the display bitmap.
-size_t BytesWritten(const CTimEntry& e) {
-    const size_t bitmap = e.pImageBitmap ? size_t{4} * e.pImageBitmap->Width() * e.pImageBitmap->Height() : 0;
-    return (e.pixBnum - kTimBlockHeaderSize) + static_cast<size_t>(e.dibSize) + bitmap;
-}
-
 void BenchLoad(benchmark::State& state, const std::string& path) {
     CTimEntry probe;
     probe.path = path;
@@ -63,12 +57,13 @@ void BenchLoad(benchmark::State& state, const std::string& path) {
         return;
     }
     probe.ownsBuffers = 1;
-    RunAgainstBaseline(state, EBaseline::Memcpy, BytesWritten(probe), [&path] {
+    RunAgainstBaseline(state, EBaseline::Memcpy, LoadedBytes(probe), [&path] {
         CTimEntry entry;
         entry.path = path;
         benchmark::DoNotOptimize(entry.LoadFromFile());
         entry.ownsBuffers = 1;
     });
+    SetTarget(state, 3);
 }
 
 void BM_LoadTim(benchmark::State& state, uint32_t flag) {

@@ -4,7 +4,6 @@
 #include "RgbBitmap.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -31,17 +30,13 @@ void Row8(uint32_t* dst, const uint8_t* src, int width, const uint32_t* lut) {
         dst[x] = lut[src[x]];
 }
 
-// Blue, green, red read as one little-endian word are 0x00RRGGBB already. Pixels go out in
-// pairs, as one 64-bit store; a word that would reach past the row is read byte by byte.
+// Blue, green, red read as one little-endian word are 0x00RRGGBB already. The word of the
+// last pixel would reach past the row, so that one is read byte by byte.
 void Row24(uint32_t* dst, const uint8_t* src, int width) {
-    int x = 0;
-    for (; x + 2 < width; x += 2) {
-        const uint64_t pair = (ReadLE32(src + 3 * x) & 0x00FFFFFFu) |
-                              (uint64_t{ReadLE32(src + 3 * x + 3) & 0x00FFFFFFu} << 32) | 0xFF000000FF000000u;
-        std::memcpy(dst + x, &pair, sizeof pair);
-    }
-    for (; x < width; ++x)
-        dst[x] = RgbPixel(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+    for (int x = 0; x + 1 < width; ++x)
+        dst[x] = 0xFF000000u | (ReadLE32(src + 3 * x) & 0x00FFFFFFu);
+    const uint8_t* last = src + 3 * (width - 1);
+    dst[width - 1] = RgbPixel(last[2], last[1], last[0]);
 }
 
 // Fills `image` from bottom-up DIB rows; false when the rows are shorter than the picture needs.

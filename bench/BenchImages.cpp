@@ -1,0 +1,92 @@
+#include "BenchImages.h"
+
+#include "BenchSupport.h"
+#include "ImageFixtures.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr size_t kMaxFiles = 1000;
+
+// A small linear congruential generator: the same layout on every run.
+class CSequence {
+public:
+    uint32_t Next(uint32_t bound) {
+        m_state = m_state * 1103515245u + 12345u;
+        return (m_state >> 8) % bound;
+    }
+
+private:
+    uint32_t m_state = 2024;
+};
+
+std::vector<uint8_t> ImageFile(size_t index, CSequence& random) {
+    const uint32_t kind = index % 3;
+    CTimSpec s;
+    s.flag = kind == 0 ? 8 : kind == 1 ? 9 : 2;
+    s.pixW = kind == 0 ? 16 : kind == 1 ? 32 : 64; // 64 pixels wide at every depth
+    s.pixH = 64;
+    s.pixX = static_cast<uint16_t>(random.Next(1024 - s.pixW));
+    s.pixY = static_cast<uint16_t>(random.Next(512 - s.pixH));
+    if (s.flag == 9) {
+        s.clutBnum = 524;
+        s.clutW = 256;
+        s.clut.assign(256, 0x4210);
+    }
+    s.clutX = static_cast<uint16_t>(random.Next(1024 - s.clutW));
+    s.clutY = static_cast<uint16_t>(random.Next(512));
+    s.pixels.resize(size_t{s.pixW} * s.pixH * 2);
+    for (auto& b : s.pixels)
+        b = static_cast<uint8_t>(random.Next(256));
+    return MakeTim(s);
+}
+
+} // namespace
+
+const std::vector<std::string>& SmallImageFiles(size_t count) {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> paths;
+        CSequence random;
+        for (size_t i = 0; i < kMaxFiles; ++i) {
+            paths.push_back(CBenchFolder::Get().File("image-" + std::to_string(i) + ".tim"));
+            WriteFileBytes(paths.back(), ImageFile(i, random));
+        }
+        return paths;
+    }();
+    if (count > files.size())
+        throw std::invalid_argument("more benchmark images than were made");
+    static std::vector<std::string> prefix;
+    prefix.assign(files.begin(), files.begin() + static_cast<ptrdiff_t>(count));
+    return prefix;
+}
+
+std::list<CTimEntry> PlacedEntries(size_t count) {
+    // 8 x 8 unit blocks on an 8-unit grid (8,192 places), as a laid-out project keeps its
+    // images apart; every tenth block is moved half a block right onto its neighbour. Rows that
+    // overlap nothing compare themselves with every other entry, the costly case.
+    std::list<CTimEntry> entries;
+    for (size_t i = 0; i < count; ++i) {
+        CTimEntry& e = entries.emplace_back();
+        e.depth = DEPTH_15BIT;
+        e.pixW = 8;
+        e.pixH = 8;
+        e.pixX = static_cast<uint16_t>((i % 128) * 8 + (i % 10 == 9 ? 4 : 0));
+        e.pixY = static_cast<uint16_t>((i / 128) % 64 * 8);
+    }
+    return entries;
+}
+
+std::list<CTimEntry> LoadedEntries(size_t count) {
+    std::list<CTimEntry> entries;
+    for (const std::string& path : SmallImageFiles(count)) {
+        CTimEntry loaded;
+        loaded.path = path;
+        if (!loaded.LoadFromFile())
+            throw std::runtime_error("a benchmark image does not load");
+        CTimEntry& element = entries.emplace_back();
+        element = loaded;
+        element.ownsBuffers = 1;
+    }
+    return entries;
+}

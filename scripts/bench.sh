@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, in build-bench/) and prints their table: the best time of each
+# operation, a memcpy or memset of the bytes it writes, the ratio and the target where one is set.
+# Usage: scripts/bench.sh [korvex-bench options, e.g. --benchmark_filter=Load]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/deps.sh" libbenchmark-dev
+
+build_dir=$root/build-bench
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX_BUILD_BENCH=ON \
+    -DKORVEX_BUILD_GUI=OFF -DKORVEX_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build_dir" --parallel "$(($(nproc) < 8 ? $(nproc) : 8))" --target korvex-bench
+"$build_dir/bench/korvex-bench" "$@"

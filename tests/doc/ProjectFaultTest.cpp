@@ -1,0 +1,215 @@
+// The failures a user meets with project files: a full disk while saving or converting, a
+// filesystem or folder that cannot be written, a project file cut short, an image deleted
+// between save and reopen. Each shows its message, keeps the project in memory as it was, and
+// leaves every file either the old one or the complete new one.
+
+#include "DocFixtures.h"
+#include "DocManager.h"
+#include "EntryState.h"
+#include "ResourceIds.h"
+#include "SmallFilesystem.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Takes every byte the filesystem has left, so that the next write fails for want of space.
+void FillUp(const std::string& path) {
+    const std::vector<char> chunk(4096, 'f');
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    while (std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size()) {
+    }
+    std::fclose(file);
+}
+
+// Everything of the project a user could lose: the entries with their contents, their order,
+// the modified flag.
+struct CProjectState {
+    std::vector<std::vector<uint8_t>> entries;
+    bool modified = false;
+    bool operator==(const CProjectState&) const = default;
+};
+
+CProjectState StateOf(const CKorvexDoc& doc) {
+    CProjectState state;
+    for (const CTimEntry& entry : doc.m_timList)
+        state.entries.push_back(EntryState(entry));
+    state.modified = doc.IsModified();
+    return state;
+}
+
+class ProjectFaultTest : public ::testing::Test {
+protected:
+    // Three images of every kind in `images`, appended as import does; the project is modified.
+    void FillProject(const CTempDir& folder) {
+        AppendLoaded(doc, WriteTimFile(folder, "a.tim", Tim4At(0, 0)));
+        AppendLoaded(doc, WriteBmpFile(folder, "b.bmp"));
+        AppendLoaded(doc, WriteTimFile(folder, "c.tim", Tim15At(512, 0)));
+        doc.SetModifiedFlag();
+    }
+    bool Save(const std::string& path, int answer) {
+        messages.answers.push_back(answer);
+        return doc.OnSaveDocument(path);
+    }
+
+    CTempDir images;
+    CTempDir projects;
+    CRecordingMessageBox messages;
+    CScriptedUserServices services;
+    CKorvexDoc doc;
+    const std::vector<uint8_t> oldProject = ProjectBytes({"old.tim"});
+};
+
+TEST_F(ProjectFaultTest, SaveOntoAFullDiskKeepsTheOldProjectAndTheOneInMemory) {
+    CSmallFilesystem disk(16);
+    if (!disk.Available())
+        GTEST_SKIP() << "cannot mount a small filesystem here";
+    FillProject(images);
+    const std::string project = disk.File("p.kpj");
+    WriteFileBytes(project, oldProject);
+    FillUp(disk.File("filler"));
+    const CProjectState before = StateOf(doc);
+
+    EXPECT_FALSE(Save(project, IDNO));
+    EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_SAVE_FAILED}));
+    EXPECT_NE(messages.texts.back().find("p.kpj"), std::string::npos) << "the message names the file";
+    EXPECT_EQ(StateOf(doc), before);
+    EXPECT_EQ(ReadFileBytes(project), oldProject);
+    EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"filler", "p.kpj"}));
+}
+
+TEST_F(ProjectFaultTest, ConversionOntoAFullDiskKeepsTheBmpAndSavesItsPath) {
+    CSmallFilesystem disk(64);
+    if (!disk.Available())
+        GTEST_SKIP() << "cannot mount a small filesystem here";
+    CBmpSpec large;
+    large.bitCount = 24;
+    large.width = 64;
+    large.height = 64; // 8 KiB as a TIM
+    const std::string bmp = disk.File("big.bmp");
+    WriteFileBytes(bmp, MakeBmp(large));
+    AppendLoaded(doc, bmp);
+    FillUp(disk.File("filler"));
+    const auto bmpBytes = ReadFileBytes(bmp);
+    const auto entryBefore = EntryState(doc.m_timList.front());
+    const std::string project = projects.File("p.kpj");
+
+    EXPECT_TRUE(Save(project, IDYES)) << "a failed conversion does not stop the save";
+    EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_WRITE_FAILED}));
+    EXPECT_EQ(doc.m_timList.front().path, bmp) << "the entry keeps its BMP";
+    EXPECT_EQ(EntryState(doc.m_timList.front()), entryBefore);
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({bmp}));
+    EXPECT_EQ(ReadFileBytes(bmp), bmpBytes);
+    EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"big.bmp", "filler"}))
+        << "no partial TIM and no temporary";
+}
+
+TEST_F(ProjectFaultTest, SaveOntoAReadOnlyFilesystemKeepsEverything) {
+    CSmallFilesystem disk(64);
+    if (!disk.Available())
+        GTEST_SKIP() << "cannot mount a small filesystem here";
+    const std::string bmp = disk.File("b.bmp");
+    WriteFileBytes(bmp, MakeBmp(CBmpSpec{}));
+    AppendLoaded(doc, bmp);
+    doc.SetModifiedFlag();
+    const std::string project = disk.File("p.kpj");
+    WriteFileBytes(project, oldProject);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    const CProjectState before = StateOf(doc);
+
+    EXPECT_FALSE(Save(project, IDYES));
+    EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_SAVE_FAILED});
+    EXPECT_EQ(StateOf(doc), before);
+    EXPECT_EQ(ReadFileBytes(project), oldProject);
+
+    // A new project file in the same place fails the same way, before any conversion.
+    messages.ids.clear();
+    EXPECT_FALSE(Save(disk.File("new.kpj"), IDYES));
+    EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_SAVE_FAILED});
+    EXPECT_EQ(StateOf(doc), before);
+    EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"b.bmp", "p.kpj"}));
+}
+
+TEST_F(ProjectFaultTest, SaveIntoAFolderWithoutWritePermissionKeepsEverything) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder; the read-only filesystem test covers this for root";
+    FillProject(images);
+    const std::string project = projects.File("p.kpj");
+    WriteFileBytes(project, oldProject);
+    ASSERT_EQ(::chmod(projects.Path().c_str(), 0555), 0);
+    const CProjectState before = StateOf(doc);
+
+    EXPECT_FALSE(Save(project, IDNO));
+    EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_SAVE_FAILED}));
+    EXPECT_EQ(StateOf(doc), before);
+    EXPECT_EQ(ReadFileBytes(project), oldProject);
+    EXPECT_EQ(FolderNames(projects.Path()), std::vector<std::string>{"p.kpj"});
+}
+
+TEST_F(ProjectFaultTest, ProjectCutShortAtAnyByteFailsToOpenWithAMessage) {
+    FillProject(images);
+    const std::string whole = projects.File("whole.kpj");
+    ASSERT_TRUE(Save(whole, IDNO));
+    const std::vector<uint8_t> bytes = ReadFileBytes(whole);
+
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        SCOPED_TRACE("cut at " + std::to_string(size));
+        const std::string cut = projects.File("cut.kpj");
+        const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(size));
+        WriteFileBytes(cut, prefix);
+        CKorvexDoc opened;
+        CDocManager manager(opened);
+        CRecordingMessageBox box;
+        EXPECT_FALSE(manager.OpenDocumentFile(cut));
+        EXPECT_EQ(box.ids, std::vector<unsigned>{IDS_OPEN_FAILED});
+        EXPECT_TRUE(opened.m_timList.empty()) << "nothing half-read stays";
+        EXPECT_TRUE(opened.GetPathName().empty());
+        EXPECT_FALSE(opened.IsModified());
+        EXPECT_EQ(ReadFileBytes(cut), prefix) << "opening writes nothing";
+    }
+
+    CKorvexDoc opened;
+    CDocManager manager(opened);
+    ASSERT_TRUE(manager.OpenDocumentFile(whole));
+    EXPECT_EQ(opened.m_timList.size(), 3u);
+}
+
+TEST_F(ProjectFaultTest, ImageDeletedBetweenSaveAndReopenIsLeftOutAndTheRestOpens) {
+    FillProject(images);
+    const std::string project = projects.File("p.kpj");
+    ASSERT_TRUE(Save(project, IDNO));
+    const auto projectBytes = ReadFileBytes(project);
+    ASSERT_TRUE(fs::remove(images.File("b.bmp")));
+
+    CKorvexDoc reopened;
+    CDocManager manager(reopened);
+    CRecordingMessageBox box;
+    ASSERT_TRUE(manager.OpenDocumentFile(project));
+    EXPECT_TRUE(box.ids.empty()) << "a missing image is skipped without a message";
+    ASSERT_EQ(reopened.m_timList.size(), 2u);
+    EXPECT_EQ(reopened.m_timList.front().path, images.File("a.tim"));
+    EXPECT_EQ(reopened.m_timList.back().path, images.File("c.tim"));
+    for (const CTimEntry& entry : reopened.m_timList)
+        EXPECT_EQ(EntryState(entry),
+                  EntryState(*std::find_if(doc.m_timList.begin(), doc.m_timList.end(),
+                                           [&](const CTimEntry& e) { return e.path == entry.path; })))
+            << "the other entries come back as they were saved";
+    EXPECT_FALSE(reopened.IsModified());
+    EXPECT_EQ(ReadFileBytes(project), projectBytes) << "the project file keeps the missing path until saved";
+}
+
+} // namespace
