@@ -85,7 +85,8 @@ TEST_F(EditingTest, ArrowKeysFollowTheNudgeRules) {
         const CTimEntry before = element;
         services.shiftHeld = c.shift;
 
-        fresh.doc.HandleKey(c.key, 1, 0);
+        // One call is one move, whatever repeat count and flags the key message carried.
+        fresh.doc.HandleKey(c.key, 3, 0x4000);
 
         EXPECT_EQ(position, c.expected);
         EXPECT_EQ(fresh.doc.IsModified(), c.modified);
