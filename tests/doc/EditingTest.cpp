@@ -122,6 +122,14 @@ TEST_F(EditingTest, KeysWithoutSelectionDoNothingButTab) {
     views.doc.HandleKey(VK_TAB, 1, 0);
     EXPECT_EQ(views.focus.owner, &views.list);
     EXPECT_FALSE(views.doc.IsModified());
+
+    // Before a view has registered, Tab has nowhere to go.
+    views.doc.m_pMapView = nullptr;
+    views.doc.HandleKey(VK_TAB, 1, 0);
+    EXPECT_EQ(views.focus.owner, &views.list);
+    views.doc.m_pListView = nullptr;
+    views.doc.HandleKey(VK_TAB, 1, 0);
+    EXPECT_EQ(views.focus.owner, &views.list);
 }
 
 TEST_F(EditingTest, DeleteByCommandAndKeysLeavesNoSelection) {
