@@ -247,6 +247,11 @@ TEST_F(NameListViewTest, DoubleClickRepositionsTheSelectedEntry) {
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, row);
     EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&entry}));
 
+    // The other buttons' double-clicks are no command.
+    for (const Qt::MouseButton button : {Qt::MiddleButton, Qt::RightButton})
+        QTest::mouseDClick(m_list->viewport(), button, {}, row);
+    EXPECT_EQ(m_dialogs.infoOpened.size(), 1u) << "only the left button repositions";
+
     m_list->DeselectAll();
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, row + QPoint(0, 60));
     EXPECT_EQ(m_dialogs.infoOpened.size(), 1u) << "nothing selected, nothing to reposition";
