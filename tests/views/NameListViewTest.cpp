@@ -23,6 +23,13 @@ public:
     std::vector<CTimEntry*> paletteOpened;
 };
 
+// Every hint the document sends past the two views.
+class CHintRecorder final : public CView {
+public:
+    void OnUpdate(CView*, long lHint) override { hints.push_back(lHint); }
+    std::vector<long> hints;
+};
+
 constexpr uint32_t kSelectedOutline = RgbPixel(192, 0, 0);
 constexpr uint32_t kUnselectedOutline = RgbPixel(0, 192, 0);
 
@@ -143,6 +150,32 @@ TEST_F(NameListViewTest, OverlapIconsAreMaskedAndFollowDrags) {
     EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
     EXPECT_TRUE(RowIcon(1, CNameListView::ICON_NO_OVERLAP));
     EXPECT_EQ(left.pixX, 256);
+}
+
+TEST_F(NameListViewTest, ClutDragRefreshesTheClutColumns) {
+    CTimEntry& entry = AddTim4(320, 0, 16, 32, 0, 480);
+    m_list->topLevelItem(0)->setText(3, "sentinel");
+    m_map->OnZoom1();
+    DragMap(MapPoint(4, 480), MapPoint(104, 380));
+    ASSERT_EQ(entry.clutX, 96);
+    ASSERT_EQ(entry.clutY, 380);
+    EXPECT_EQ(RowTexts(0), (QStringList{"e0.tim", "320", "0", "sentinel", "32", "96", "380", "4-bit"}));
+}
+
+TEST_F(NameListViewTest, TheListsOwnRowChangesSendNoHints) {
+    CTimEntry& entry = AddTim15(96, 100, 32, 32);
+    AddTim15(304, 100, 32, 32);
+    m_doc.AddToSelection(&entry);
+    CHintRecorder recorder;
+    m_doc.AddView(&recorder);
+
+    // The rebuild selects the selected entry's row again, which is no selection by the user.
+    for (const long hint : {HINT_REBUILD, HINT_REFRESH, HINT_MOVED})
+        m_doc.UpdateAllViews(nullptr, hint);
+
+    EXPECT_EQ(recorder.hints, (std::vector<long>{HINT_REBUILD, HINT_REFRESH, HINT_MOVED}));
+    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&entry}));
+    EXPECT_TRUE(m_list->topLevelItem(0)->isSelected());
 }
 
 TEST_F(NameListViewTest, RefreshKeepsSelectedRowsAndRebuildDropsThem) {
