@@ -302,6 +302,32 @@ TEST_F(KorvexViewTest, PressOnEmptyVramDeselectsAndDragsNothing) {
     EXPECT_EQ(m_map->Picture()->Pixel(96, 110), kUnselectedOutline);
 }
 
+TEST_F(KorvexViewTest, PressesAndDropsSendTheirHints) {
+    AddTim15(96, 96, 32, 32);
+    SetZoom(1);
+    CHintRecorder recorder;
+    m_doc.AddView(&recorder);
+    const auto hintsOf = [&](const auto& action) {
+        recorder.hints.clear();
+        action();
+        return recorder.hints;
+    };
+    using Hints = std::vector<long>;
+
+    // A press on an unselected entry: the emptied selection, then the new one, before the drag.
+    EXPECT_EQ(hintsOf([&] { PressMap(MapPoint(100, 100)); }), (Hints{HINT_REFRESH, HINT_REFRESH}));
+    EXPECT_EQ(hintsOf([&] { ReleaseMap(MapPoint(100, 100)); }), Hints{HINT_MOVED});
+    // On the selected entry a press changes nothing, nor do the moves.
+    EXPECT_EQ(hintsOf([&] { PressMap(MapPoint(100, 100)); }), Hints{});
+    EXPECT_EQ(hintsOf([&] { MoveMap(MapPoint(200, 100)); }), Hints{});
+    EXPECT_EQ(hintsOf([&] { ReleaseMap(MapPoint(200, 100)); }), Hints{HINT_MOVED});
+    // On empty VRAM: the list's row deselected, then the list's own refresh; no drop follows.
+    EXPECT_EQ(hintsOf([&] { PressMap(MapPoint(600, 300)); }), (Hints{HINT_REFRESH, HINT_REFRESH}));
+    EXPECT_EQ(hintsOf([&] { ReleaseMap(MapPoint(600, 300)); }), Hints{});
+    // The zoom is the map's own affair.
+    EXPECT_EQ(hintsOf([&] { m_map->OnZoom4(); }), Hints{});
+}
+
 TEST_F(KorvexViewTest, ZoomSetsScrollRangeChecksAndRepaints) {
     std::map<unsigned, bool> checks;
     QObject::connect(m_map, &CKorvexView::zoomCheckChanged,

@@ -23,13 +23,6 @@ public:
     std::vector<CTimEntry*> paletteOpened;
 };
 
-// Every hint the document sends past the two views.
-class CHintRecorder final : public CView {
-public:
-    void OnUpdate(CView*, long lHint) override { hints.push_back(lHint); }
-    std::vector<long> hints;
-};
-
 constexpr uint32_t kSelectedOutline = RgbPixel(192, 0, 0);
 constexpr uint32_t kUnselectedOutline = RgbPixel(0, 192, 0);
 
