@@ -251,6 +251,8 @@ TEST_F(NameListViewTest, KeysReachTheDocumentExceptArrows) {
 
     QTest::keyClick(m_list, Qt::Key_Return);
     EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&first}));
+    QTest::keyClick(m_list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&first, &first})) << "the keypad's Enter too";
 
     QTest::keyClick(m_list, Qt::Key_Delete);
     EXPECT_EQ(m_doc.m_timList.size(), 2u);
