@@ -9,9 +9,11 @@
 
 namespace {
 
-using ZoomCommand = void (CKorvexView::*)();
-constexpr std::array<ZoomCommand, 4> kZoomCommands = {&CKorvexView::OnZoomHalf, &CKorvexView::OnZoom1,
-                                                      &CKorvexView::OnZoom2, &CKorvexView::OnZoom4};
+// The four zoom commands by zoom index.
+using ZoomCommand = void (*)(CKorvexView&);
+constexpr std::array<ZoomCommand, 4> kZoomCommands = {
+    [](CKorvexView& view) { view.OnZoomHalf(); }, [](CKorvexView& view) { view.OnZoom1(); },
+    [](CKorvexView& view) { view.OnZoom2(); }, [](CKorvexView& view) { view.OnZoom4(); }};
 constexpr uint32_t kSelectedOutline = RgbPixel(192, 0, 0);
 constexpr uint32_t kUnselectedOutline = RgbPixel(0, 192, 0);
 constexpr uint32_t kXorPen = RgbPixel(0, 0, 255) & 0x00FFFFFFu;
@@ -109,7 +111,7 @@ const CDropCase kDropCases[] = {
 class KorvexViewTest : public ViewsTest {
 protected:
     void SetZoom(int index) {
-        (m_map->*kZoomCommands[static_cast<size_t>(index)])();
+        kZoomCommands[static_cast<size_t>(index)](*m_map);
         ScrollTo(0, 0);
     }
     void ScrollTo(int x, int y) {
