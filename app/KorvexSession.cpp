@@ -1,8 +1,9 @@
 #include "KorvexSession.h"
 
+#include "KorvexView.h"
+#include "MenuCommands.h"
+#include "NameListView.h"
 #include "ResourceIds.h"
-
-#include <QFrame>
 
 #include <algorithm>
 
@@ -14,23 +15,21 @@ constexpr unsigned kDocumentCommands[] = {
     ID_VIEW_ZOOM_2,     ID_VIEW_ZOOM_4,     ID_FILE_SAVE,       ID_FILE_SAVE_AS,
 };
 
-// Until the list and map widgets are connected, the panes stay empty.
-QWidget* EmptyPane(QWidget* parent, const char* name) {
-    auto* pane = new QFrame(parent);
-    pane->setObjectName(name);
-    pane->setFrameShape(QFrame::StyledPanel);
-    pane->setFocusPolicy(Qt::StrongFocus);
-    return pane;
-}
-
 } // namespace
 
 QWidget* CKorvexSession::CreateListPane(QWidget* parent) {
-    return EmptyPane(parent, "listPane");
+    auto* list = new CNameListView(parent);
+    m_document.AddView(list);
+    return list;
 }
 
 QWidget* CKorvexSession::CreateMapPane(QWidget* parent) {
-    return EmptyPane(parent, "mapPane");
+    auto* map = new CKorvexView(parent);
+    m_document.AddView(map);
+    // The map's zoom is shown by the check mark on its item in the main window's View menu.
+    QObject::connect(map, &CKorvexView::zoomCheckChanged, map,
+                     [map](unsigned id, bool checked) { CheckMenuItem(map, id, checked); });
+    return map;
 }
 
 bool CKorvexSession::HandlesCommand(unsigned id) const {

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -165,6 +166,12 @@ void CMainFrame::OnCreateClient(const PaneFactory& top, const PaneFactory& botto
     m_wndSplitter->resize(cx, cy);
     m_wndSplitter->setSizes({cy / 5, cy - cy / 5});
     setCentralWidget(m_wndSplitter);
+    // A view's first update, which comes before the window is shown, measures its pane; the
+    // toolkit holds back resize events until a widget is shown, so deliver them now.
+    for (QWidget* pane : m_panes) {
+        QResizeEvent resized(pane->size(), QSize());
+        QCoreApplication::sendEvent(pane, &resized);
+    }
 }
 
 void CMainFrame::CreateToolBar() {
@@ -278,8 +285,10 @@ void CMainFrame::UpdateCommandUI() {
             if (const std::optional<bool> checked = target->IsCommandChecked(id))
                 action->setChecked(*checked);
     }
-    const QString title = WindowTitle();
-    setWindowTitle(m_title ? QString("%1 - %2").arg(QString::fromStdString(m_title()), title) : title);
+    const QString title =
+        m_title ? QString("%1 - %2").arg(QString::fromStdString(m_title()), WindowTitle()) : WindowTitle();
+    if (title != windowTitle())
+        setWindowTitle(title);
 }
 
 bool CMainFrame::HandlesCommand(unsigned id) const {

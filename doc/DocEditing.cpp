@@ -8,9 +8,14 @@
 void CKorvexDoc::OnEditDeleteTim() {
     if (m_selList.empty())
         return;
-    RemoveEntry(m_selList.front());
     // The removed entry's pointer must not outlive it, and the views drop theirs on the
     // rebuild.
+    RemoveEntry(m_selList.front());
+    m_selList.pop_front();
+    // Whatever else was selected is deselected with it: an entry left flagged but out of the
+    // selection could never be selected again.
+    for (CTimEntry* entry : m_selList)
+        entry->selected = 0;
     m_selList.clear();
     SetModifiedFlag();
     UpdateAllViews(nullptr, HINT_REBUILD);

@@ -58,55 +58,59 @@ def bmp_24(width, height, colour):
 
 
 def ship():
-    """A round craft with a cockpit, 64 x 64, 16 colours."""
+    """A round craft with a cockpit, 128 x 128, 16 colours."""
     palette = [(0, 0, 0), (40, 40, 64), (80, 80, 120), (120, 120, 170), (170, 170, 220), (230, 230, 255),
                (200, 40, 40), (255, 120, 60), (255, 220, 80), (40, 200, 255), (0, 100, 160), (20, 60, 20),
                (60, 160, 60), (255, 255, 255), (128, 0, 128), (0, 0, 0)]
 
     def pixel(x, y):
+        x, y = x / 2, y / 2
         d = math.hypot(x - 31.5, y - 36)
         if d < 9 and y < 36:
             return 9 if d < 6 else 10
         if abs(y - 38) < 8 and abs(x - 31.5) < 30:
             shade = 5 - min(4, int(abs(y - 36) / 2))
-            return 7 if x % 8 == 0 and y == 40 else shade
-        if y > 46 and y < 58 and abs(x - 31.5) < 10 - (y - 46) * 0.6:
+            return 7 if int(x) % 8 == 0 and int(y) == 40 else shade
+        if 46 < y < 58 and abs(x - 31.5) < 10 - (y - 46) * 0.6:
             return 8 if y < 52 else 6
         return 0
-    return tim_indexed(4, 64, 64, pixel, palette, (640, 0), (0, 481))
+    return tim_indexed(4, 128, 128, pixel, palette, (640, 0), (0, 481))
 
 
 def badge():
-    """A small shield, 32 x 32, 16 colours; placed over the craft to show an overlap."""
+    """A shield, 64 x 64, 16 colours; placed over the craft to show an overlap."""
     palette = [(0, 0, 0), (255, 255, 255), (220, 30, 30), (250, 200, 40)] + [(0, 0, 0)] * 12
 
     def pixel(x, y):
+        x, y = x / 2, y / 2
         inside = abs(x - 15.5) < 14 - max(0, y - 16) * 0.8 and 2 < y < 31
         if not inside:
             return 0
         return 3 if abs(x - 15.5) + abs(y - 14) < 7 else 2
-    return tim_indexed(4, 32, 32, pixel, palette, (648, 40), (0, 482))
+    return tim_indexed(4, 64, 64, pixel, palette, (656, 96), (0, 482))
 
 
 def sky():
-    """An evening sky with hills, 128 x 64, 256 colours."""
+    """An evening sky with hills, 256 x 128, 256 colours."""
     palette = [(int(20 + i * 0.9), int(10 + i * 0.4), int(90 + i * 0.6)) for i in range(192)]
     palette += [(10, 40 + i, 10) for i in range(64)]
 
     def pixel(x, y):
+        x, y = x / 2, y / 2
         hill = 44 + 8 * math.sin(x / 14.0) + 4 * math.sin(x / 5.0)
         if y > hill:
             return 192 + min(63, int((y - hill) * 3))
-        return min(191, y * 3)
-    return tim_indexed(8, 128, 64, pixel, palette, (704, 0), (0, 483))
+        return min(191, int(y * 3))
+    return tim_indexed(8, 256, 128, pixel, palette, (704, 0), (0, 483))
 
 
 def plasma():
-    """Direct-colour waves, 64 x 64."""
+    """Direct-colour waves, 128 x 128."""
     def colour(x, y):
+        x, y = x / 2, y / 2
         v = math.sin(x / 6.0) + math.sin(y / 5.0) + math.sin((x + y) / 9.0)
         return (int(127 + 120 * math.sin(v)), int(127 + 120 * math.sin(v + 2)), int(127 + 120 * math.sin(v + 4)))
-    return tim_direct(64, 64, colour, (512, 256))
+    return tim_direct(128, 128, colour, (512, 256))
 
 
 def tiles():

@@ -275,7 +275,9 @@ void CNameListView::mousePressEvent(QMouseEvent* event) {
 
 void CNameListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeWidget::mouseDoubleClickEvent(event);
-    GetKorvexDoc()->RepositionIfSelected();
+    // Qt reports a double-click of any button; only the left one is a command.
+    if (event->button() == Qt::LeftButton)
+        GetKorvexDoc()->RepositionIfSelected();
 }
 
 std::unique_ptr<QMenu> CNameListView::CreateContextMenu() {

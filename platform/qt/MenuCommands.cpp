@@ -2,6 +2,8 @@
 
 #include "StringTable.h"
 
+#include <QWidget>
+
 namespace {
 
 QString Text(std::string_view text) {
@@ -39,18 +41,4 @@ void CheckMenuItem(const QWidget* widget, unsigned id, bool checked) {
         action->setCheckable(true);
         action->setChecked(checked);
     }
-}
-
-std::unique_ptr<QMenu> LoadPopupMenu(unsigned menuId, QWidget* parent) {
-    const std::span<const CMenuPopup> popups = LoadMenu(menuId);
-    if (popups.empty())
-        return nullptr;
-    auto menu = std::make_unique<QMenu>(parent);
-    for (const CMenuItem& item : popups.front().items) {
-        if (item.IsSeparator())
-            menu->addSeparator();
-        else
-            menu->addAction(CreateCommandAction(item, menu.get()));
-    }
-    return menu;
 }

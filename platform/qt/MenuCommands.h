@@ -3,9 +3,6 @@
 #include "Menus.h"
 
 #include <QAction>
-#include <QMenu>
-
-#include <memory>
 
 // Menu items and toolbar buttons carry their command ID as the action's data, so any widget
 // can reach the item of a command in its window, as the classic menu calls do.
@@ -22,6 +19,3 @@ QAction* FindCommandAction(const QWidget* widget, unsigned id);
 // Puts the check mark on the menu item of command `id` in the window of `widget`, or takes
 // it away. Nothing happens when the window has no such item.
 void CheckMenuItem(const QWidget* widget, unsigned id, bool checked);
-
-// The first popup of menu resource `menuId` (IDR_CONTEXT) as a menu to open at the pointer.
-std::unique_ptr<QMenu> LoadPopupMenu(unsigned menuId, QWidget* parent);

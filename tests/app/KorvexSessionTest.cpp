@@ -2,11 +2,15 @@
 #include "AppTestSupport.h"
 #include "DocFixtures.h"
 #include "KorvexApp.h"
+#include "KorvexView.h"
 #include "MainFrame.h"
+#include "NameListView.h"
+#include "Overlap.h"
 #include "ResourceIds.h"
 
 #include <QAction>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,8 @@ protected:
     ~KorvexSessionTest() override { std::filesystem::current_path(m_startDir); }
 
     bool Start(std::vector<std::string> arguments = {}) {
+        // Each test is a fresh run of the program, whose one list creates its columns.
+        CNameListView::s_columnsCreated = 0;
         m_arguments = std::make_unique<CArguments>(std::move(arguments));
         m_app = std::make_unique<CKorvexApp>(m_arguments->Count(), m_arguments->Values(), [this] {
             auto session = std::make_unique<CKorvexSession>();
@@ -39,13 +45,7 @@ protected:
 
     // A project file listing `paths`.
     std::string WriteProject(const std::string& name, const std::vector<std::string>& paths) {
-        CByteWriter w;
-        w.U32(16).U32(static_cast<uint32_t>(paths.size()));
-        for (const std::string& path : paths) {
-            w.U32(0).U8(static_cast<uint8_t>(path.size()));
-            w.bytes.insert(w.bytes.end(), path.begin(), path.end());
-        }
-        WriteFileBytes(m_dir.File(name), w.bytes);
+        WriteFileBytes(m_dir.File(name), ProjectBytes(paths));
         return m_dir.File(name);
     }
 
@@ -75,6 +75,57 @@ TEST_F(KorvexSessionTest, StartsWithAnEmptyUntitledProject) {
     for (unsigned id :
          {ID_FILE_EXPORT, ID_FILE_EXPORT_ALL, ID_EDIT_PALETTE, ID_EDIT_DELETE_TIM, ID_EDIT_REPOSITION})
         EXPECT_FALSE(Enabled(id)) << id;
+}
+
+std::vector<bool> ZoomChecks(CMainFrame& frame) {
+    std::vector<bool> checks;
+    for (unsigned id : {ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_4})
+        checks.push_back(frame.CommandAction(id)->isChecked());
+    return checks;
+}
+
+TEST_F(KorvexSessionTest, PanesAreTheListAboveTheMapBothOnTheDocument) {
+    ASSERT_TRUE(Start());
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Doc().m_pListView, list);
+    EXPECT_EQ(Doc().m_pMapView, map);
+    EXPECT_EQ(list->GetDocument(), &Doc());
+    EXPECT_EQ(map->GetDocument(), &Doc());
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F6);
+    EXPECT_TRUE(map->HasFocus());
+    QTest::keyClick(map, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(list->HasFocus());
+}
+
+TEST_F(KorvexSessionTest, ZoomCheckMarkFollowsTheMapFromEitherPane) {
+    ASSERT_TRUE(Start());
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{true, false, false, false}));
+
+    map->setFocus();
+    Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
+    EXPECT_EQ(map->ZoomIndex(), 3);
+    EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{false, false, false, true}));
+
+    // Choosing the zoom in force keeps its check mark.
+    Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
+    EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{false, false, false, true}));
+
+    Frame().Pane(0)->setFocus();
+    Frame().CommandAction(ID_VIEW_ZOOM_1)->trigger();
+    EXPECT_EQ(map->ZoomIndex(), 1);
+    EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{false, true, false, false}));
+
+    // A new project keeps the zoom and its check mark.
+    Frame().ExecuteCommand(ID_FILE_NEW);
+    EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{false, true, false, false}));
 }
 
 TEST_F(KorvexSessionTest, CommandLineProjectOpensAndSetsTheCaption) {
@@ -142,6 +193,61 @@ TEST_F(KorvexSessionTest, SaveAsNamesTheProjectAndAddsItToTheRecentList) {
     EXPECT_EQ(Frame().windowTitle(), "saved.kpj - Korvex");
     EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{target});
     EXPECT_EQ(Frame().CommandAction(ID_FILE_MRU_FILE1)->text(), QString::fromStdString("&1 " + target));
+}
+
+// The whole round of a user's work: import, see the overlap, drag a block apart, export,
+// save, start over and open the project again from the recent list.
+TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(map, nullptr);
+    const std::string a = WriteTimFile(m_dir, "a.tim", Tim4At(64, 0, 0, 480));
+    const std::string b = WriteTimFile(m_dir, "b.tim", Tim4At(64, 0, 16, 480));
+
+    m_services->openAnswers = {{a, b}};
+    QTest::keyClick(Frame().Pane(0), Qt::Key_I, Qt::ControlModifier);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "b.tim");
+    EXPECT_TRUE(HasOverlap(Doc().m_timList, &Doc().m_timList.front()));
+    EXPECT_TRUE(Doc().IsModified());
+
+    // At 1:1 the two 2 x 2 blocks lie at map pixels (64, 0); the first in project order is grabbed.
+    Frame().CommandAction(ID_VIEW_ZOOM_1)->trigger();
+    QWidget* area = map->viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(65, 1));
+    QTest::mouseMove(area, QPoint(205, 101));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(205, 101));
+    const CTimEntry& moved = Doc().m_timList.front();
+    EXPECT_EQ(moved.pixX, 200) << "snapped to 8 pixels at 1:1";
+    EXPECT_EQ(moved.pixY, 100);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "200");
+    EXPECT_EQ(list->topLevelItem(0)->isSelected(), true);
+    EXPECT_FALSE(HasOverlap(Doc().m_timList, &Doc().m_timList.back()));
+
+    Frame().CommandAction(ID_FILE_EXPORT_ALL)->trigger();
+    ASSERT_EQ(m_messages->ids, std::vector<unsigned>{IDS_EXPORT_ALL_DONE});
+    EXPECT_EQ(m_messages->texts[0].substr(0, 2), "2 ");
+
+    const std::string project = m_dir.File("layout.kpj");
+    m_services->saveAnswers = {project};
+    m_messages->answers = {IDNO};
+    QTest::keyClick(Frame().Pane(0), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a, b}));
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Frame().windowTitle(), "layout.kpj - Korvex");
+
+    QTest::keyClick(Frame().Pane(0), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    Frame().CommandAction(ID_FILE_MRU_FILE1)->trigger();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(Doc().m_timList.front().pixX, 200) << "the exported TIM file holds the new place";
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "100");
+    EXPECT_TRUE(Doc().m_selList.empty());
+    EXPECT_EQ(std::count(m_messages->ids.begin(), m_messages->ids.end(), IDS_SAVE_CHANGES), 0)
+        << "nothing was left unsaved";
 }
 
 } // namespace

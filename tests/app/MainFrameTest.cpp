@@ -8,12 +8,14 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,18 @@ TEST_F(MainFrameTest, EnabledStateFollowsTheUpdateHandlersAtIdle) {
     EXPECT_FALSE(exportAction->isEnabled());
 }
 
+TEST_F(MainFrameTest, EveryAcceleratorIsAWindowShortcut) {
+    CMainFrame& frame = Frame();
+    QStringList keys;
+    for (const QShortcut* shortcut : frame.findChildren<QShortcut*>()) {
+        EXPECT_EQ(shortcut->context(), Qt::WindowShortcut);
+        keys << shortcut->key().toString(QKeySequence::PortableText);
+    }
+    EXPECT_EQ(keys, QStringList({"Ctrl+C", "Ctrl+E", "Ctrl+I", "Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+V",
+                                 "Alt+Backspace", "Shift+Del", "F6", "Shift+F6", "Ctrl+Ins", "Shift+Ins",
+                                 "Ctrl+X", "Ctrl+Z"}));
+}
+
 TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnly) {
     CMainFrame& frame = Frame();
     frame.Pane(1)->setFocus();
@@ -260,6 +274,17 @@ TEST_F(MainFrameTest, TopPaneTakesOneFifthOfTheClientHeightAtCreation) {
     EXPECT_EQ(sizes[0] + sizes[1] + frame.Splitter()->handleWidth(), frame.Splitter()->height());
     EXPECT_LT(sizes[1], 403);
     EXPECT_GT(sizes[1], 250);
+}
+
+TEST_F(MainFrameTest, PanesKnowTheirSizeBeforeTheWindowIsShown) {
+    // A view's first update comes before the window is shown and measures the pane.
+    QTreeWidget* list = nullptr;
+    CMainFrame frame([&list](QWidget* parent) { return list = new QTreeWidget(parent); },
+                     [](QWidget* parent) { return new QWidget(parent); }, QSize(600, 500));
+    ASSERT_FALSE(frame.isVisible());
+    EXPECT_EQ(list->width(), 600);
+    EXPECT_EQ(list->height(), (500 - frame.menuBar()->sizeHint().height()) / 5);
+    EXPECT_GT(list->viewport()->width(), 580);
 }
 
 TEST_F(MainFrameTest, RecentFilesReplaceTheGrayedPlaceholder) {

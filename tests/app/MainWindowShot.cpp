@@ -4,6 +4,7 @@
 #include "KorvexApp.h"
 #include "KorvexSession.h"
 #include "MainFrame.h"
+#include "ResourceIds.h"
 
 #include <QDir>
 #include <QSettings>
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the project did not open\n", argv[1]);
         return 1;
     }
+    // Large enough to show the whole of VRAM at 1:1.
+    app.MainFrame()->resize(1080, 760);
+    app.MainFrame()->ExecuteCommand(ID_VIEW_ZOOM_1);
     CKorvexDoc& doc = session->Document();
     if (!doc.m_timList.empty()) {
         doc.AddToSelection(&doc.m_timList.front());

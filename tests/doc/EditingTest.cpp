@@ -85,7 +85,8 @@ TEST_F(EditingTest, ArrowKeysFollowTheNudgeRules) {
         const CTimEntry before = element;
         services.shiftHeld = c.shift;
 
-        fresh.doc.HandleKey(c.key, 1, 0);
+        // One call is one move, whatever repeat count and flags the key message carried.
+        fresh.doc.HandleKey(c.key, 3, 0x4000);
 
         EXPECT_EQ(position, c.expected);
         EXPECT_EQ(fresh.doc.IsModified(), c.modified);
@@ -121,6 +122,14 @@ TEST_F(EditingTest, KeysWithoutSelectionDoNothingButTab) {
     views.doc.HandleKey(VK_TAB, 1, 0);
     EXPECT_EQ(views.focus.owner, &views.list);
     EXPECT_FALSE(views.doc.IsModified());
+
+    // Before a view has registered, Tab has nowhere to go.
+    views.doc.m_pMapView = nullptr;
+    views.doc.HandleKey(VK_TAB, 1, 0);
+    EXPECT_EQ(views.focus.owner, &views.list);
+    views.doc.m_pListView = nullptr;
+    views.doc.HandleKey(VK_TAB, 1, 0);
+    EXPECT_EQ(views.focus.owner, &views.list);
 }
 
 TEST_F(EditingTest, DeleteByCommandAndKeysLeavesNoSelection) {

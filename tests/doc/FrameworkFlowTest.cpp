@@ -141,10 +141,12 @@ TEST_F(FrameworkFlowTest, FailedOpenLeavesAnEmptyUntitledProjectAndRebuildsTheVi
 TEST_F(FrameworkFlowTest, SaveUsesThePathAndSaveAsTakesTheNewName) {
     const std::string project = dir.File("p.kpj");
     MakeModifiedProject(project);
-    messages.answers = {IDNO};
+    messages.answers = {IDYES};
     ASSERT_TRUE(manager.FileSave());
     EXPECT_TRUE(services.saveRequests.empty());
     EXPECT_FALSE(views.doc.IsModified());
+    EXPECT_TRUE(views.map.updates.empty()); // a save, converting or not, sends no hint
+    EXPECT_TRUE(views.list.updates.empty());
 
     const std::string copy = dir.File("copy.kpj");
     services.saveAnswers = {copy};

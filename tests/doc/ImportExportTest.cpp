@@ -40,6 +40,7 @@ TEST_F(ImportExportTest, ImportAddsInOrderAndReportsDuplicates) {
     EXPECT_EQ(it->path, c);
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_ALREADY_IN_PROJECT});
     EXPECT_EQ(messages.texts[0], FormatString(IDS_ALREADY_IN_PROJECT, a));
+    EXPECT_EQ(messages.icons, std::vector<MsgIcon>{MsgIcon::Warning});
     EXPECT_TRUE(views.doc.IsModified());
     EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
     EXPECT_EQ(views.list.Hints(), std::vector<long>{HINT_REBUILD});
@@ -83,6 +84,7 @@ TEST_F(ImportExportTest, FailedLoadsEachShowTheirMessageAndStillMarkModified) {
     // The BMP reader names its reason before the import's own message.
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_IMPORT_FAILED, IDS_IMPORT_FAILED, IDS_BMP_COMPRESSED,
                                                    IDS_IMPORT_FAILED}));
+    EXPECT_EQ(messages.icons, std::vector<MsgIcon>(4, MsgIcon::Warning));
     EXPECT_TRUE(views.doc.IsModified());
     EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
 }
@@ -166,6 +168,7 @@ TEST_F(ImportExportTest, FailedExportShowsItsMessage) {
     services.saveAnswers = {dir.File("missing/out.tim")};
     views.doc.OnFileExport();
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_WRITE_FAILED});
+    EXPECT_EQ(messages.icons, std::vector<MsgIcon>{MsgIcon::Warning});
 }
 
 TEST_F(ImportExportTest, ExportAllWritesTimFilesBesideTheSourcesAndCounts) {
@@ -192,10 +195,13 @@ TEST_F(ImportExportTest, ExportAllWritesTimFilesBesideTheSourcesAndCounts) {
     std::filesystem::permissions(tim, std::filesystem::perms::owner_read);
     messages.ids.clear();
     messages.texts.clear();
+    messages.icons.clear();
     views.doc.OnFileExportAll();
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_EXPORT_ALL_FAILED, IDS_EXPORT_ALL_DONE}));
     EXPECT_EQ(messages.texts[0], FormatString(IDS_EXPORT_ALL_FAILED, tim));
     EXPECT_EQ(messages.texts[1], FormatString(IDS_EXPORT_ALL_DONE, "1"));
+    // The count is a warning like the failure, not a note.
+    EXPECT_EQ(messages.icons, std::vector<MsgIcon>(2, MsgIcon::Warning));
 }
 
 } // namespace

@@ -32,6 +32,7 @@ TEST_F(ProjectFileTest, EmptyProjectIsEightBytesAndOpensEmpty) {
     ASSERT_TRUE(Save(project, IDNO));
     EXPECT_EQ(ReadFileBytes(project), (std::vector<uint8_t>{0x10, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION});
+    EXPECT_EQ(messages.icons, std::vector<MsgIcon>{MsgIcon::Question});
     EXPECT_GT(services.waitCursorShown, 0);
     EXPECT_EQ(services.waitCursorDepth, 0);
 
@@ -163,16 +164,26 @@ TEST_F(ProjectFileTest, NoSavesBmpPathsAsTheyAre) {
     EXPECT_EQ(doc.m_timList.front().pixX, 320); // the BMP reader's default place
 }
 
+// The walk goes on after a failure, and an existing TIM file is replaced without a question.
 TEST_F(ProjectFileTest, FailedConversionShowsMessageAndKeepsTheBmpPath) {
     const std::string bmp = WriteBmpFile(dir, "a.bmp");
+    const std::string next = WriteBmpFile(dir, "b.bmp");
     AppendLoaded(doc, bmp);
+    AppendLoaded(doc, next).pixX = 640;
     // A folder in the way of a.tim makes its write fail.
     std::filesystem::create_directory(dir.File("a.tim"));
+    const std::string replaced = dir.File("b.tim");
+    WriteFileBytes(replaced, {1, 2, 3});
     const std::string project = dir.File("p.kpj");
     ASSERT_TRUE(Save(project, IDYES));
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_WRITE_FAILED}));
+    EXPECT_EQ(messages.icons, (std::vector<MsgIcon>{MsgIcon::Question, MsgIcon::Warning}));
     EXPECT_EQ(doc.m_timList.front().path, bmp);
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({bmp}));
+    EXPECT_EQ(doc.m_timList.back().path, replaced);
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({bmp, replaced}));
+    CTimEntry reread;
+    ASSERT_TRUE(LoadOwned(reread, replaced));
+    EXPECT_EQ(reread.pixX, 640);
 }
 
 TEST_F(ProjectFileTest, WrongTagShowsMessageAndOpensEmpty) {
@@ -180,6 +191,7 @@ TEST_F(ProjectFileTest, WrongTagShowsMessageAndOpensEmpty) {
     WriteFileBytes(project, CByteWriter().U32(17).U32(0).bytes);
     EXPECT_TRUE(doc.OnOpenDocument(project));
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_NOT_A_PROJECT});
+    EXPECT_EQ(messages.icons, std::vector<MsgIcon>{MsgIcon::Warning});
     EXPECT_TRUE(doc.m_timList.empty());
 }
 
@@ -191,6 +203,10 @@ TEST_F(ProjectFileTest, MissingImagesAreSkippedSilently) {
     EXPECT_TRUE(messages.ids.empty());
     ASSERT_EQ(doc.m_timList.size(), 2u); // duplicates are not checked when loading
     EXPECT_EQ(doc.m_timList.front().path, a);
+
+    // The skipped entry is gone: saving again leaves it out.
+    ASSERT_TRUE(Save(project, IDNO));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a, a}));
 }
 
 TEST_F(ProjectFileTest, TrailingBytesAreIgnoredAndCountsBelowOneReadNothing) {

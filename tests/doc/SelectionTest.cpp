@@ -108,7 +108,17 @@ TEST_F(SelectionTest, NoPointerOutlivesDeleteOrNew) {
     for (const CTimEntry& entry : views.doc.m_timList)
         EXPECT_NE(&entry, middle);
 
+    // Only the head goes; the rest of a longer selection is deselected with it.
+    CTimEntry* rest = Entry(1);
     views.doc.AddToSelection(Entry(0));
+    views.doc.AddToSelection(rest);
+    views.doc.OnEditDeleteTim();
+    ExpectSelectionInvariants(views.doc);
+    ASSERT_EQ(views.doc.m_timList.size(), 1u);
+    EXPECT_EQ(&views.doc.m_timList.front(), rest);
+    views.doc.AddToSelection(rest);
+    EXPECT_EQ(views.doc.m_selList, std::list<CTimEntry*>{rest});
+
     ASSERT_TRUE(views.doc.OnNewDocument());
     EXPECT_TRUE(views.doc.m_timList.empty());
     EXPECT_TRUE(views.doc.m_selList.empty());

@@ -9,9 +9,11 @@
 
 namespace {
 
-using ZoomCommand = void (CKorvexView::*)();
-constexpr std::array<ZoomCommand, 4> kZoomCommands = {&CKorvexView::OnZoomHalf, &CKorvexView::OnZoom1,
-                                                      &CKorvexView::OnZoom2, &CKorvexView::OnZoom4};
+// The four zoom commands by zoom index.
+using ZoomCommand = void (*)(CKorvexView&);
+constexpr std::array<ZoomCommand, 4> kZoomCommands = {
+    [](CKorvexView& view) { view.OnZoomHalf(); }, [](CKorvexView& view) { view.OnZoom1(); },
+    [](CKorvexView& view) { view.OnZoom2(); }, [](CKorvexView& view) { view.OnZoom4(); }};
 constexpr uint32_t kSelectedOutline = RgbPixel(192, 0, 0);
 constexpr uint32_t kUnselectedOutline = RgbPixel(0, 192, 0);
 constexpr uint32_t kXorPen = RgbPixel(0, 0, 255) & 0x00FFFFFFu;
@@ -109,7 +111,7 @@ const CDropCase kDropCases[] = {
 class KorvexViewTest : public ViewsTest {
 protected:
     void SetZoom(int index) {
-        (m_map->*kZoomCommands[static_cast<size_t>(index)])();
+        kZoomCommands[static_cast<size_t>(index)](*m_map);
         ScrollTo(0, 0);
     }
     void ScrollTo(int x, int y) {
@@ -300,6 +302,32 @@ TEST_F(KorvexViewTest, PressOnEmptyVramDeselectsAndDragsNothing) {
     EXPECT_FALSE(m_doc.IsModified());
     EXPECT_EQ(entry.pixX, 96);
     EXPECT_EQ(m_map->Picture()->Pixel(96, 110), kUnselectedOutline);
+}
+
+TEST_F(KorvexViewTest, PressesAndDropsSendTheirHints) {
+    AddTim15(96, 96, 32, 32);
+    SetZoom(1);
+    CHintRecorder recorder;
+    m_doc.AddView(&recorder);
+    const auto hintsOf = [&](const auto& action) {
+        recorder.hints.clear();
+        action();
+        return recorder.hints;
+    };
+    using Hints = std::vector<long>;
+
+    // A press on an unselected entry: the emptied selection, then the new one, before the drag.
+    EXPECT_EQ(hintsOf([&] { PressMap(MapPoint(100, 100)); }), (Hints{HINT_REFRESH, HINT_REFRESH}));
+    EXPECT_EQ(hintsOf([&] { ReleaseMap(MapPoint(100, 100)); }), Hints{HINT_MOVED});
+    // On the selected entry a press changes nothing, nor do the moves.
+    EXPECT_EQ(hintsOf([&] { PressMap(MapPoint(100, 100)); }), Hints{});
+    EXPECT_EQ(hintsOf([&] { MoveMap(MapPoint(200, 100)); }), Hints{});
+    EXPECT_EQ(hintsOf([&] { ReleaseMap(MapPoint(200, 100)); }), Hints{HINT_MOVED});
+    // On empty VRAM: the list's row deselected, then the list's own refresh; no drop follows.
+    EXPECT_EQ(hintsOf([&] { PressMap(MapPoint(600, 300)); }), (Hints{HINT_REFRESH, HINT_REFRESH}));
+    EXPECT_EQ(hintsOf([&] { ReleaseMap(MapPoint(600, 300)); }), Hints{});
+    // The zoom is the map's own affair.
+    EXPECT_EQ(hintsOf([&] { m_map->OnZoom4(); }), Hints{});
 }
 
 TEST_F(KorvexViewTest, ZoomSetsScrollRangeChecksAndRepaints) {

@@ -145,6 +145,32 @@ TEST_F(NameListViewTest, OverlapIconsAreMaskedAndFollowDrags) {
     EXPECT_EQ(left.pixX, 256);
 }
 
+TEST_F(NameListViewTest, ClutDragRefreshesTheClutColumns) {
+    CTimEntry& entry = AddTim4(320, 0, 16, 32, 0, 480);
+    m_list->topLevelItem(0)->setText(3, "sentinel");
+    m_map->OnZoom1();
+    DragMap(MapPoint(4, 480), MapPoint(104, 380));
+    ASSERT_EQ(entry.clutX, 96);
+    ASSERT_EQ(entry.clutY, 380);
+    EXPECT_EQ(RowTexts(0), (QStringList{"e0.tim", "320", "0", "sentinel", "32", "96", "380", "4-bit"}));
+}
+
+TEST_F(NameListViewTest, TheListsOwnRowChangesSendNoHints) {
+    CTimEntry& entry = AddTim15(96, 100, 32, 32);
+    AddTim15(304, 100, 32, 32);
+    m_doc.AddToSelection(&entry);
+    CHintRecorder recorder;
+    m_doc.AddView(&recorder);
+
+    // The rebuild selects the selected entry's row again, which is no selection by the user.
+    for (const long hint : {HINT_REBUILD, HINT_REFRESH, HINT_MOVED})
+        m_doc.UpdateAllViews(nullptr, hint);
+
+    EXPECT_EQ(recorder.hints, (std::vector<long>{HINT_REBUILD, HINT_REFRESH, HINT_MOVED}));
+    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&entry}));
+    EXPECT_TRUE(m_list->topLevelItem(0)->isSelected());
+}
+
 TEST_F(NameListViewTest, RefreshKeepsSelectedRowsAndRebuildDropsThem) {
     CTimEntry& entry = AddTim15(100, 100, 16, 16);
     // The row alone, as the document's AddToSelection does before it appends the entry.
@@ -225,6 +251,8 @@ TEST_F(NameListViewTest, KeysReachTheDocumentExceptArrows) {
 
     QTest::keyClick(m_list, Qt::Key_Return);
     EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&first}));
+    QTest::keyClick(m_list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&first, &first})) << "the keypad's Enter too";
 
     QTest::keyClick(m_list, Qt::Key_Delete);
     EXPECT_EQ(m_doc.m_timList.size(), 2u);
@@ -246,6 +274,11 @@ TEST_F(NameListViewTest, DoubleClickRepositionsTheSelectedEntry) {
     const QPoint row = m_list->visualItemRect(m_list->topLevelItem(0)).center();
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, row);
     EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&entry}));
+
+    // The other buttons' double-clicks are no command.
+    for (const Qt::MouseButton button : {Qt::MiddleButton, Qt::RightButton})
+        QTest::mouseDClick(m_list->viewport(), button, {}, row);
+    EXPECT_EQ(m_dialogs.infoOpened.size(), 1u) << "only the left button repositions";
 
     m_list->DeselectAll();
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, row + QPoint(0, 60));

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +51,18 @@ inline std::vector<uint8_t> TimIndexed(int clutWidth, int x, int y, int w, int h
         file.U16(clutWidth == 16 ? 0x1111 : 0x0101);
     return file.bytes;
 }
+
+// Row texts in failure messages as text rather than bytes.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+// A third view that records every hint it is sent.
+class CHintRecorder final : public CView {
+public:
+    void OnUpdate(CView*, long lHint) override { hints.push_back(lHint); }
+    std::vector<long> hints;
+};
 
 // The two views on one document in one window, laid out as the frame does: the list on
 // top, the map below.

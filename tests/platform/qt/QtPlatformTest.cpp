@@ -91,19 +91,6 @@ TEST_F(QtPlatformTest, CheckMenuItemFindsTheCommandInTheWindow) {
     CheckMenuItem(child, ID_VIEW_ZOOM_4, true); // no such item: nothing happens
 }
 
-TEST_F(QtPlatformTest, ContextMenuComesFromItsResource) {
-    QWidget owner;
-    const std::unique_ptr<QMenu> menu = LoadPopupMenu(IDR_CONTEXT, &owner);
-    ASSERT_NE(menu, nullptr);
-    const QList<QAction*> items = menu->actions();
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0]->text(), "Edit &Palette...");
-    EXPECT_EQ(CommandId(items[0]), ID_EDIT_PALETTE);
-    EXPECT_EQ(items[1]->text(), "&Reposition TIM...");
-    EXPECT_EQ(CommandId(items[1]), ID_EDIT_REPOSITION);
-    EXPECT_EQ(LoadPopupMenu(12345, &owner), nullptr);
-}
-
 TEST_F(QtPlatformTest, ArtBecomesAnImageWithItsMaskColourTransparent) {
     const QImage image = ArtImage(ListIconsBitmap());
     ASSERT_EQ(image.size(), QSize(32, 16));
