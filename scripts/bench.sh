@@ -8,6 +8,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 build_dir=$root/build-bench
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX_BUILD_BENCH=ON \
-    -DKORVEX_BUILD_GUI=OFF -DKORVEX_BUILD_TESTS=OFF >/dev/null
+    -DKORVEX_BUILD_GUI=ON -DKORVEX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build_dir" --parallel "$(($(nproc) < 8 ? $(nproc) : 8))" --target korvex-bench
 "$build_dir/bench/korvex-bench" "$@"
