@@ -2,6 +2,7 @@
 #include "CliRunner.h"
 #include "ImageFixtures.h"
 #include "ProjectBytes.h"
+#include "ProjectFolder.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
 #include "TestSupport.h"
@@ -13,38 +14,15 @@
 
 namespace {
 
-CTimSpec Tim4(uint16_t pixX, uint16_t pixY, uint16_t clutX, uint16_t clutY) {
-    CTimSpec spec;
-    spec.pixX = pixX;
-    spec.pixY = pixY;
-    spec.clutX = clutX;
-    spec.clutY = clutY;
-    return spec;
-}
-
 bool Contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
-class ProjectCommands : public ::testing::Test {
-protected:
-    std::string Tim(const std::string& name, const CTimSpec& spec) {
-        const std::string path = dir.File(name);
-        WriteFileBytes(path, MakeTim(spec));
-        return path;
-    }
-    std::string Project(const std::vector<std::string>& paths) {
-        const std::string path = dir.File("p.kpj");
-        WriteFileBytes(path, ProjectBytes(paths));
-        return path;
-    }
-
-    CTempDir dir;
-};
+class ProjectCommands : public CProjectFolderTest {};
 
 TEST_F(ProjectCommands, PackImportsInOrderWithFullPaths) {
-    const std::string a = Tim("a.tim", Tim4(0, 0, 0, 480));
-    const std::string b = Tim("b.tim", Tim4(64, 0, 16, 480));
+    const std::string a = Tim("a.tim", Tim4At(0, 0, 0, 480));
+    const std::string b = Tim("b.tim", Tim4At(64, 0, 16, 480));
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     const CCliResult result = RunCli({"pack", "out.kpj", "b.tim", "./a.tim"});
@@ -55,7 +33,7 @@ TEST_F(ProjectCommands, PackImportsInOrderWithFullPaths) {
 }
 
 TEST_F(ProjectCommands, PackReportsDuplicatesAndFailuresAndKeepsTheRest) {
-    const std::string a = Tim("a.tim", Tim4(0, 0, 0, 480));
+    const std::string a = Tim("a.tim", Tim4At(0, 0, 0, 480));
     const std::string text = dir.File("notes.txt");
     WriteFileBytes(text, {'h', 'i'});
     const std::string out = dir.File("out.kpj");
@@ -85,7 +63,7 @@ TEST_F(ProjectCommands, PackThatCannotSaveLeavesTheOldProject) {
     const std::string out = dir.File("out.kpj");
     WriteFileBytes(out, {'o', 'l', 'd'});
     std::filesystem::permissions(out, std::filesystem::perms::owner_read);
-    const CCliResult result = RunCli({"pack", out, Tim("a.tim", Tim4(0, 0, 0, 480))});
+    const CCliResult result = RunCli({"pack", out, Tim("a.tim", Tim4At(0, 0, 0, 480))});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(Contains(result.err, FormatString(IDS_SAVE_FAILED, out))) << result.err;
     EXPECT_EQ(ReadFileBytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
@@ -93,9 +71,9 @@ TEST_F(ProjectCommands, PackThatCannotSaveLeavesTheOldProject) {
 
 TEST_F(ProjectCommands, CheckMarksOverlapsAndNamesThePairs) {
     // a's CLUT lies on b's pixels; c is apart from both.
-    const std::string a = Tim("a.tim", Tim4(0, 0, 320, 1));
-    const std::string b = Tim("b.tim", Tim4(320, 0, 16, 480));
-    const std::string c = Tim("c.tim", Tim4(512, 0, 32, 480));
+    const std::string a = Tim("a.tim", Tim4At(0, 0, 320, 1));
+    const std::string b = Tim("b.tim", Tim4At(320, 0, 16, 480));
+    const std::string c = Tim("c.tim", Tim4At(512, 0, 32, 480));
     const std::string project = Project({a, b, c});
 
     const CCliResult lines = RunCli({"check", project});
@@ -119,7 +97,7 @@ TEST_F(ProjectCommands, CheckMarksOverlapsAndNamesThePairs) {
 }
 
 TEST_F(ProjectCommands, CheckWithoutOverlapsNamesSkippedEntries) {
-    const std::string a = Tim("a.tim", Tim4(0, 0, 0, 480));
+    const std::string a = Tim("a.tim", Tim4At(0, 0, 0, 480));
     const std::string gone = dir.File("gone.tim");
     const CCliResult result = RunCli({"check", "--json", Project({gone, a})});
     EXPECT_EQ(result.exitCode, 0);
@@ -131,7 +109,7 @@ TEST_F(ProjectCommands, CheckWithoutOverlapsNamesSkippedEntries) {
 }
 
 TEST_F(ProjectCommands, CheckAndExportAllRefuseFilesThatAreNotProjects) {
-    const std::string a = Tim("a.tim", Tim4(0, 0, 0, 480));
+    const std::string a = Tim("a.tim", Tim4At(0, 0, 0, 480));
     std::vector<uint8_t> short_ = ProjectBytes({a});
     short_[4] = 2;
     const std::string truncated = dir.File("short.kpj");
@@ -151,7 +129,7 @@ TEST_F(ProjectCommands, CheckAndExportAllRefuseFilesThatAreNotProjects) {
 }
 
 TEST_F(ProjectCommands, ExportAllWritesBesideTheSourcesAndCounts) {
-    const std::string a = Tim("a.tim", Tim4(0, 0, 0, 480));
+    const std::string a = Tim("a.tim", Tim4At(0, 0, 0, 480));
     const std::string bmp = dir.File("b.bmp");
     WriteFileBytes(bmp, MakeBmp({}));
     const std::string project = Project({a, bmp});

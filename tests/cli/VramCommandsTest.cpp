@@ -2,6 +2,7 @@
 #include "CliRunner.h"
 #include "ImageFixtures.h"
 #include "ProjectBytes.h"
+#include "ProjectFolder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,23 +10,14 @@
 
 namespace {
 
-class VramCommands : public ::testing::Test {
+class VramCommands : public CProjectFolderTest {
 protected:
+    using CProjectFolderTest::Tim;
     std::string Tim(const std::string& name, uint16_t x, uint16_t y, uint16_t clutX, uint16_t clutY,
                     uint32_t flag = 8) {
-        CTimSpec s;
-        s.flag = flag;
-        s.pixX = x, s.pixY = y, s.clutX = clutX, s.clutY = clutY;
-        const std::string path = dir.File(name);
-        WriteFileBytes(path, MakeTim(s));
-        return path;
+        CTimSpec s = flag == 2 ? Tim15At(x, y) : Tim4At(x, y, clutX, clutY);
+        return Tim(name, s);
     }
-    std::string Project(const std::vector<std::string>& paths) {
-        const std::string path = dir.File("p.kpj");
-        WriteFileBytes(path, ProjectBytes(paths));
-        return path;
-    }
-    CTempDir dir;
 };
 
 } // namespace

@@ -158,23 +158,6 @@ struct CDocWithViews {
 };
 
 // Image files for the document tests.
-inline CTimSpec Tim4At(uint16_t pixX, uint16_t pixY, uint16_t clutX = 0, uint16_t clutY = 480) {
-    CTimSpec spec;
-    spec.pixX = pixX;
-    spec.pixY = pixY;
-    spec.clutX = clutX;
-    spec.clutY = clutY;
-    return spec;
-}
-
-inline CTimSpec Tim15At(uint16_t pixX, uint16_t pixY) {
-    CTimSpec spec;
-    spec.flag = 2;
-    spec.pixX = pixX;
-    spec.pixY = pixY;
-    return spec;
-}
-
 inline std::string WriteTimFile(const CTempDir& dir, const std::string& name, const CTimSpec& spec) {
     const std::string path = dir.File(name);
     WriteFileBytes(path, MakeTim(spec));

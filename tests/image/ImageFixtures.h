@@ -30,6 +30,24 @@ inline std::vector<uint8_t> MakeTim(const CTimSpec& s) {
     return w.bytes;
 }
 
+// A 4-bit TIM (2 x 2 words) or a 15-bit TIM at the given places.
+inline CTimSpec Tim4At(uint16_t pixX, uint16_t pixY, uint16_t clutX = 0, uint16_t clutY = 480) {
+    CTimSpec spec;
+    spec.pixX = pixX;
+    spec.pixY = pixY;
+    spec.clutX = clutX;
+    spec.clutY = clutY;
+    return spec;
+}
+
+inline CTimSpec Tim15At(uint16_t pixX, uint16_t pixY) {
+    CTimSpec spec;
+    spec.flag = 2;
+    spec.pixX = pixX;
+    spec.pixY = pixY;
+    return spec;
+}
+
 struct CBmpSpec {
     int32_t width = 4;
     int32_t height = 2;
@@ -44,7 +62,9 @@ struct CBmpSpec {
     std::vector<uint8_t> rows;    // bottom-up rows; defaults to a pattern
 };
 
-inline int ReadLE(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+inline int ReadLE(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8);
+}
 
 inline uint32_t BmpStride(int bitCount, int width) {
     return ((bitCount * width + 31) / 32) * 4;
