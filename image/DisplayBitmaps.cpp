@@ -1,6 +1,6 @@
 #include "TimEntry.h"
 
-#include "LittleEndian.h"
+#include "PixelRows.h"
 #include "RgbBitmap.h"
 
 #include <algorithm>
@@ -28,15 +28,6 @@ void Row4(uint32_t* dst, const uint8_t* src, int width, const uint32_t (*pairs)[
 void Row8(uint32_t* dst, const uint8_t* src, int width, const uint32_t* lut) {
     for (int x = 0; x < width; ++x)
         dst[x] = lut[src[x]];
-}
-
-// Blue, green, red read as one little-endian word are 0x00RRGGBB already. The word of the
-// last pixel would reach past the row, so that one is read byte by byte.
-void Row24(uint32_t* dst, const uint8_t* src, int width) {
-    for (int x = 0; x + 1 < width; ++x)
-        dst[x] = 0xFF000000u | (ReadLE32(src + 3 * x) & 0x00FFFFFFu);
-    const uint8_t* last = src + 3 * (width - 1);
-    dst[width - 1] = RgbPixel(last[2], last[1], last[0]);
 }
 
 // Fills `image` from bottom-up DIB rows; false when the rows are shorter than the picture needs.
@@ -68,7 +59,7 @@ bool FillFromDib(CRgbBitmap& image, const uint8_t* bits, int32_t bitsSize, int b
         else if (bitCount == 8)
             Row8(dst, src, width, lut);
         else
-            Row24(dst, src, width);
+            BgrToPixels(dst, src, width);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "FileHandle.h"
 #include "LittleEndian.h"
+#include "PixelRows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,33 +55,6 @@ void EncodeBlockHeader(uint8_t* h, uint32_t bnum, uint16_t x, uint16_t y, uint16
 
 uint8_t SwapNibbles(uint8_t b) {
     return static_cast<uint8_t>((b >> 4) | (b << 4));
-}
-
-// The green and blue bits of a colour word for every (blue, green) byte pair read as one
-// little-endian 16-bit value; red takes one shift. A table lookup per pixel instead of three
-// shifts and masks, which matters at VRAM size.
-const uint16_t* BlueGreenTable() {
-    static const auto table = [] {
-        auto t = std::make_unique<uint16_t[]>(0x10000);
-        for (uint32_t bg = 0; bg < 0x10000; ++bg)
-            t[bg] = ColourWord(0, static_cast<uint8_t>(bg >> 8), static_cast<uint8_t>(bg));
-        return t;
-    }();
-    return table.get();
-}
-
-// Blue, green, red bytes to colour words. The three bytes are read as one little-endian word;
-// the last pixel's word would reach past the row, so it is read byte by byte.
-void PackDirectRow(uint8_t* out, const uint8_t* row, uint32_t pixW) {
-    if (pixW == 0)
-        return;
-    const uint16_t* blueGreen = BlueGreenTable();
-    for (uint32_t x = 0; x + 1 < pixW; ++x) {
-        const uint32_t bgr = ReadLE32(row + 3 * x);
-        WriteLE16(out + 2 * x, static_cast<uint16_t>(blueGreen[bgr & 0xFFFF] | ((bgr >> 19) & 31)));
-    }
-    const uint8_t* last = row + 3 * (pixW - 1);
-    WriteLE16(out + 2 * (pixW - 1), ColourWord(last[2], last[1], last[0]));
 }
 
 } // namespace
@@ -245,7 +219,7 @@ void CTimEntry::PackDibToTim() {
             std::memcpy(out, row, rowBytes);
             break;
         default:
-            PackDirectRow(out, row, pixW);
+            BgrToWords(out, row, static_cast<int>(pixW));
             break;
         }
         out += rowBytes;
