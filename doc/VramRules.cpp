@@ -4,9 +4,12 @@
 
 namespace {
 
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about chained operator+ here.
 std::string RectText(const CRect& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ") to (" + std::to_string(r.right) +
-           ", " + std::to_string(r.bottom) + ")";
+    std::string text = "(";
+    text.append(std::to_string(r.left)).append(", ").append(std::to_string(r.top)).append(") to (");
+    text.append(std::to_string(r.right)).append(", ").append(std::to_string(r.bottom)).append(")");
+    return text;
 }
 
 void CheckBlock(const CTimEntry& e, const std::string& block, const CRect& r,
