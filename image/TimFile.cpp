@@ -114,9 +114,10 @@ bool CTimEntry::ReadTim(std::string* reason) {
             return Fail(reason, "the CLUT data is cut short");
         if (readBytes > dataBytes && !file.SeekRelative(-static_cast<int64_t>(readBytes - dataBytes)))
             return Fail(reason, "the CLUT data is cut short");
-        // The words were read as bytes; make them host words.
+        // The words were read as bytes; make them host words, the half word at the end of an
+        // odd-length block included (its missing high byte is the cleared one behind it).
         auto* bytes = reinterpret_cast<uint8_t*>(clut.get());
-        for (uint32_t i = 0; i < heldBytes / 2; ++i)
+        for (uint32_t i = 0; i < (heldBytes + 1) / 2; ++i)
             clut[i] = ReadLE16(bytes + 2 * i);
     }
 

@@ -93,6 +93,21 @@ TEST(TimFile, ShortClutNearTheEndOfTheFileIsFilledOutWithBlack) {
     again.ownsBuffers = 1;
 }
 
+TEST(TimFile, OddLengthClutBlockIsWrittenBackToItsLastByte) {
+    CTimSpec s;
+    s.clutBnum = 12 + 33; // sixteen colours and one byte of a seventeenth
+    s.clut = Ramp(17);
+    auto bytes = MakeTim(s);
+    bytes.erase(bytes.begin() + 8 + 12 + 33);
+    CLoaded t(bytes);
+    ASSERT_TRUE(t.ok) << t.reason;
+    EXPECT_EQ(t.entry.pClut[16], s.clut[16] & 0xFF);
+
+    const std::string out = t.dir.File("out.tim");
+    ASSERT_TRUE(t.entry.WriteTim(out));
+    EXPECT_EQ(ReadFileBytes(out), bytes);
+}
+
 TEST(TimFile, RoundTripsEveryDepth) {
     for (uint32_t flag : {8u, 9u, 2u}) {
         CTimSpec s;
