@@ -31,8 +31,9 @@ TEST(BmpFile, AcceptedShapesGiveTheirStrideAndBlockSizes) {
         uint16_t pixW;
         int32_t depth;
     } cases[] = {
-        {4, 12, 8, 3, DEPTH_4BIT}, {4, 16, 8, 4, DEPTH_4BIT},   {8, 6, 8, 3, DEPTH_8BIT},
-        {8, 2, 4, 1, DEPTH_8BIT},  {24, 5, 16, 5, DEPTH_15BIT},
+        {4, 12, 8, 3, DEPTH_4BIT},   {4, 16, 8, 4, DEPTH_4BIT},
+        {8, 6, 8, 3, DEPTH_8BIT},    {8, 2, 4, 1, DEPTH_8BIT},
+        {24, 5, 16, 5, DEPTH_15BIT}, {8, 2050, 2052, 1025, DEPTH_8BIT}, // wider than VRAM: no size limit
     };
     for (const auto& c : cases) {
         CBmpSpec s;
@@ -50,7 +51,9 @@ TEST(BmpFile, AcceptedShapesGiveTheirStrideAndBlockSizes) {
         EXPECT_EQ(t.entry.pixX, 320);
         EXPECT_EQ(t.entry.pixY, 0);
         EXPECT_EQ(t.entry.timId, 0x10u);
+        EXPECT_EQ(t.entry.timFlag, c.bits == 4 ? 8u : c.bits == 8 ? 9u : 2u);
         if (c.bits != 24) {
+            EXPECT_EQ(reinterpret_cast<uint8_t*>(t.entry.pPalette), t.entry.pBmi + 40);
             EXPECT_EQ(t.entry.clutX, 0);
             EXPECT_EQ(t.entry.clutY, 480);
             EXPECT_EQ(t.entry.clutW, c.bits == 4 ? 16 : 256);
@@ -194,7 +197,17 @@ TEST(BmpFile, WriterLaysOutEveryDepth) {
         EXPECT_EQ(ReadLE32(bytes.data() + 14), 40u);
         EXPECT_EQ(ReadLE32(bytes.data() + 18), 12u);
         EXPECT_EQ(ReadLE32(bytes.data() + 22), 5u);
+        EXPECT_EQ(ReadLE16(bytes.data() + 6), 0) << "reserved";
+        EXPECT_EQ(ReadLE16(bytes.data() + 8), 0) << "reserved";
+        EXPECT_EQ(ReadLE16(bytes.data() + 26), 1) << "planes";
         EXPECT_EQ(ReadLE16(bytes.data() + 28), c.bits);
+        // Compression, image size, resolution and colour counts: built afresh as zero, not
+        // copied from the header that was read (whose resolution was 2835).
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 30, bytes.begin() + 54), std::vector<uint8_t>(24, 0));
+        const size_t paletteBytes = c.offBits - 54;
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 54, bytes.begin() + c.offBits),
+                  std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(t.entry.pPalette),
+                                       reinterpret_cast<const uint8_t*>(t.entry.pPalette) + paletteBytes));
 
         // Loading what was written gives the same pixels and colours, at the default places.
         CBmpLoad again(bytes, "again.bmp");

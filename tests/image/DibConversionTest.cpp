@@ -1,4 +1,5 @@
 #include "ImageFixtures.h"
+#include "LittleEndian.h"
 #include "RgbBitmap.h"
 #include "TimEntry.h"
 
@@ -180,4 +181,61 @@ TEST(DibConversion, DirectColourRowsMatchTheFormulasAtEveryWidth) {
             }
         }
     }
+}
+
+TEST(DibConversion, InfoHeaderIsBuiltForEveryDepth) {
+    struct Case {
+        uint32_t flag;
+        uint32_t width; // pixW 3
+        uint16_t bitCount;
+    } cases[] = {{8, 12, 4}, {9, 6, 8}, {2, 3, 24}};
+    for (const auto& c : cases) {
+        CTimSpec s;
+        s.flag = c.flag;
+        if (c.flag == 9) {
+            s.clutBnum = 524;
+            s.clutW = 256;
+            s.clut.assign(256, 0x7FFF);
+        }
+        s.pixW = 3;
+        s.pixH = 2;
+        s.pixels.assign(12, 0);
+        CTimLoad t(s);
+        ASSERT_TRUE(t.ok) << c.flag;
+        const uint8_t* h = t.entry.pBmi;
+        EXPECT_EQ(ReadLE32(h), 40u) << c.flag;
+        EXPECT_EQ(ReadLE32(h + 4), c.width) << c.flag;
+        EXPECT_EQ(ReadLE32(h + 8), 2u) << c.flag;
+        EXPECT_EQ(ReadLE16(h + 12), 1) << "planes, flag " << c.flag;
+        EXPECT_EQ(ReadLE16(h + 14), c.bitCount) << c.flag;
+        EXPECT_EQ(std::vector<uint8_t>(h + 16, h + 40), std::vector<uint8_t>(24, 0))
+            << "compression, sizes and colour counts, flag " << c.flag;
+        if (c.flag == 2) {
+            EXPECT_EQ(t.entry.pPalette, nullptr);
+        } else {
+            EXPECT_EQ(reinterpret_cast<uint8_t*>(t.entry.pPalette), h + 40);
+            const RGBQUAD last = t.entry.pPalette[c.flag == 8 ? 15 : 255];
+            EXPECT_EQ(last.rgbReserved, 0) << c.flag;
+        }
+    }
+}
+
+TEST(DisplayBitmaps, FailuresFollowWhichBitmapCouldNotBeMade) {
+    // A CLUT strip that cannot be made takes the picture with it.
+    CTimSpec noStrip;
+    noStrip.clutW = 0;
+    CTimLoad t(noStrip);
+    ASSERT_TRUE(t.ok) << "the entry stays loaded";
+    EXPECT_EQ(t.entry.pImageBitmap, nullptr);
+    EXPECT_EQ(t.entry.pClutBitmap, nullptr);
+
+    // A picture that cannot be made leaves the strip as it was.
+    CTimLoad ok(CTimSpec{});
+    ASSERT_TRUE(ok.ok);
+    const CRgbBitmap* strip = ok.entry.pClutBitmap;
+    ASSERT_NE(strip, nullptr);
+    WriteLE32(ok.entry.pBmi + 4, 0);
+    ok.entry.BuildDisplayBitmaps();
+    EXPECT_EQ(ok.entry.pImageBitmap, nullptr);
+    EXPECT_EQ(ok.entry.pClutBitmap, strip);
 }
