@@ -117,6 +117,23 @@ TEST(CliInfo, ReportsEveryFileAndFailsWhenOneFails) {
     EXPECT_EQ(lines.out, kTim8 + "\t8-bit\t640\t128\t64\t128\t128\t128\t640\t507\t256\t1\n");
 }
 
+TEST(CliInfo, JsonKeysComeInTheirOrder) {
+    const CCliResult result = RunCli({"info", "--json", kTim4, kTim15});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto report = nlohmann::ordered_json::parse(result.out, nullptr, false);
+    ASSERT_TRUE(report.is_array() && report.size() == 2) << result.out;
+    std::vector<std::string> keys[2];
+    for (size_t i = 0; i < 2; ++i)
+        for (const auto& item : report[i].items())
+            keys[i].push_back(item.key());
+    const std::vector<std::string> withoutClut = {"path", "depth", "timFlag", "pixX",  "pixY",
+                                                  "pixW", "pixH",  "pixBnum", "width", "height"};
+    std::vector<std::string> withClut = withoutClut;
+    withClut.insert(withClut.end(), {"clutX", "clutY", "clutW", "clutH", "clutBnum"});
+    EXPECT_EQ(keys[0], withClut);
+    EXPECT_EQ(keys[1], withoutClut);
+}
+
 TEST(CliInfo, RefusedBmpReportsTheReadersMessage) {
     const CTempDir dir;
     const std::string path = dir.File("sixteen.bmp");
