@@ -86,6 +86,7 @@ TEST(BmpFile, RejectionsShowTheirMessageInOrder) {
         {"4-bit 10 wide", spec([](CBmpSpec& s) { s.width = 10; }), IDS_BMP_BAD_WIDTH},
         {"8-bit 7 wide", spec([](CBmpSpec& s) { s.bitCount = 8, s.width = 7; }), IDS_BMP_BAD_WIDTH},
         {"4-bit clrUsed 2", spec([](CBmpSpec& s) { s.clrUsed = 2; }), IDS_BMP_BAD_CLR_USED},
+        {"width before clrUsed", spec([](CBmpSpec& s) { s.width = 10, s.clrUsed = 2; }), IDS_BMP_BAD_WIDTH},
         {"8-bit clrUsed 16", spec([](CBmpSpec& s) { s.bitCount = 8, s.clrUsed = 16; }), IDS_BMP_BAD_CLR_USED},
         {"1-bit", spec([](CBmpSpec& s) { s.bitCount = 1; }), IDS_BMP_BAD_BIT_COUNT},
         {"16-bit", spec([](CBmpSpec& s) { s.bitCount = 16; }), IDS_BMP_BAD_BIT_COUNT},
@@ -172,6 +173,14 @@ TEST(BmpFile, HonoursLongInfoHeadersAndRowOffsets) {
     EXPECT_EQ(t.entry.pDibBits[0], file[file.size() - 8]) << "rows from bfOffBits";
     EXPECT_EQ(ReadLE32(t.entry.pBmi), 40u) << "the held header says 40 bytes";
     EXPECT_EQ(t.entry.BmiWidth(), 4);
+
+    // A bfOffBits short of the colour table's end (some writers leave it 0) is not followed.
+    CBmpSpec plain;
+    auto bytes = MakeBmp(plain);
+    WriteLE32(bytes.data() + 10, 0);
+    CBmpLoad zero(bytes, "zero.bmp");
+    ASSERT_TRUE(zero.ok);
+    EXPECT_EQ(zero.entry.pDibBits[0], bytes[14 + 40 + 64]) << "rows right after the colour table";
 }
 
 TEST(BmpFile, WriterLaysOutEveryDepth) {
