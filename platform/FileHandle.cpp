@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,18 +115,26 @@ bool CAtomicFile::Open(const std::string& targetPath) {
     m_failed = false;
     m_target = targetPath;
 
+    // Writing through a link keeps the link: the file it points at is what gets replaced.
     struct stat st {};
-    if (::stat(targetPath.c_str(), &st) == 0) {
+    if (::lstat(targetPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* resolved = ::realpath(targetPath.c_str(), nullptr);
+        if (resolved) {
+            m_target = resolved;
+            std::free(resolved);
+        }
+    }
+    if (::stat(m_target.c_str(), &st) == 0) {
         // A read-only target stays as it is, for root too (who could open it anyway).
         if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-            ::access(targetPath.c_str(), W_OK) != 0)
+            ::access(m_target.c_str(), W_OK) != 0)
             return false;
         m_mode = st.st_mode & 07777;
     } else {
         m_mode = DefaultNewFileMode();
     }
 
-    std::string pattern = FolderOf(targetPath) + "/.korvex-XXXXXX";
+    std::string pattern = FolderOf(m_target) + "/.korvex-XXXXXX";
     m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (m_fd < 0)
         return false;

@@ -65,3 +65,18 @@ TEST(AtomicFile, RefusesReadOnlyTargetsAndMissingFolders) {
     EXPECT_FALSE(file.Open(dir.File("no/such/folder/x.bin")));
     EXPECT_FALSE(fs::exists(dir.File("no")));
 }
+
+TEST(AtomicFile, WritesThroughALinkAndKeepsIt) {
+    CTempDir dir;
+    fs::create_directories(dir.Path() / "assets");
+    const std::string real = dir.File("assets/real.tim");
+    const std::string link = dir.File("link.tim");
+    WriteFileBytes(real, {1});
+    fs::create_symlink(real, link);
+    CAtomicFile file;
+    ASSERT_TRUE(file.Open(link));
+    ASSERT_TRUE(file.Write("\2\3", 2));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(real), (std::vector<uint8_t>{2, 3}));
+}
