@@ -125,8 +125,6 @@ void CKorvexApp::OpenRecentFile(size_t index) {
         m_recentFiles.Remove(index);
         SaveRecentFiles();
         m_frame->SetRecentFiles(m_recentFiles.Files());
-        m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
-        m_entryDialogsInstalled.emplace(*m_entryDialogs);
     }
 }
 
@@ -141,8 +139,6 @@ void CKorvexApp::NoteRecentFile() {
     m_recentFiles.Add(path);
     SaveRecentFiles();
     m_frame->SetRecentFiles(m_recentFiles.Files());
-    m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
-    m_entryDialogsInstalled.emplace(*m_entryDialogs);
 }
 
 void CKorvexApp::LoadRecentFiles() {

@@ -236,6 +236,16 @@ TEST_F(KorvexSessionTest, SaveAsNamesTheProjectAndAddsItToTheRecentList) {
     EXPECT_EQ(Frame().CommandAction(ID_FILE_MRU_FILE1)->text(), QString::fromStdString("&1 " + target));
 }
 
+TEST_F(KorvexSessionTest, EntryDialogsInstalledLaterStayWhenTheRecentListChanges) {
+    ASSERT_TRUE(Start());
+    CScriptedEntryDialogs dialogs;
+    m_services->saveAnswers = {m_dir.File("saved.kpj")};
+    m_messages->answers = {IDNO};
+    Frame().CommandAction(ID_FILE_SAVE_AS)->trigger();
+    ASSERT_EQ(m_app->RecentFiles().Files().size(), 1u);
+    EXPECT_EQ(&CurrentEntryDialogs(), &dialogs);
+}
+
 // The whole round of a user's work: import, see the overlap, drag a block apart, export,
 // save, start over and open the project again from the recent list.
 TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
