@@ -6,6 +6,7 @@
 #include "StringTable.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <filesystem>
@@ -35,6 +36,15 @@ CKorvexApp::~CKorvexApp() {
 bool CKorvexApp::InitInstance() {
     LoadRecentFiles();
 
+    // The first argument that is not an option names a project to open. A relative path
+    // means the directory the program was started in, so it is completed before the
+    // remembered directory is entered.
+    QString project;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size() && project.isEmpty(); ++i)
+        if (!arguments[i].startsWith('-'))
+            project = QFileInfo(arguments[i]).absoluteFilePath();
+
     const QString dir = QSettings().value(kDirKey).toString();
     // A directory that is gone simply leaves us where we were started.
     if (!dir.isEmpty())
@@ -53,12 +63,6 @@ bool CKorvexApp::InitInstance() {
     m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
     m_entryDialogsInstalled.emplace(*m_entryDialogs);
 
-    // The first argument that is not an option names a project to open.
-    QString project;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size() && project.isEmpty(); ++i)
-        if (!arguments[i].startsWith('-'))
-            project = arguments[i];
     const bool started =
         project.isEmpty() ? session.NewProject() : session.OpenProjectFile(project.toStdString());
     if (!started)
@@ -121,8 +125,6 @@ void CKorvexApp::OpenRecentFile(size_t index) {
         m_recentFiles.Remove(index);
         SaveRecentFiles();
         m_frame->SetRecentFiles(m_recentFiles.Files());
-        m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
-        m_entryDialogsInstalled.emplace(*m_entryDialogs);
     }
 }
 
@@ -137,8 +139,6 @@ void CKorvexApp::NoteRecentFile() {
     m_recentFiles.Add(path);
     SaveRecentFiles();
     m_frame->SetRecentFiles(m_recentFiles.Files());
-    m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
-    m_entryDialogsInstalled.emplace(*m_entryDialogs);
 }
 
 void CKorvexApp::LoadRecentFiles() {

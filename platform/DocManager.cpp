@@ -6,6 +6,8 @@
 #include "StringTable.h"
 #include "UserServices.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -20,6 +22,14 @@ std::string DefaultSaveName(const CDocument& document) {
     if (name.find('.') == std::string::npos)
         name += std::string(".") + kProjectExtension;
     return name;
+}
+
+// The document keeps the full path: the choosers move the working directory, and Save and
+// the recent-file list must still find the file a relative path once named.
+std::string FullPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error || path.empty() ? path : full.lexically_normal().string();
 }
 
 } // namespace
@@ -43,9 +53,10 @@ bool CDocManager::FileOpen() {
     return OpenDocumentFile(paths.front());
 }
 
-bool CDocManager::OpenDocumentFile(const std::string& path) {
+bool CDocManager::OpenDocumentFile(const std::string& given) {
     if (!SaveModified())
         return false;
+    const std::string path = FullPath(given);
     if (!m_document.OnOpenDocument(path)) {
         // Whatever was read before the failure is dropped: the user is left with an empty,
         // untitled project, and the views must forget every entry they showed.

@@ -39,6 +39,8 @@ int CQtMessageBox::Show(unsigned, const std::string& text, MsgIcon icon, MsgButt
     const QString title = QString::fromUtf8(LoadString(AFX_IDS_APP_TITLE));
     QMessageBox box(BoxIcon(icon), title, QString::fromStdString(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    // Texts name files, and a file name such as "a<b>.tim" must not be taken for markup.
+    box.setTextFormat(Qt::PlainText);
     if (buttons == MsgButtons::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);

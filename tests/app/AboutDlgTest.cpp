@@ -26,11 +26,17 @@ TEST_F(AboutDlgTest, ShowsTheVersionIconAndOkLaidOutInDialogUnits) {
     EXPECT_EQ(about.size(), QSize(x(217), y(55)));
 
     QLabel* version = nullptr;
+    QLabel* notice = nullptr;
     for (QLabel* label : about.findChildren<QLabel*>())
         if (label->text() == "Korvex Version Alpha-4.1")
             version = label;
+        else if (!label->text().isEmpty())
+            notice = label;
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->geometry(), QRect(x(40), y(10), x(119), y(8)));
+    // The authorship notice on the line below.
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->geometry(), QRect(x(40), y(25), x(119), y(8)));
 
     auto* icon = about.findChild<QLabel*>("icon");
     ASSERT_NE(icon, nullptr);

@@ -84,6 +84,16 @@ TEST_F(KorvexAppTest, DirectoryThenCurrentIsStoredAtExit) {
     EXPECT_EQ(StoredDir().toStdString(), (m_work.Path() / "picked").string());
 }
 
+TEST_F(KorvexAppTest, DirectoryThatCannotBeTakenAtExitLeavesTheStoredOne) {
+    StoreDir("/kept/from/before");
+    auto app = Start();
+    std::filesystem::create_directory(m_work.Path() / "removed");
+    std::filesystem::current_path(m_work.Path() / "removed");
+    std::filesystem::remove(m_work.Path() / "removed");
+    app->ExitInstance(0);
+    EXPECT_EQ(StoredDir(), "/kept/from/before");
+}
+
 TEST_F(KorvexAppTest, ProjectOnTheCommandLineIsOpenedInsteadOfANewOne) {
     auto app = Start({"/projects/demo.kpj"});
     ASSERT_TRUE(m_started);

@@ -9,6 +9,7 @@
 #include "ResourceIds.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -147,6 +148,46 @@ TEST_F(KorvexSessionTest, CommandLineProjectOpensAndSetsTheCaption) {
     EXPECT_FALSE(Enabled(ID_FILE_EXPORT_ALL));
 }
 
+TEST_F(KorvexSessionTest, RelativeProjectOnTheCommandLineIsTakenFromTheStartDirectory) {
+    const std::string tim = WriteTimFile(m_dir, "face.tim", Tim4At(320, 0));
+    const std::string project = WriteProject("layout.kpj", {tim});
+    std::filesystem::create_directory(m_dir.Path() / "elsewhere");
+    QSettings("Ulmaren", "korvex").setValue("System/Dir", QString::fromStdString(m_dir.File("elsewhere")));
+    std::filesystem::current_path(m_dir.Path());
+    ASSERT_TRUE(Start({"./layout.kpj"}));
+    EXPECT_EQ(Doc().m_timList.size(), 1u);
+    // The path is kept whole: Save and the recent list must not depend on the working
+    // directory, which the choosers move.
+    EXPECT_EQ(Doc().GetPathName(), project);
+    EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{project});
+}
+
+TEST_F(KorvexSessionTest, EditAcceleratorsChangeNothingFromEitherPane) {
+    const std::string tim = WriteTimFile(m_dir, "face.tim", Tim4At(320, 0));
+    ASSERT_TRUE(Start({WriteProject("layout.kpj", {tim})}));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    Doc().AddToSelection(&Doc().m_timList.front());
+    QApplication::clipboard()->clear();
+    for (int row : {0, 1}) {
+        QWidget* pane = Frame().Pane(row);
+        pane->setFocus();
+        for (const auto& [key, modifiers] :
+             std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{{Qt::Key_C, Qt::ControlModifier},
+                                                                    {Qt::Key_Insert, Qt::ControlModifier},
+                                                                    {Qt::Key_X, Qt::ControlModifier},
+                                                                    {Qt::Key_Delete, Qt::ShiftModifier},
+                                                                    {Qt::Key_V, Qt::ControlModifier},
+                                                                    {Qt::Key_Insert, Qt::ShiftModifier},
+                                                                    {Qt::Key_Z, Qt::ControlModifier},
+                                                                    {Qt::Key_Backspace, Qt::AltModifier}})
+            QTest::keyClick(pane, key, modifiers);
+        EXPECT_EQ(Doc().m_timList.size(), 1u) << row;
+        EXPECT_EQ(Doc().m_timList.front().pixX, 320) << row;
+        EXPECT_FALSE(Doc().IsModified()) << row;
+        EXPECT_TRUE(QApplication::clipboard()->text().isEmpty()) << row;
+    }
+}
+
 TEST_F(KorvexSessionTest, CommandLineProjectThatCannotBeOpenedEndsTheStart) {
     EXPECT_FALSE(Start({m_dir.File("missing.kpj")}));
     EXPECT_FALSE(m_messages->ids.empty());
@@ -193,6 +234,16 @@ TEST_F(KorvexSessionTest, SaveAsNamesTheProjectAndAddsItToTheRecentList) {
     EXPECT_EQ(Frame().windowTitle(), "saved.kpj - Korvex");
     EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{target});
     EXPECT_EQ(Frame().CommandAction(ID_FILE_MRU_FILE1)->text(), QString::fromStdString("&1 " + target));
+}
+
+TEST_F(KorvexSessionTest, EntryDialogsInstalledLaterStayWhenTheRecentListChanges) {
+    ASSERT_TRUE(Start());
+    CScriptedEntryDialogs dialogs;
+    m_services->saveAnswers = {m_dir.File("saved.kpj")};
+    m_messages->answers = {IDNO};
+    Frame().CommandAction(ID_FILE_SAVE_AS)->trigger();
+    ASSERT_EQ(m_app->RecentFiles().Files().size(), 1u);
+    EXPECT_EQ(&CurrentEntryDialogs(), &dialogs);
 }
 
 // The whole round of a user's work: import, see the overlap, drag a block apart, export,

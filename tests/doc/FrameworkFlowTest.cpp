@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class FrameworkFlowTest : public ::testing::Test {
@@ -156,6 +158,26 @@ TEST_F(FrameworkFlowTest, SaveUsesThePathAndSaveAsTakesTheNewName) {
     EXPECT_EQ(views.doc.GetPathName(), copy);
     EXPECT_EQ(views.doc.GetTitle(), "copy.kpj");
     EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(project));
+}
+
+TEST_F(FrameworkFlowTest, ProjectOpenedByARelativePathIsSavedWhereItCameFrom) {
+    const std::string project = dir.File("p.kpj");
+    MakeModifiedProject(project);
+    views.doc.SetModifiedFlag(false);
+    const std::filesystem::path startDir = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    ASSERT_TRUE(manager.OpenDocumentFile("./p.kpj"));
+    EXPECT_EQ(views.doc.GetPathName(), project);
+    EXPECT_EQ(views.doc.GetTitle(), "p.kpj");
+
+    // A chooser has since moved the working directory elsewhere.
+    std::filesystem::create_directory(dir.Path() / "other");
+    std::filesystem::current_path(dir.Path() / "other");
+    messages.answers = {IDNO};
+    const bool saved = manager.FileSave();
+    std::filesystem::current_path(startDir);
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "other" / "p.kpj"));
 }
 
 TEST_F(FrameworkFlowTest, ExitAsksOnlyWhenModified) {

@@ -117,6 +117,74 @@ TEST(StatusBarResources, MessagePaneThenKanaCapsNumScroll) {
                                      ID_INDICATOR_SCRL}));
 }
 
+// The prompts and tooltips of the commands, the framework's texts and the key indicators,
+// character for character.
+TEST(StringTableResources, CommandAndFrameworkTextsAreQuotedExactly) {
+    struct {
+        unsigned first, last;
+        std::string_view text;
+    } cases[] = {
+        {ID_FILE_IMPORT, ID_FILE_IMPORT, "TIM/BMP ファイルをインポートする\nｲﾝﾎﾟｰﾄ"},
+        {ID_FILE_EXPORT, ID_FILE_EXPORT, "TIM/BMP ファイルをエクスポートする\nｴｸｽﾎﾟｰﾄ"},
+        {ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_HALF, "マップ表示を 1/2 倍にする"},
+        {ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_1, "マップ表示を等倍にする"},
+        {ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_2, "マップ表示を2倍にする"},
+        {ID_VIEW_ZOOM_4, ID_VIEW_ZOOM_4, "マップ表示を4倍にする"},
+        {ID_FILE_EXPORT_ALL, ID_FILE_EXPORT_ALL,
+         "すべてのファイルをTIM形式でエクスポートする\nすべてTIMにｴｸｽﾎﾟｰﾄ"},
+        {ID_EDIT_DELETE_TIM, ID_EDIT_DELETE_TIM, "選択したTIM/BMPを削除する"},
+        {ID_EDIT_REPOSITION, ID_EDIT_REPOSITION, "選択した TIM のプロパティを編集する"},
+        {ID_EDIT_PALETTE, ID_EDIT_PALETTE, "パレットを編集する"},
+        {AFX_IDS_APP_TITLE, AFX_IDS_APP_TITLE, "korvex"},
+        {AFX_IDS_IDLEMESSAGE, AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
+        {ID_FILE_NEW, ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},
+        {ID_FILE_OPEN, ID_FILE_OPEN, "既存のﾌｧｲﾙを開く\n開く"},
+        {ID_FILE_CLOSE, ID_FILE_CLOSE, "作業中のﾌｧｲﾙを閉じる\n閉じる"},
+        {ID_FILE_SAVE, ID_FILE_SAVE, "作業中のﾌｧｲﾙを保存\n保存"},
+        {ID_FILE_SAVE_AS, ID_FILE_SAVE_AS, "作業中のﾌｧｲﾙに名前を付けて保存\n名前をつけて保存"},
+        {ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, "指定のﾌｧｲﾙを開く"},
+        {ID_EDIT_CLEAR, ID_EDIT_CLEAR, "選択範囲を消去\n消去"},
+        {ID_EDIT_CLEAR_ALL, ID_EDIT_CLEAR_ALL, "すべて消去\nすべて消去"},
+        {ID_EDIT_COPY, ID_EDIT_COPY, "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\nｺﾋﾟ-"},
+        {ID_EDIT_CUT, ID_EDIT_CUT, "選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\n切り取り"},
+        {ID_EDIT_FIND, ID_EDIT_FIND, "指定した文字列の検索\n検索"},
+        {ID_EDIT_PASTE, ID_EDIT_PASTE, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を貼り付け\n貼り付け"},
+        {ID_EDIT_REPEAT, ID_EDIT_REPEAT, "直前に行った動作を繰り返す\nﾘﾋﾟｰﾄ"},
+        {ID_EDIT_REPLACE, ID_EDIT_REPLACE, "指定した文字列を他の文字列で置換\n置換"},
+        {ID_EDIT_SELECT_ALL, ID_EDIT_SELECT_ALL, "ﾌｧｲﾙ全体を選択\nすべて選択"},
+        {ID_EDIT_UNDO, ID_EDIT_UNDO, "直前に行った動作を元に戻す\n元に戻す"},
+        {ID_EDIT_REDO, ID_EDIT_REDO, "直前に行った動作を繰り返す\nやり直し"},
+        {ID_WINDOW_SPLIT, ID_WINDOW_SPLIT, "作業中のｳｨﾝﾄﾞｳを分割\n分割"},
+        {ID_APP_ABOUT, ID_APP_ABOUT, "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示\nﾊﾞｰｼﾞｮﾝ情報"},
+        {ID_APP_EXIT, ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示\n終了"},
+        {ID_NEXT_PANE, ID_NEXT_PANE, "次のｳｨﾝﾄﾞｳに切り替える\n次ﾍﾟｰｼﾞ"},
+        {ID_PREV_PANE, ID_PREV_PANE, "前のｳｨﾝﾄﾞｳに切り替える\n前ﾍﾟｰｼﾞ"},
+        {ID_INDICATOR_EXT, ID_INDICATOR_EXT, "EXT"},
+        {ID_INDICATOR_CAPS, ID_INDICATOR_CAPS, "CAP"},
+        {ID_INDICATOR_NUM, ID_INDICATOR_NUM, "NUM"},
+        {ID_INDICATOR_SCRL, ID_INDICATOR_SCRL, "SCRL"},
+        {ID_INDICATOR_OVR, ID_INDICATOR_OVR, "上書"},
+        {ID_INDICATOR_REC, ID_INDICATOR_REC, "記録"},
+        {ID_INDICATOR_KANA, ID_INDICATOR_KANA, "ｶﾅ"},
+        {ID_VIEW_TOOLBAR, ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰの表示/非表示\nﾂｰﾙ ﾊﾞｰの表示/非表示"},
+        {ID_VIEW_STATUS_BAR, ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示/非表示"},
+        {61184, 61184, "ｳｨﾝﾄﾞｳのｻｲｽﾞを変更"},
+        {61185, 61185, "ｳｨﾝﾄﾞｳの位置を変更"},
+        {61186, 61186, "ｳｨﾝﾄﾞｳをｱｲｺﾝ化する"},
+        {61187, 61187, "ｳｨﾝﾄﾞｳを最大表示にする"},
+        {61188, 61188, "次のｳｨﾝﾄﾞｳに切り替える"},
+        {61189, 61189, "前のｳｨﾝﾄﾞｳに切り替える"},
+        {61190, 61190, "作業中のｳｨﾝﾄﾞｳを閉じ、変更したﾌｧｲﾙの保存を指示"},
+        {61202, 61202, "ｳｨﾝﾄﾞｳを通常のｻｲｽﾞに戻す"},
+        {61203, 61203, "ｱﾌﾟﾘｹｰｼｮﾝの切り替え"},
+    };
+    for (const auto& c : cases)
+        for (unsigned id = c.first; id <= c.last; ++id)
+            EXPECT_EQ(LoadString(id), c.text) << id;
+    EXPECT_EQ(LoadString(IDR_MAINFRAME),
+              "Korvex\n\nKorvex\nKorvex Project File (*.kpj)\n.kpj\nKorvex.Document\nKorvex Document");
+}
+
 TEST(ListIconResources, GreenDiscAndCrossedRedSquareOnWhite) {
     const CPixelArt& art = ListIconsBitmap();
     ASSERT_EQ(art.width, 2 * kListIconSize);

@@ -61,6 +61,17 @@ TEST_F(QtPlatformTest, WarningHasTheApplicationTitleAndOneOkButton) {
     EXPECT_EQ(result, IDOK);
 }
 
+TEST_F(QtPlatformTest, FileNamesInAMessageAreShownAsTheyAre) {
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        box->accept();
+    });
+    CQtMessageBox().Show(IDS_OPEN_FAILED, "The project could not be opened (/p/<b>x</b>.kpj).",
+                         MsgIcon::Warning, MsgButtons::Ok);
+}
+
 TEST_F(QtPlatformTest, QuestionAnswersYesNoOrCancel) {
     const std::pair<QMessageBox::StandardButton, int> cases[] = {
         {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
