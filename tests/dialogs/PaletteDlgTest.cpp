@@ -27,7 +27,9 @@ QPoint At(int x, int y) {
 class PaletteDlgTest : public ::testing::Test {
 protected:
     void Open(const CTimSpec& spec, const std::function<void(CPaletteDlg&)>& beforeShow = {}) {
-        m_loaded = std::make_unique<CLoadedEntry>(spec, "palette image.tim");
+        // The name holds Qt's placeholder for a window's modified mark, which the caption must
+        // show as it is.
+        m_loaded = std::make_unique<CLoadedEntry>(spec, "palette [*] image.tim");
         m_dialog = std::make_unique<CPaletteDlg>(m_chooser);
         m_dialog->m_pEntry = &Entry();
         if (beforeShow)
@@ -81,7 +83,7 @@ CTimSpec WithStp(CTimSpec spec, std::initializer_list<int> entries) {
 
 TEST_F(PaletteDlgTest, OpensWithEntryZeroSelectedAndThePathAsCaption) {
     Open(WithStp(FourBitSpec(), {0}));
-    EXPECT_EQ(Dialog().windowTitle().toStdString(), Entry().path);
+    EXPECT_EQ(Dialog().windowHandle()->title().toStdString(), Entry().path);
     EXPECT_EQ(Dialog().m_nSelected, 0);
     EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED), "0");
     EXPECT_TRUE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
