@@ -13,6 +13,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// Qt reads "[*]" in a window title as the place of the modified mark and leaves it out;
+// doubled, it shows as written.
+QString LiteralCaption(const std::string& text) {
+    return QString::fromStdString(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+} // namespace
+
 CPaletteDlg::CPaletteDlg(IColourChooser& colourChooser, QWidget* parent)
     : CTemplateDialog(g_paletteTemplate, parent), m_colourChooser(colourChooser) {
     connect(Button(IDC_PAL_TRANSPARENT), &QAbstractButton::clicked, this, &CPaletteDlg::OnTransparent);
@@ -24,7 +34,7 @@ CPaletteDlg::~CPaletteDlg() = default;
 
 bool CPaletteDlg::OnInitDialog() {
     CTemplateDialog::OnInitDialog();
-    setWindowTitle(QString::fromStdString(m_pEntry->path));
+    setWindowTitle(LiteralCaption(m_pEntry->path));
     if (EditsClut()) {
         if (SelectedStp())
             CheckDlgButton(IDC_PAL_TRANSPARENT, true);

@@ -27,7 +27,9 @@ QPoint At(int x, int y) {
 class PaletteDlgTest : public ::testing::Test {
 protected:
     void Open(const CTimSpec& spec, const std::function<void(CPaletteDlg&)>& beforeShow = {}) {
-        m_loaded = std::make_unique<CLoadedEntry>(spec, "palette image.tim");
+        // The name holds Qt's placeholder for a window's modified mark, which the caption must
+        // show as it is.
+        m_loaded = std::make_unique<CLoadedEntry>(spec, "palette [*] image.tim");
         m_dialog = std::make_unique<CPaletteDlg>(m_chooser);
         m_dialog->m_pEntry = &Entry();
         if (beforeShow)
@@ -59,6 +61,11 @@ protected:
         return At((c.left + c.right) / 2, (c.top + c.bottom) / 2);
     }
 
+    // Marks a pixel of the entry's display bitmap: only a rebuild of the bitmaps paints it over.
+    void MarkDisplayBitmap() { Entry().pImageBitmap->SetPixel(0, 0, kMark); }
+    bool DisplayBitmapRebuilt() { return Entry().pImageBitmap->Pixel(0, 0) != kMark; }
+    static constexpr uint32_t kMark = RgbPixel(1, 2, 3); // no test palette holds it
+
     // Forces the grid placeholder's client area to w x h pixels.
     static void SetGridSize(CPaletteDlg& dialog, int w, int h) {
         QWidget* grid = dialog.GetDlgItem(IDC_PAL_GRID);
@@ -81,7 +88,7 @@ CTimSpec WithStp(CTimSpec spec, std::initializer_list<int> entries) {
 
 TEST_F(PaletteDlgTest, OpensWithEntryZeroSelectedAndThePathAsCaption) {
     Open(WithStp(FourBitSpec(), {0}));
-    EXPECT_EQ(Dialog().windowTitle().toStdString(), Entry().path);
+    EXPECT_EQ(Dialog().windowHandle()->title().toStdString(), Entry().path);
     EXPECT_EQ(Dialog().m_nSelected, 0);
     EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED), "0");
     EXPECT_TRUE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
@@ -104,6 +111,23 @@ TEST_F(PaletteDlgTest, LaysTheTemplateOut) {
     const QRect frame = Dialog().GetDlgItem(IDC_PAL_PREVIEW)->geometry();
     EXPECT_EQ(frame, units.ToPixels(4, 4, 211, 220));
     EXPECT_TRUE(frame.contains(QRect(p.left, p.top, p.Width(), p.Height())));
+}
+
+TEST_F(PaletteDlgTest, OpensInTheCheckBoxAndTabsThroughTheTemplateOrder) {
+    Open(FourBitSpec());
+    Dialog().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog()));
+    EXPECT_EQ(QApplication::focusWidget(), Dialog().GetDlgItem(IDC_PAL_TRANSPARENT));
+    const int order[] = {IDC_PAL_REVERSE_ALL, IDOK, IDC_PAL_EDIT_COLOUR, IDC_PAL_TRANSPARENT};
+    for (int id : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Dialog().GetDlgItem(id)) << id;
+    }
+    // Return from the check box is the default button's.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_EQ(Dialog().result(), IDOK);
+    EXPECT_FALSE(Dialog().m_bChanged);
 }
 
 TEST_F(PaletteDlgTest, PreviewIsTheWholePictureStretchedIntoTheFrame) {
@@ -212,7 +236,7 @@ TEST_F(PaletteDlgTest, SelectionMarkerIsTheDiagonalsJoinedByTheSideEdges) {
 
 TEST_F(PaletteDlgTest, RightClickFlipsThatCellsStpBitAndLeavesTheSelection) {
     Open(WithStp(FourBitSpec(), {0}));
-    const CRgbBitmap* bitmapBefore = Entry().pImageBitmap;
+    MarkDisplayBitmap();
     const uint32_t cellColour = ColourOf(Entry().pPalette[3]);
     EXPECT_EQ(Paint().Pixel(Centre(3).x(), Centre(3).y()), cellColour);
 
@@ -224,7 +248,7 @@ TEST_F(PaletteDlgTest, RightClickFlipsThatCellsStpBitAndLeavesTheSelection) {
     EXPECT_TRUE(Dialog().m_bChanged);
     EXPECT_EQ(Paint().Pixel(Centre(3).x(), Centre(3).y()), Xored(cellColour));
     // The STP bit is not part of the picture: the display bitmaps are not rebuilt.
-    EXPECT_EQ(Entry().pImageBitmap, bitmapBefore);
+    EXPECT_FALSE(DisplayBitmapRebuilt());
 
     // On the selected cell the check box follows.
     Click(Centre(0), Qt::RightButton);
@@ -237,22 +261,35 @@ TEST_F(PaletteDlgTest, RightClickFlipsThatCellsStpBitAndLeavesTheSelection) {
 }
 
 TEST_F(PaletteDlgTest, StpMarkerIsHalfACellInvertedAtTheCentre) {
-    Open(WithStp(EightBitSpec(), {34}));
-    const CRgbBitmap& picture = Paint();
-    const CRect c = Dialog().GetCellRect(34);
-    const int w = Dialog().GetGridRect().Width();
-    const int left = (c.left + c.right) / 2 - w / 64;
-    const int top = (c.top + c.bottom) / 2 - w / 64;
-    const uint32_t fill = ColourOf(Entry().pPalette[34]);
-    EXPECT_EQ(picture.Pixel(left, top), Xored(fill));
-    EXPECT_EQ(picture.Pixel(left + w / 32 - 1, top + w / 32 - 1), Xored(fill));
-    EXPECT_EQ(picture.Pixel(left - 1, top), fill);
-    EXPECT_EQ(picture.Pixel(left + w / 32, top + w / 32), fill);
+    struct Case {
+        CTimSpec spec;
+        int cell;
+        int cellsPerRow;
+    };
+    const Case cases[] = {{WithStp(FourBitSpec(), {10}), 10, 8}, {WithStp(EightBitSpec(), {34}), 34, 16}};
+    for (const Case& c : cases) {
+        Open(c.spec);
+        const CRgbBitmap& picture = Paint();
+        const CRect cell = Dialog().GetCellRect(c.cell);
+        const int w = Dialog().GetGridRect().Width();
+        // Sized from the grid width: half a cell wide.
+        const int offset = w / (4 * c.cellsPerRow);
+        const int side = w / (2 * c.cellsPerRow);
+        const int left = (cell.left + cell.right) / 2 - offset;
+        const int top = (cell.top + cell.bottom) / 2 - offset;
+        const uint32_t fill = ColourOf(Entry().pPalette[c.cell]);
+        EXPECT_EQ(picture.Pixel(left, top), Xored(fill)) << c.cell;
+        EXPECT_EQ(picture.Pixel(left + side - 1, top + side - 1), Xored(fill)) << c.cell;
+        EXPECT_EQ(picture.Pixel(left - 1, top), fill) << c.cell;
+        EXPECT_EQ(picture.Pixel(left, top - 1), fill) << c.cell;
+        EXPECT_EQ(picture.Pixel(left + side, top + side), fill) << c.cell;
+    }
 }
 
 TEST_F(PaletteDlgTest, TransparentCheckBoxFlipsTheSelectedEntry) {
     Open(FourBitSpec());
     Click(Centre(6));
+    MarkDisplayBitmap();
     ClickButton(IDC_PAL_TRANSPARENT);
     EXPECT_EQ(Entry().pClut[6] & kStpBit, kStpBit);
     EXPECT_TRUE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
@@ -260,6 +297,7 @@ TEST_F(PaletteDlgTest, TransparentCheckBoxFlipsTheSelectedEntry) {
     QTest::keyClick(Dialog().GetDlgItem(IDC_PAL_TRANSPARENT), Qt::Key_Space);
     EXPECT_EQ(Entry().pClut[6] & kStpBit, 0);
     EXPECT_FALSE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
+    EXPECT_FALSE(DisplayBitmapRebuilt());
 }
 
 TEST_F(PaletteDlgTest, ReverseAllTwiceRestoresEveryStpBit) {
@@ -267,7 +305,7 @@ TEST_F(PaletteDlgTest, ReverseAllTwiceRestoresEveryStpBit) {
          {WithStp(FourBitSpec(), {0, 4, 15}), WithStp(EightBitSpec(), {0, 100, 255})}) {
         Open(spec);
         const std::vector<uint16_t> before(Entry().pClut, Entry().pClut + spec.clut.size());
-        const CRgbBitmap* bitmapBefore = Entry().pImageBitmap;
+        MarkDisplayBitmap();
         ClickButton(IDC_PAL_REVERSE_ALL);
         for (size_t k = 0; k < before.size(); ++k)
             EXPECT_EQ(Entry().pClut[k], before[k] ^ kStpBit) << k;
@@ -277,7 +315,7 @@ TEST_F(PaletteDlgTest, ReverseAllTwiceRestoresEveryStpBit) {
         EXPECT_EQ(std::vector<uint16_t>(Entry().pClut, Entry().pClut + before.size()), before);
         EXPECT_TRUE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
         EXPECT_TRUE(Dialog().m_bChanged);
-        EXPECT_EQ(Entry().pImageBitmap, bitmapBefore);
+        EXPECT_FALSE(DisplayBitmapRebuilt());
     }
 }
 
@@ -392,6 +430,7 @@ TEST_F(PaletteDlgTest, FifteenBitEntryShowsThePreviewAndNothingElseDoesAnything)
         for (int x = g.left; x < g.right; x += 5)
             ASSERT_EQ(picture.Pixel(x, y), Background()) << x << "," << y;
 
+    MarkDisplayBitmap();
     m_chooser.answers.push_back(QColor(1, 2, 3));
     Click(At(g.left + 5, g.top + 5));
     Click(At(g.left + 5, g.top + 5), Qt::RightButton);
@@ -407,7 +446,7 @@ TEST_F(PaletteDlgTest, FifteenBitEntryShowsThePreviewAndNothingElseDoesAnything)
     EXPECT_EQ(Dialog().m_nSelected, 0);
     EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED), "Static");
     EXPECT_FALSE(Dialog().m_bChanged);
-    EXPECT_EQ(Entry().pImageBitmap, bitmap);
+    EXPECT_FALSE(DisplayBitmapRebuilt());
 }
 
 TEST_F(PaletteDlgTest, EscapeClosesAndKeepsTheChanges) {

@@ -199,6 +199,8 @@ TEST(TimInfoDlg, OpensInPixelDxAndTabsThroughTheTemplateOrder) {
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_INFO_PIX_DX));
+        // With its text selected, so that typing replaces it.
+        EXPECT_EQ(Edit(dialog, IDC_INFO_PIX_DX)->selectedText(), QString::number(c.spec.pixX));
         for (int id : c.order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(id)) << id;
