@@ -4,6 +4,7 @@
 #include "AppIcon.h"
 #include "ArtImage.h"
 #include "Indicators.h"
+#include "LiteralCaption.h"
 #include "MenuCommands.h"
 #include "Menus.h"
 #include "ResourceIds.h"
@@ -286,7 +287,7 @@ void CMainFrame::UpdateCommandUI() {
                 action->setChecked(*checked);
     }
     const QString title =
-        m_title ? QString("%1 - %2").arg(QString::fromStdString(m_title()), WindowTitle()) : WindowTitle();
+        m_title ? QString("%1 - %2").arg(LiteralCaption(m_title()), WindowTitle()) : WindowTitle();
     if (title != windowTitle())
         setWindowTitle(title);
 }

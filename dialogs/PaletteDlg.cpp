@@ -3,6 +3,7 @@
 #include "ColourChooser.h"
 #include "DeviceContext.h"
 #include "DialogTemplates.h"
+#include "LiteralCaption.h"
 #include "ResourceIds.h"
 #include "RgbBitmap.h"
 #include "TimEntry.h"
@@ -12,16 +13,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-
-// Qt reads "[*]" in a window title as the place of the modified mark and leaves it out;
-// doubled, it shows as written.
-QString LiteralCaption(const std::string& text) {
-    return QString::fromStdString(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-}
-
-} // namespace
 
 CPaletteDlg::CPaletteDlg(IColourChooser& colourChooser, QWidget* parent)
     : CTemplateDialog(g_paletteTemplate, parent), m_colourChooser(colourChooser) {

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -262,6 +263,13 @@ TEST_F(MainFrameTest, CaptionIsTheProjectTitleThenKorvex) {
     m_session.title = "demo.kpj";
     RunEventLoopUntilIdle();
     EXPECT_EQ(frame.windowTitle(), "demo.kpj - Korvex");
+
+    // What the window shows, where Qt would drop a "[*]" of the name.
+    m_session.title = "art[*].kpj";
+    frame.show();
+    RunEventLoopUntilIdle();
+    ASSERT_NE(frame.windowHandle(), nullptr);
+    EXPECT_EQ(frame.windowHandle()->title(), "art[*].kpj - Korvex");
 }
 
 TEST_F(MainFrameTest, TopPaneTakesOneFifthOfTheClientHeightAtCreation) {
