@@ -5,11 +5,9 @@
 #include "BenchImages.h"
 #include "BenchSupport.h"
 #include "MapPainter.h"
+#include "VramBlock.h"
 
 namespace {
-
-constexpr int kVramWidth = 1024;
-constexpr int kVramHeight = 512;
 
 std::unique_ptr<CRgbBitmap> Picture(int zoomIndex) {
     return CRgbBitmap::Create(Scaled(kVramWidth, zoomIndex), Scaled(kVramHeight, zoomIndex));

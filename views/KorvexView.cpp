@@ -6,6 +6,7 @@
 #include "QtVirtualKey.h"
 #include "ResourceIds.h"
 #include "TimEntry.h"
+#include "VramBlock.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int kVramWidth = 1024;
-constexpr int kVramHeight = 512;
 // Windows' key-message flag for a key that was already down: an auto-repeat.
 constexpr unsigned kKeyWasDown = 0x4000;
 
@@ -328,30 +327,10 @@ void CKorvexView::OnLButtonUp(CPoint point) {
         // every entry lands where the pointer puts the grabbed corner.
         int nx = ((point.x + scroll.x + m_grabOffset.x) / 8) * 16 / z;
         int ny = ((point.y + scroll.y + m_grabOffset.y) * 2) / z;
-        if (m_dragPart == PART_PIXELS) {
-            if (nx + entry->pixW >= kVramWidth)
-                nx = ((kVramWidth - entry->pixW) / 8) * 8;
-            if (ny + entry->pixH >= kVramHeight)
-                ny = kVramHeight - entry->pixH;
-            nx = std::max(nx, 0);
-            ny = std::max(ny, 0);
-            InvalidateBlock(entry->pixX, entry->pixY, entry->pixW, entry->pixH);
-            entry->pixX = static_cast<uint16_t>(nx);
-            entry->pixY = static_cast<uint16_t>(ny);
-            InvalidateBlock(entry->pixX, entry->pixY, entry->pixW, entry->pixH);
-        } else {
-            nx = (nx / 16) * 16;
-            if (nx + entry->clutW >= kVramWidth)
-                nx = ((kVramWidth - entry->clutW) / 16) * 16;
-            if (ny + entry->clutH >= kVramHeight)
-                ny = kVramHeight - entry->clutH;
-            nx = std::max(nx, 0);
-            ny = std::max(ny, 0);
-            InvalidateBlock(entry->clutX, entry->clutY, entry->clutW, entry->clutH);
-            entry->clutX = static_cast<uint16_t>(nx);
-            entry->clutY = static_cast<uint16_t>(ny);
-            InvalidateBlock(entry->clutX, entry->clutY, entry->clutW, entry->clutH);
-        }
+        const CVramBlock block = m_dragPart == PART_PIXELS ? PixelBlock(*entry) : ClutBlock(*entry);
+        InvalidateBlock(block.x, block.y, block.width, block.height);
+        DropBlock(block, nx, ny);
+        InvalidateBlock(block.x, block.y, block.width, block.height);
     }
     m_dragging = 0;
     doc->SetModifiedFlag(true);

@@ -1,11 +1,11 @@
 #include "MapPainter.h"
 
+#include "VramBlock.h"
+
 #include <algorithm>
 
 namespace {
 
-constexpr int kVramWidth = 1024;
-constexpr int kVramHeight = 512;
 constexpr int kGridStep = 8;
 // Bytes of picture painted at a time by DrawBackground.
 constexpr int kBandBytes = 128 * 1024;

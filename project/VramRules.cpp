@@ -59,7 +59,7 @@ std::vector<CVramFinding> CheckVramRules(const std::list<CTimEntry>& entries,
         if (e.HasClut()) {
             const CRect clut = ClutRect(e);
             CheckBlock(e, "clut", clut, reserved, findings);
-            if (e.clutX % 16 != 0)
+            if (e.clutX % kClutStep != 0)
                 findings.push_back({&e, "clut", "clut-x-align",
                                     "the CLUT's X " + std::to_string(e.clutX) +
                                         " is not a multiple of 16 (the console drops the low four bits)"});

@@ -2,6 +2,7 @@
 
 #include "Geometry.h"
 #include "TimEntry.h"
+#include "VramBlock.h"
 
 #include <list>
 #include <string>
@@ -9,8 +10,6 @@
 
 // The console's texture rules, checked for a whole layout so a build can stop on a
 // layout the hardware cannot use.
-constexpr int kVramWidth = 1024;
-constexpr int kVramHeight = 512;
 
 struct CVramFinding {
     const CTimEntry* entry = nullptr;

@@ -1,0 +1,68 @@
+#include "VramBlock.h"
+
+#include "VirtualKeys.h"
+
+#include <algorithm>
+
+namespace {
+
+// The keyboard keeps a block one short of the VRAM size on the right and at the bottom.
+constexpr int kNudgeRightLimit = kVramWidth - 1;
+constexpr int kNudgeBottomLimit = kVramHeight - 1;
+
+} // namespace
+
+CVramBlock PixelBlock(CTimEntry& entry) {
+    return {entry.pixX, entry.pixY, entry.pixW, entry.pixH, kPixelStep, false};
+}
+
+CVramBlock ClutBlock(CTimEntry& entry) {
+    return {entry.clutX, entry.clutY, entry.clutW, entry.clutH, kClutStep, true};
+}
+
+bool NudgeBlock(unsigned vk, CVramBlock block) {
+    const int x = block.x;
+    const int y = block.y;
+    switch (vk) {
+    case VK_LEFT: {
+        int q = x / block.step;
+        if (q > 0)
+            --q;
+        block.x = static_cast<uint16_t>(q * block.step);
+        return true;
+    }
+    case VK_RIGHT: {
+        int q = x / block.step;
+        if (x + block.width < kNudgeRightLimit)
+            ++q;
+        block.x = static_cast<uint16_t>(q * block.step);
+        return true;
+    }
+    case VK_UP:
+        if (y > 0) {
+            block.y = static_cast<uint16_t>(y - 1);
+            return true;
+        }
+        return false;
+    case VK_DOWN:
+        if (y + block.height < kNudgeBottomLimit) {
+            block.y = static_cast<uint16_t>(y + 1);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void DropBlock(CVramBlock block, int x, int y) {
+    if (block.snapsOnDrop)
+        x = (x / block.step) * block.step;
+    // Equality counts: a block ending exactly on the last column is recomputed too.
+    if (x + block.width >= kVramWidth)
+        x = ((kVramWidth - block.width) / block.step) * block.step;
+    if (y + block.height >= kVramHeight)
+        y = kVramHeight - block.height;
+    block.x = static_cast<uint16_t>(std::max(x, 0));
+    block.y = static_cast<uint16_t>(std::max(y, 0));
+}

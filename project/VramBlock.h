@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Geometry.h"
+#include "TimEntry.h"
+
+#include <cstdint>
+
+// VRAM is 1024 x 512 sixteen-bit words: X counts words, Y counts rows.
+constexpr int kVramWidth = 1024;
+constexpr int kVramHeight = 512;
+
+// A pixel block's X moves on a grid of 8 words, a CLUT's on one of 16 (the console reads
+// CLUTs from 16-word columns).
+constexpr int kPixelStep = 8;
+constexpr int kClutStep = 16;
+
+// One block of an entry as the placement rules see it: the position it changes, its size in
+// VRAM words and rows, and its X grid. Sums are formed in int, so X + W never wraps.
+struct CVramBlock {
+    uint16_t& x;
+    uint16_t& y;
+    int width;
+    int height;
+    int step;
+    // A CLUT dropped on the map lands on its own grid; a pixel block keeps the zoom's snap.
+    bool snapsOnDrop;
+};
+
+CVramBlock PixelBlock(CTimEntry& entry);
+// Only meaningful for an entry with a CLUT.
+CVramBlock ClutBlock(CTimEntry& entry);
+
+// The rule of one arrow key (VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN); returns whether it counts
+// as a change. Left and right move to the neighbouring multiple of the block's step, up and
+// down by one row; the right edge stays below column 1023 and the bottom edge below row 511.
+bool NudgeBlock(unsigned vk, CVramBlock block);
+
+// Puts a block dropped with its left edge at `x` and top at `y` (VRAM units, already snapped
+// to the zoom's grid) inside VRAM: pushed back from the right edge onto a multiple of its step
+// and from the bottom edge row for row, never left of 0 or above 0.
+void DropBlock(CVramBlock block, int x, int y);
