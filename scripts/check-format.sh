@@ -36,15 +36,17 @@ elif git rev-parse --verify --quiet HEAD~1 >/dev/null; then
 else
     base=
 fi
+scope=changed
 if [[ -n $base ]]; then
     mapfile -t files < <(git diff --name-only --diff-filter=d "$base" -- "${patterns[@]}")
 else
+    scope="(no HEAD~1 to compare with) tracked"
     mapfile -t files < <(git ls-files -- "${patterns[@]}")
 fi
 mapfile -t -O "${#files[@]}" files < <(git ls-files --others --exclude-standard -- "${patterns[@]}")
 
 if ((${#files[@]} == 0)); then
-    echo "check-format: no changed C++ files"
+    echo "check-format: no $scope C++ files"
     exit 0
 fi
 if $fix; then
@@ -56,4 +58,4 @@ if ! clang-format-14 --dry-run --Werror "${files[@]}"; then
     echo "check-format: the files above are not formatted; scripts/check-format.sh --fix ${1:-} formats them" >&2
     exit 1
 fi
-echo "check-format: ${#files[@]} changed C++ file(s) formatted"
+echo "check-format: ${#files[@]} $scope C++ file(s) formatted"
