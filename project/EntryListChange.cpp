@@ -2,8 +2,8 @@
 
 #include "KorvexDoc.h"
 
-#include <algorithm>
 #include <numeric>
+#include <unordered_set>
 
 CEntryListChange::CEntryListChange(std::string_view name, std::vector<size_t> places, bool inserts)
     : CProjectCommand(name), m_places(std::move(places)), m_inserts(inserts) {}
@@ -18,10 +18,11 @@ CEntryListChange::Appended(std::string_view name, const std::list<CTimEntry>& ti
 std::unique_ptr<CEntryListChange> CEntryListChange::Removal(std::string_view name,
                                                             const std::list<CTimEntry>& timList,
                                                             const std::vector<const CTimEntry*>& entries) {
+    const std::unordered_set<const CTimEntry*> wanted(entries.begin(), entries.end());
     std::vector<size_t> places;
     size_t index = 0;
     for (const CTimEntry& element : timList) {
-        if (std::find(entries.begin(), entries.end(), &element) != entries.end())
+        if (wanted.contains(&element))
             places.push_back(index);
         ++index;
     }
