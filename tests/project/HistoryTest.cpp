@@ -38,7 +38,8 @@ CProjectState StateOf(const CKorvexDoc& doc) {
     }
     state.selection.assign(doc.m_selList.begin(), doc.m_selList.end());
     for (const CTimEntry& entry : doc.m_timList)
-        EXPECT_EQ(entry.selected != 0, std::count(state.selection.begin(), state.selection.end(), &entry) == 1);
+        EXPECT_EQ(entry.selected != 0,
+                  std::count(state.selection.begin(), state.selection.end(), &entry) == 1);
     return state;
 }
 
