@@ -1,5 +1,6 @@
 #include "KorvexDoc.h"
 
+#include "EntryListChange.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -53,6 +54,7 @@ void CKorvexDoc::OnFileImport() {
 }
 
 void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
+    size_t added = 0;
     for (const std::string& path : paths) {
         CTimEntry loaded;
         loaded.path = path;
@@ -60,10 +62,18 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
             ShowMessage(IDS_ALREADY_IN_PROJECT, path);
             continue;
         }
-        if (loaded.LoadFromFile())
+        if (loaded.LoadFromFile()) {
             AppendEntry(loaded);
-        else
+            ++added;
+        } else {
             ShowMessage(IDS_IMPORT_FAILED);
+        }
+    }
+    // All files of one import are one step; an import that added nothing is none.
+    if (added > 0) {
+        const std::string name = added == 1 ? std::string(LoadString(IDS_STEP_IMPORT_ONE))
+                                            : FormatString(IDS_STEP_IMPORT, std::to_string(added));
+        RecordStep(CEntryListChange::Appended(name, m_timList, added));
     }
     SetModifiedFlag();
     UpdateAllViews(nullptr, HINT_REBUILD);
