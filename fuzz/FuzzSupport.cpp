@@ -14,7 +14,7 @@ namespace {
 
 class CSwallowingMessageBox final : public IMessageBox {
 public:
-    int Show(unsigned, const std::string&, MsgIcon, MsgButtons buttons) override {
+    int Show(unsigned, const std::string&, MsgIcon, MsgButtons buttons, const CFileFailure*) override {
         ++m_count;
         return buttons == MsgButtons::Ok ? IDOK : IDNO;
     }

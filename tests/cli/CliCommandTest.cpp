@@ -1,7 +1,10 @@
 // korvex-cli's command line: usage errors, failures and what convert changes.
 #include "CliImages.h"
 #include "CliRunner.h"
+#include "FileHandle.h"
+#include "ProjectBytes.h"
 #include "ResourceIds.h"
+#include "SmallFilesystem.h"
 #include "StringTable.h"
 #include "TestSupport.h"
 
@@ -9,8 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,8 +115,8 @@ TEST(CliInfo, ReportsEveryFileAndFailsWhenOneFails) {
     EXPECT_FALSE(report[1].contains("error"));
     EXPECT_EQ(report[2].value("path", ""), text);
     EXPECT_FALSE(report[2].value("error", "").empty());
-    EXPECT_NE(json.err.find(missing), std::string::npos);
-    EXPECT_NE(json.err.find(text), std::string::npos);
+    EXPECT_EQ(json.err, "korvex-cli: " + missing + ": " + std::strerror(ENOENT) + "\n" +
+                            "korvex-cli: " + text + ": the file name does not end in .tim or .bmp\n");
 
     const CCliResult lines = RunCli({"info", missing, images.tim8});
     EXPECT_EQ(lines.exitCode, 1);
@@ -135,7 +141,7 @@ TEST(CliInfo, JsonKeysComeInTheirOrder) {
     EXPECT_EQ(keys[1], withoutClut);
 }
 
-TEST(CliInfo, RefusedBmpReportsTheReadersMessage) {
+TEST(CliInfo, RefusedBmpReportsTheReadersMessageOnceWithThePath) {
     const CTempDir dir;
     const std::string path = dir.File("sixteen.bmp");
     WriteFileBytes(path, BmpWithBitCount(16));
@@ -146,7 +152,24 @@ TEST(CliInfo, RefusedBmpReportsTheReadersMessage) {
     const nlohmann::json report = nlohmann::json::parse(result.out, nullptr, false);
     ASSERT_TRUE(report.is_array() && report.size() == 1) << result.out;
     EXPECT_EQ(report[0].value("error", ""), message);
-    EXPECT_NE(result.err.find(message + "\n"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, "korvex-cli: " + path + ": " + message + "\n");
+
+    // Every way a command loads the file says it once: by itself, imported, listed in a project.
+    const std::string project = dir.File("p.kpj");
+    WriteFileBytes(project, ProjectBytes({path}));
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+    } commands[] = {
+        {{"convert", path, dir.File("out.tim")}, 1},
+        {{"pack", dir.File("new.kpj"), path}, 1},
+        {{"check", project}, 0}, // a project's image that does not load is named and left out
+    };
+    for (const auto& command : commands) {
+        const CCliResult other = RunCli(command.args);
+        EXPECT_EQ(other.exitCode, command.exitCode) << command.args[0];
+        EXPECT_EQ(other.err, "korvex-cli: " + path + ": " + message + "\n") << command.args[0];
+    }
 }
 
 TEST(CliInfo, PathThatIsNotUtf8StillGivesJson) {
@@ -195,17 +218,43 @@ TEST(CliConvert, FailedLoadLeavesAnExistingTargetAlone) {
     const std::string missing = dir.File("missing.tim");
     const CCliResult result = RunCli({"convert", missing, target});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("missing.tim"), std::string::npos);
+    EXPECT_EQ(result.err, "korvex-cli: " + missing + ": " + std::strerror(ENOENT) + "\n");
     EXPECT_EQ(ReadFileBytes(target), old);
 }
 
-TEST(CliConvert, UnwritableTargetFailsWithTheWriteMessage) {
-    const CCliImages images;
-    const std::string target = images.dir.File("no-such-folder/out.bmp");
-    const CCliResult result = RunCli({"convert", images.tim4, target});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find(std::string(LoadString(IDS_WRITE_FAILED))), std::string::npos) << result.err;
+TEST(CliConvert, RefusedWriteSaysWhyOnceAndLeavesTheTargetAsItWas) {
+    CCliImages images;
+    CTimSpec large = FifteenBitSpec(); // 32 KiB of pixels, more than the small disk holds
+    large.pixW = 128;
+    large.pixH = 128;
+    large.pixels.assign(size_t{128} * 128 * 2, 0x5A);
+    const std::string source = images.Write("large.tim", large);
+
+    const std::string readOnly = images.dir.File("locked.bmp");
+    WriteFileBytes(readOnly, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    CSmallFilesystem disk(16);
+    struct {
+        std::string target;
+        std::string reason;
+    } cases[] = {
+        {images.dir.File("no-such-folder/out.bmp"), std::strerror(ENOENT)},
+        {readOnly, kReadOnlyFileReason},
+        {disk.File("out.tim"), std::strerror(ENOSPC)},
+        {disk.File("out.bmp"), std::strerror(ENOSPC)},
+    };
+    for (const auto& c : cases) {
+        if (!disk.Available() && c.target.starts_with(disk.Path().string()))
+            continue;
+        const CCliResult result = RunCli({"convert", source, c.target});
+        EXPECT_EQ(result.exitCode, 1) << c.target;
+        EXPECT_EQ(result.err, "korvex-cli: " + c.target + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(ReadFileBytes(readOnly), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_FALSE(std::filesystem::exists(images.dir.Path() / "no-such-folder"));
+    if (!disk.Available())
+        GTEST_SKIP() << "cannot mount a small filesystem here for the full disk";
+    EXPECT_TRUE(std::filesystem::is_empty(disk.Path())) << "no partial file and no temporary";
 }
 
 } // namespace

@@ -198,7 +198,7 @@ TEST_F(ImportExportTest, ExportAllWritesTimFilesBesideTheSourcesAndCounts) {
     messages.icons.clear();
     views.doc.OnFileExportAll();
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_EXPORT_ALL_FAILED, IDS_EXPORT_ALL_DONE}));
-    EXPECT_EQ(messages.texts[0], FormatString(IDS_EXPORT_ALL_FAILED, tim));
+    EXPECT_EQ(messages.texts[0], FormatString(IDS_EXPORT_ALL_FAILED, tim) + "\n\nThe file is read-only.");
     EXPECT_EQ(messages.texts[1], FormatString(IDS_EXPORT_ALL_DONE, "1"));
     // The count is a warning like the failure, not a note.
     EXPECT_EQ(messages.icons, std::vector<MsgIcon>(2, MsgIcon::Warning));
