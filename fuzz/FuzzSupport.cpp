@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdlib.h>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,7 @@ private:
 };
 
 CSwallowingMessageBox g_swallowingBox;
+EFuzzOutcome g_outcome = EFuzzOutcome::None;
 
 } // namespace
 
@@ -64,6 +66,14 @@ void SwallowMessages() {
 
 unsigned SwallowedMessageCount() {
     return g_swallowingBox.Count();
+}
+
+void NoteOutcome(bool loaded) {
+    g_outcome = loaded ? EFuzzOutcome::Loaded : EFuzzOutcome::Refused;
+}
+
+EFuzzOutcome TakeOutcome() {
+    return std::exchange(g_outcome, EFuzzOutcome::None);
 }
 
 void FuzzCheck(bool ok, const char* what) {
