@@ -126,6 +126,10 @@ struct CExportSource {
     std::vector<uint8_t> (*make)();
 };
 
+void PrintTo(const CExportSource& source, std::ostream* os) {
+    *os << source.name;
+}
+
 std::vector<uint8_t> BmpOfBits(uint16_t bitCount) {
     CBmpSpec spec;
     spec.bitCount = bitCount;
