@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CFileHandle;
@@ -14,7 +15,8 @@ class CAtomicFile;
 // strings, buffered over a file opened for reading or an atomic file being written.
 //
 // Nothing throws. A read that runs past the end of the file or a write that fails marks the
-// archive failed; the caller (the document framework) then reports a failed open or save.
+// archive failed; the caller (the document framework) then reports a failed open or save,
+// with the reason the document gave when it failed the archive itself.
 // A document that is told by the user to stop marks it aborted instead, which the framework
 // treats as an operation that did not happen, without a message.
 class CArchive {
@@ -48,9 +50,17 @@ public:
     bool ReadString(std::string& text);
     // Bytes between the read position and the end of the file.
     uint64_t BytesLeft() const;
+    // Copies up to `count` (at most 4096) bytes from the read position without moving it;
+    // returns how many the file held.
+    size_t Peek(void* data, size_t count);
 
     bool IsFailed() const { return m_failed; }
-    void Fail() { m_failed = true; }
+    // `reason`, when given, is a clause that follows the file's name in a report ("is not ...").
+    void Fail(std::string reason = {}) {
+        m_failed = true;
+        m_failureReason = std::move(reason);
+    }
+    const std::string& FailureReason() const { return m_failureReason; }
     bool IsAborted() const { return m_aborted; }
     void Abort() { m_aborted = true; }
 
@@ -67,5 +77,6 @@ private:
     size_t m_readPos = 0;
     size_t m_readEnd = 0;
     bool m_failed = false;
+    std::string m_failureReason;
     bool m_aborted = false;
 };

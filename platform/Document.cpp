@@ -76,7 +76,7 @@ bool CDocument::OnNewDocument() {
 bool CDocument::OnOpenDocument(const std::string& path) {
     CFileHandle file;
     if (!file.OpenRead(path)) {
-        ShowMessage(IDS_OPEN_FAILED, path);
+        ReportOpenFailure(path, {});
         return false;
     }
     CArchive archive(file);
@@ -84,7 +84,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     if (archive.IsAborted())
         return false;
     if (archive.IsFailed()) {
-        ShowMessage(IDS_OPEN_FAILED, path);
+        ReportOpenFailure(path, archive.FailureReason());
         return false;
     }
     SetModifiedFlag(false);
@@ -110,5 +110,9 @@ bool CDocument::OnSaveDocument(const std::string& path) {
 }
 
 void CDocument::Serialize(CArchive&) {}
+
+void CDocument::ReportOpenFailure(const std::string& path, const std::string&) {
+    ShowMessage(IDS_OPEN_FAILED, path);
+}
 
 void CDocument::DeleteContents() {}

@@ -57,13 +57,18 @@ public:
 
     // Empties the document: contents, path and title, modified flag.
     virtual bool OnNewDocument();
-    // Reads the file through Serialize; shows the failed-open message when it cannot.
+    // Reads the file through Serialize; reports a failed open when it cannot.
     virtual bool OnOpenDocument(const std::string& path);
     // Writes the file through Serialize into a temporary file that replaces `path` only when
     // complete; shows the failed-save message unless Serialize was aborted by the user.
     virtual bool OnSaveDocument(const std::string& path);
     virtual void Serialize(CArchive& ar);
     virtual void DeleteContents();
+
+protected:
+    // Shows the failed-open message. `reason` is the clause Serialize failed the archive with
+    // (empty when it did not say), for callers that tell it.
+    virtual void ReportOpenFailure(const std::string& path, const std::string& reason);
 
 private:
     std::string m_pathName;
