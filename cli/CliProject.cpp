@@ -15,6 +15,17 @@ bool CCliProject::Open(const std::string& path, const CCliMessageBox& messages) 
 }
 
 void CCliProject::OnEntrySkipped(const std::string& path, const std::string& reason) {
-    ++m_skippedEntries;
+    ++m_imagesNotLoaded;
     PrintFileError(path, reason.empty() ? "the image could not be loaded" : reason);
+}
+
+void CCliProject::OnImportFailed(const std::string& path, const std::string& reason) {
+    OnEntrySkipped(path, reason);
+}
+
+void CCliProject::ReportOpenFailure(const std::string& path, const std::string& reason) {
+    if (reason.empty())
+        CKorvexDoc::ReportOpenFailure(path, reason);
+    else
+        PrintError(path + " " + reason);
 }

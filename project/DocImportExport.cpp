@@ -60,13 +60,18 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
             ShowMessage(IDS_ALREADY_IN_PROJECT, path);
             continue;
         }
-        if (loaded.LoadFromFile())
+        std::string reason;
+        if (loaded.LoadFromFile(&reason))
             AppendEntry(loaded);
         else
-            ShowMessage(IDS_IMPORT_FAILED);
+            OnImportFailed(path, reason);
     }
     SetModifiedFlag();
     UpdateAllViews(nullptr, HINT_REBUILD);
+}
+
+void CKorvexDoc::OnImportFailed(const std::string&, const std::string&) {
+    ShowMessage(IDS_IMPORT_FAILED);
 }
 
 void CKorvexDoc::OnFileExport() {

@@ -3,12 +3,14 @@
 #include "ResourceIds.h"
 #include "StringTable.h"
 #include "TestSupport.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -80,17 +82,38 @@ TEST(CliUsage, UnknownOutputExtensionWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
-TEST(CliHelp, EveryCommandHasHelp) {
+TEST(CliHelp, EveryCommandHasHelpWrappedToTheWidthWithTheExitCodes) {
     for (const auto& [command, mentions] : std::vector<std::pair<std::string, std::string>>{
-             {"", "convert"}, {"info", "--json"}, {"convert", "--clut"}}) {
+             {"", "convert"}, {"info", "--json"}, {"convert", "--clut"}, {"ids", "\\xHH"}}) {
         std::vector<std::string> args;
         if (!command.empty())
             args.push_back(command);
         args.push_back("--help");
-        const CCliResult result = RunCli(args);
-        EXPECT_EQ(result.exitCode, 0) << command;
-        EXPECT_NE(result.out.find(mentions), std::string::npos) << command << ": " << result.out;
+        size_t widest[2] = {};
+        for (const size_t columns : {50, 100}) {
+            const CCliResult result =
+                RunProgram(KORVEX_CLI_PATH, args, {"COLUMNS=" + std::to_string(columns)});
+            EXPECT_EQ(result.exitCode, 0) << command;
+            EXPECT_NE(result.out.find(mentions), std::string::npos) << command << ": " << result.out;
+            EXPECT_NE(result.out.find("\n  2   bad usage"), std::string::npos)
+                << command << ": " << result.out;
+            std::istringstream lines(result.out);
+            for (std::string line; std::getline(lines, line);)
+                widest[columns == 100] = std::max(widest[columns == 100], line.size());
+        }
+        EXPECT_LE(widest[0], 50u) << command;
+        EXPECT_GT(widest[1], 50u) << command;
+        EXPECT_LE(widest[1], 100u) << command;
     }
+}
+
+TEST(CliHelp, VersionNamesTheProgramTheVersionAndTheCommit) {
+    const CCliResult result = RunCli({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string commit = kKorvexCommit;
+    EXPECT_EQ(result.out, "korvex-cli " + std::string(kKorvexVersion) +
+                              (commit.empty() ? "" : " (commit " + commit + ")") + "\n");
+    EXPECT_NE(std::string(kKorvexVersion), "");
 }
 
 TEST(CliInfo, ReportsEveryFileAndFailsWhenOneFails) {
@@ -148,16 +171,31 @@ TEST(CliInfo, RefusedBmpReportsTheReadersMessage) {
     EXPECT_NE(result.err.find(message + "\n"), std::string::npos) << result.err;
 }
 
-TEST(CliInfo, PathThatIsNotUtf8StillGivesJson) {
+TEST(CliInfo, PathsThatBreakLinesOrAreNotUtf8ComeBackWhole) {
     const CTempDir dir;
-    const std::string path = dir.File("\xff\xfe.tim");
-    std::filesystem::copy_file(kTim4, path);
-    const CCliResult result = RunCli({"info", "--json", path});
+    const std::string odd = dir.File("a\tb\\c\nd\re.tim");
+    const std::string latin1 = dir.File("\xE9t\xE9.tim");
+    for (const std::string& path : {odd, latin1})
+        std::filesystem::copy_file(kTim4, path);
+
+    const CCliResult lines = RunCli({"info", odd});
+    EXPECT_EQ(lines.exitCode, 0) << lines.err;
+    EXPECT_EQ(lines.out.substr(0, lines.out.find('\t')), dir.File("a\\tb\\\\c\\nd\\re.tim"));
+    EXPECT_EQ(std::count(lines.out.begin(), lines.out.end(), '\n'), 1);
+
+    const CCliResult result = RunCli({"info", "--json", latin1, odd});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const nlohmann::json report = nlohmann::json::parse(result.out, nullptr, false);
-    ASSERT_TRUE(report.is_array() && report.size() == 1) << result.out;
+    ASSERT_TRUE(report.is_array() && report.size() == 2) << result.out;
     EXPECT_EQ(report[0].value("depth", 0), 1);
     EXPECT_NE(report[0].value("path", "").find("\xef\xbf\xbd"), std::string::npos);
+    std::string bytes;
+    const std::string hex = report[0].value("pathHex", "");
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    EXPECT_EQ(bytes, latin1) << "the bytes of the path, read back";
+    EXPECT_EQ(report[1].value("path", ""), odd);
+    EXPECT_FALSE(report[1].contains("pathHex")) << "only for a path that is not UTF-8";
 }
 
 TEST(CliConvert, MovesThePixelBlockAndTheClut) {
@@ -178,11 +216,12 @@ TEST(CliConvert, MovesThePixelBlockAndTheClut) {
 TEST(CliConvert, OptionsMayComeFirstAndOneAloneMovesOneBlock) {
     const CTempDir dir;
     const std::string target = dir.File("moved.tim");
-    ASSERT_EQ(RunCli({"convert", "--pixel", "1000,500", kTim15, target}).exitCode, 0);
+    // The 32 x 64 block ends on VRAM's last column and row.
+    ASSERT_EQ(RunCli({"convert", "--pixel", "992,448", kTim15, target}).exitCode, 0);
     nlohmann::json expected = InfoJson(kTim15);
     expected["path"] = target;
-    expected["pixX"] = 1000;
-    expected["pixY"] = 500;
+    expected["pixX"] = 992;
+    expected["pixY"] = 448;
     EXPECT_EQ(InfoJson(target), expected);
 }
 
