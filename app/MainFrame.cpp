@@ -37,9 +37,8 @@ QString WindowTitle() {
 
 // The grayed blank item that stands in the File menu while no project was opened yet.
 const CMenuItem& RecentFilePlaceholder() {
-    for (const CMenuItem& item : LoadMenu(IDR_MAINFRAME).front().items)
-        if (item.id == ID_FILE_MRU_FILE1)
-            return item;
+    if (const CMenuItem* item = FindMenuItem(IDR_MAINFRAME, ID_FILE_MRU_FILE1))
+        return *item;
     std::abort();
 }
 
@@ -282,9 +281,13 @@ void CMainFrame::UpdateCommandUI() {
     for (const auto& [id, action] : m_actions) {
         const ICommandTarget* target = TargetFor(id);
         action->setEnabled(target && target->IsCommandEnabled(id));
-        if (target)
-            if (const std::optional<bool> checked = target->IsCommandChecked(id))
-                action->setChecked(*checked);
+        if (!target)
+            continue;
+        if (const std::optional<bool> checked = target->IsCommandChecked(id))
+            action->setChecked(*checked);
+        if (const std::optional<std::string> name = target->CommandItemName(id))
+            if (const CMenuItem* item = FindMenuItem(IDR_MAINFRAME, id))
+                action->setText(QString::fromStdString(MenuItemTextWithName(item->text, *name)));
     }
     const QString title =
         m_title ? QString("%1 - %2").arg(LiteralCaption(m_title()), WindowTitle()) : WindowTitle();

@@ -2,6 +2,7 @@
 
 #include "Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -116,6 +117,13 @@ public:
 
     // The number of colour words the entry holds in pClut (at least one row).
     uint32_t ClutWordsHeld() const;
+    // The bytes of the heap blocks and bitmaps the entry points at.
+    size_t HeapBytes() const;
+
+    // Exchanges everything but the two flags with `other`, so an element of the document's
+    // list can take another image and keep its address, its selection and its ownership.
+    // Both must own their buffers, or neither.
+    void SwapImage(CTimEntry& other);
 
 private:
     void CopyFieldsFrom(const CTimEntry& other);

@@ -1,5 +1,6 @@
 #include "KorvexDoc.h"
 
+#include "EntryListChange.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -53,6 +54,7 @@ void CKorvexDoc::OnFileImport() {
 }
 
 void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
+    size_t added = 0;
     for (const std::string& path : paths) {
         CTimEntry loaded;
         loaded.path = path;
@@ -61,10 +63,18 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
             continue;
         }
         std::string reason;
-        if (loaded.LoadFromFile(&reason))
+        if (loaded.LoadFromFile(&reason)) {
             AppendEntry(loaded);
-        else
+            ++added;
+        } else {
             OnImportFailed(path, reason);
+        }
+    }
+    // All files of one import are one step; an import that added nothing is none.
+    if (added > 0) {
+        const std::string name = added == 1 ? std::string(LoadString(IDS_STEP_IMPORT_ONE))
+                                            : FormatString(IDS_STEP_IMPORT, std::to_string(added));
+        RecordStep(CEntryListChange::Appended(name, m_timList, added));
     }
     SetModifiedFlag();
     UpdateAllViews(nullptr, HINT_REBUILD);

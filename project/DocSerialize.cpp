@@ -20,8 +20,10 @@ bool CKorvexDoc::OnSaveDocument(const std::string& path) {
     std::vector<std::string> paths;
     for (const CTimEntry& entry : m_timList)
         paths.push_back(entry.path);
-    if (CDocument::OnSaveDocument(path))
+    if (CDocument::OnSaveDocument(path)) {
+        m_history.MarkClean();
         return true;
+    }
     auto previous = paths.begin();
     for (CTimEntry& entry : m_timList)
         entry.path = *previous++;
@@ -46,25 +48,30 @@ void CKorvexDoc::StoreProject(CArchive& ar) {
     CWaitCursor wait;
     ar.WriteInt32(PROJECT_FORMAT_TAG);
     ar.WriteInt32(static_cast<int32_t>(m_timList.size()));
-    if (answer == IDYES)
-        ConvertBmpEntriesToTim();
+    // The TIM files written now stay whatever is undone, so no step leads back past them.
+    if (answer == IDYES && ConvertBmpEntriesToTim())
+        m_history.Clear();
     for (const CTimEntry& entry : m_timList) {
         ar.WriteInt32(0);
         ar.WriteString(entry.path);
     }
 }
 
-void CKorvexDoc::ConvertBmpEntriesToTim() {
+bool CKorvexDoc::ConvertBmpEntriesToTim() {
+    bool converted = false;
     for (CTimEntry& entry : m_timList) {
         const size_t dot = entry.path.find_last_of('.');
         if (dot == std::string::npos || entry.path.compare(dot, std::string::npos, ".bmp") != 0)
             continue;
         const std::string timPath = entry.path.substr(0, dot) + ".tim";
-        if (entry.WriteTim(timPath))
+        if (entry.WriteTim(timPath)) {
             entry.path = timPath;
-        else
+            converted = true;
+        } else {
             ShowMessage(IDS_WRITE_FAILED);
+        }
     }
+    return converted;
 }
 
 void CKorvexDoc::OnEntrySkipped(const std::string&, const std::string&) {}

@@ -1,10 +1,12 @@
 #include "KorvexView.h"
 
 #include "DeviceContext.h"
+#include "EntryPositionsChange.h"
 #include "KorvexDoc.h"
 #include "MapPainter.h"
 #include "QtVirtualKey.h"
 #include "ResourceIds.h"
+#include "StringTable.h"
 #include "TimEntry.h"
 #include "VramBlock.h"
 
@@ -322,6 +324,7 @@ void CKorvexView::OnLButtonUp(CPoint point) {
     const int z = Zoom();
     if (!m_firstMove)
         ToggleDragOutlines(m_lastPoint);
+    const CEntryPlaces before({doc->m_selList.begin(), doc->m_selList.end()});
     for (CTimEntry* entry : doc->m_selList) {
         // The left edge snaps to a multiple of 8 screen pixels before it becomes VRAM units;
         // every entry lands where the pointer puts the grabbed corner.
@@ -333,6 +336,8 @@ void CKorvexView::OnLButtonUp(CPoint point) {
         InvalidateBlock(block.x, block.y, block.width, block.height);
     }
     m_dragging = 0;
+    // A drop where the block was is no step, yet still marks the project modified.
+    doc->RecordStep(before.Moved(LoadString(IDS_STEP_MOVE)));
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, HINT_MOVED);
 }

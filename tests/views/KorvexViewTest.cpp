@@ -232,6 +232,34 @@ TEST_F(KorvexViewTest, DropAtHalfScaleRepaintsTheWholeOldOutline) {
     EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }
 
+// Undo and redo repaint the old and the new place of a dropped block, which the drop's own
+// hint leaves to the drop, and the list shows the place again.
+TEST_F(KorvexViewTest, UndoAndRedoOfADropRepaintBothPlaces) {
+    AddTim15(40, 40, 32, 24);
+    CTimEntry& entry = AddTim15(96, 96, 32, 32);
+    SetZoom(1);
+    DragMap(MapPoint(100, 100), MapPoint(300, 250));
+    ASSERT_EQ(entry.pixX, 296);
+    ASSERT_EQ(m_doc.m_history.UndoName(), "Move");
+    const std::vector<uint32_t> dropped = MapPixels();
+
+    m_doc.OnEditUndo();
+    EXPECT_EQ(entry.pixX, 96);
+    EXPECT_EQ(entry.pixY, 96);
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
+    EXPECT_EQ(m_list->topLevelItem(1)->text(1), "96");
+    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&entry})) << "the selection stays";
+
+    m_doc.OnEditRedo();
+    EXPECT_EQ(entry.pixX, 296);
+    EXPECT_TRUE(SamePicture(MapPixels(), dropped));
+    EXPECT_EQ(m_list->topLevelItem(1)->text(1), "296");
+
+    // A drop where the block already is moves nothing and is no step.
+    DragMap(MapPoint(300, 250), MapPoint(300, 250));
+    EXPECT_EQ(m_doc.m_history.StepCount(), 1u);
+}
+
 TEST_F(KorvexViewTest, HitTestPrefersSelectionThenProjectOrderThenPixels) {
     CTimEntry& first = AddTim15(100, 100, 32, 32);
     CTimEntry& second = AddTim15(110, 110, 32, 32);
