@@ -1,12 +1,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class CTimEntry;
 
 // Exit codes of every korvex-cli command.
 enum : int { kExitOk = 0, kExitFileFailed = 1, kExitUsage = 2 };
 
+// Every message on standard error starts with the program's name.
+constexpr const char* kMessagePrefix = "korvex-cli: ";
+
+// "korvex-cli: <message>" on standard error.
+void PrintError(const std::string& message);
 // "korvex-cli: <path>: <error>" on standard error.
 void PrintFileError(const std::string& path, const std::string& error);
 
@@ -21,6 +27,13 @@ constexpr const char* kUnknownImageFormat = "unknown file type: the name must en
 
 // By the path's extension in any letter case, as files are loaded.
 EImageFormat ImageFormatOf(const std::string& path);
+
+// The output name that means standard output.
+constexpr std::string_view kStandardOutput = "-";
+
+// Writes `bytes` to standard output for "-", else to the file `path`, which is replaced only
+// when every byte is written. On failure `error` tells why.
+bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error);
 
 // Writes `entry` to `path` in `format` (Tim or Bmp). On failure `error` tells why.
 bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, std::string& error);

@@ -2,9 +2,11 @@
 
 #include "Archive.h"
 #include "MessageBox.h"
+#include "ProjectFileHead.h"
 #include "ResourceIds.h"
 #include "UserServices.h"
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -76,6 +78,13 @@ bool CKorvexDoc::ConvertBmpEntriesToTim() {
 void CKorvexDoc::OnEntrySkipped(const std::string&, const std::string&) {}
 
 void CKorvexDoc::LoadProject(CArchive& ar) {
+    std::array<uint8_t, kProjectHeadSize> head{};
+    const size_t headSize = ar.Peek(head.data(), head.size());
+    const std::string_view imageFormat = ImageFormatOfHead(std::span(head.data(), headSize));
+    if (!imageFormat.empty()) {
+        ar.Fail(NotAProjectReason(imageFormat));
+        return;
+    }
     int32_t tag = 0;
     if (!ar.ReadInt32(tag))
         return;

@@ -109,6 +109,8 @@ protected:
     // Called for each entry of a project file that does not load. The GUI skips such
     // entries silently; the command line names them.
     virtual void OnEntrySkipped(const std::string& path, const std::string& reason);
+    // Called for each file of an import that does not load; shows the failed-import message.
+    virtual void OnImportFailed(const std::string& path, const std::string& reason);
 
 private:
     void StoreProject(CArchive& ar);

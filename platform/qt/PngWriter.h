@@ -2,7 +2,8 @@
 
 #include "RgbBitmap.h"
 
-#include <string>
+#include <cstdint>
+#include <vector>
 
-// Writes the picture as a PNG file; false when the file cannot be written.
-bool SavePng(const CRgbBitmap& picture, const std::string& path);
+// The picture as the bytes of a PNG file; empty when it cannot be encoded.
+std::vector<uint8_t> EncodePng(const CRgbBitmap& picture);

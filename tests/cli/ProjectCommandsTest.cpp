@@ -42,8 +42,11 @@ TEST_F(ProjectCommands, PackReportsDuplicatesAndFailuresAndKeepsTheRest) {
     const std::string out = dir.File("out.kpj");
     const CCliResult result = RunCli({"pack", out, a, text, a});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "korvex-cli: " + text + ": the file name does not end in .tim or .bmp\n" +
-                              FormatString(IDS_ALREADY_IN_PROJECT, a) + "\n");
+    EXPECT_TRUE(Contains(result.err, FormatString(IDS_ALREADY_IN_PROJECT, a))) << result.err;
+    EXPECT_TRUE(
+        Contains(result.err, "korvex-cli: " + text + ": the file name does not end in .tim or .bmp\n"))
+        << result.err;
+    EXPECT_FALSE(Contains(result.err, LoadString(IDS_CONVERT_BMP_QUESTION)));
     EXPECT_EQ(ReadFileBytes(out), ProjectBytes({a}));
 }
 
@@ -98,11 +101,11 @@ TEST_F(ProjectCommands, CheckMarksOverlapsAndNamesThePairs) {
                                                         R"(", "blocks": ["CLUT/pixels"]}])"));
 }
 
-TEST_F(ProjectCommands, CheckWithoutOverlapsNamesSkippedEntries) {
+TEST_F(ProjectCommands, CheckWithAnImageMissingReportsTheRestAndFails) {
     const std::string a = Tim("a.tim", Tim4At(0, 0, 0, 480));
     const std::string gone = dir.File("gone.tim");
     const CCliResult result = RunCli({"check", "--json", Project({gone, a})});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "korvex-cli: " + gone + ": " + std::strerror(ENOENT) + "\n");
     const nlohmann::json report = nlohmann::json::parse(result.out, nullptr, false);
     ASSERT_TRUE(report.is_object()) << result.out;

@@ -1,6 +1,7 @@
 // korvex-cli render: the PNG holds the map that the painter draws for the same entries.
 #include "CliImages.h"
 #include "CliRunner.h"
+#include "ImageFixtures.h"
 #include "MapPainter.h"
 #include "ProjectBytes.h"
 #include "TestSupport.h"
@@ -80,13 +81,12 @@ TEST(CliRender, PaintsTheImagesOfAProject) {
     ASSERT_TRUE(expected);
     ExpectSamePixels(ReadPng(out), *expected);
 
+    const std::string other = dir.File("other.png");
     WriteFileBytes(project, ProjectBytes({images.tim15, dir.File("gone.tim")}));
-    EXPECT_EQ(RunCli({"render", project, "-o", out + "2"}).exitCode, 1)
-        << "an image of the project is missing";
+    EXPECT_EQ(RunCli({"render", project, "-o", other}).exitCode, 1) << "an image of the project is missing";
     WriteFileBytes(project, {'n', 'o', 'p', 'e'});
-    EXPECT_EQ(RunCli({"render", project, "-o", out + "3"}).exitCode, 2) << "not a project file";
-    EXPECT_FALSE(std::filesystem::exists(out + "2"));
-    EXPECT_FALSE(std::filesystem::exists(out + "3"));
+    EXPECT_EQ(RunCli({"render", project, "-o", other}).exitCode, 2) << "not a project file";
+    EXPECT_FALSE(std::filesystem::exists(other));
 }
 
 TEST(CliRender, ZoomSetsTheScale) {
@@ -169,4 +169,22 @@ TEST(CliRender, RawDumpHoldsVramAsUploaded) {
     EXPECT_EQ(word(0, 0), 0) << "words no image covers stay 0";
 
     EXPECT_EQ(RunCli({"render", images.tim4}).exitCode, 2) << "-o or --raw is needed";
+}
+
+TEST(CliRender, DashIsStandardOutputThroughAPipe) {
+    const CTempDir dir;
+    const std::string tim = dir.File("a.tim");
+    WriteFileBytes(tim, MakeTim(Tim4At(64, 0, 16, 480)));
+    for (const std::string option : {"-o", "--raw"}) {
+        const std::string file = dir.File(option == "-o" ? "map.png" : "vram.bin");
+        ASSERT_EQ(RunCli({"render", tim, option, file}).exitCode, 0) << option;
+        const CCliResult piped = RunCli({"render", tim, option, "-"});
+        ASSERT_EQ(piped.exitCode, 0) << option << ": " << piped.err;
+        const std::vector<uint8_t> bytes = ReadFileBytes(file);
+        EXPECT_EQ(piped.out, std::string(bytes.begin(), bytes.end())) << option;
+    }
+    const CCliResult both = RunCli({"render", tim, "-o", "-", "--raw", "-"});
+    EXPECT_EQ(both.exitCode, 2) << "two files cannot share standard output";
+    EXPECT_EQ(both.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("-")));
 }

@@ -195,6 +195,45 @@ TEST_F(ProjectFileTest, WrongTagShowsMessageAndOpensEmpty) {
     EXPECT_TRUE(doc.m_timList.empty());
 }
 
+// A TIM starts with 16 like a project, and its flag word reads as an entry count: projects of
+// 0 to 11 entries begin like TIMs of those flags and must still open, while image files are
+// refused before any of their bytes are taken for records.
+TEST_F(ProjectFileTest, ImageFilesAreRefusedAndProjectsOfFewEntriesOpen) {
+    const std::string a = WriteTimFile(dir, "a.tim", Tim4At(0, 0));
+    const std::string project = dir.File("p.kpj");
+    for (size_t count = 0; count <= 11; ++count) {
+        WriteFileBytes(project, ProjectBytes(std::vector<std::string>(count, a)));
+        EXPECT_TRUE(doc.OnOpenDocument(project)) << count;
+        EXPECT_EQ(doc.m_timList.size(), count);
+    }
+    EXPECT_TRUE(messages.ids.empty());
+
+    CTimSpec tim8 = Tim4At(0, 0);
+    tim8.flag = 9;
+    tim8.clutW = 256;
+    tim8.clutBnum = 12 + 256 * 2;
+    tim8.clut.assign(256, 0);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } images[] = {
+        {"4-bit TIM", MakeTim(Tim4At(0, 0))},
+        {"8-bit TIM", MakeTim(tim8)},
+        {"15-bit TIM", MakeTim(Tim15At(0, 0))},
+        {"BMP", MakeBmp({})},
+    };
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.what);
+        const std::string path = dir.File("image.kpj");
+        WriteFileBytes(path, image.bytes);
+        AppendLoaded(doc, a);
+        messages.ids.clear();
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_OPEN_FAILED});
+        EXPECT_TRUE(doc.m_timList.empty());
+    }
+}
+
 TEST_F(ProjectFileTest, MissingImagesAreSkippedSilently) {
     const std::string a = WriteTimFile(dir, "a.tim", Tim4At(0, 0));
     const std::string project = dir.File("p.kpj");
