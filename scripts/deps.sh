@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev
-          qt6-base-dev libgl-dev nlohmann-json3-dev libcli11-dev python3
+          qt6-base-dev libgl-dev nlohmann-json3-dev libcli11-dev libspng-dev zlib1g-dev python3
           fonts-ipafont-gothic "$@")
 
 missing=()

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A 15-bit image of 128 x 128 pixels: 32 KiB as a TIM, 48 KiB as a BMP.
+// A 15-bit image of 128 x 128 pixels: 32 KiB as a TIM, 48 KiB as a BMP, over 30 KiB as a PNG.
 struct CLargeEntry {
     CTempDir source;
     CTimEntry entry;
@@ -25,9 +25,13 @@ struct CLargeEntry {
         s.flag = 2;
         s.pixW = 128;
         s.pixH = 128;
+        // Noise, which no compression shrinks much (the PNG file is as large as the others).
         s.pixels.assign(size_t{128} * 128 * 2, 0);
-        for (size_t i = 0; i < s.pixels.size(); ++i)
-            s.pixels[i] = static_cast<uint8_t>(i * 7);
+        uint32_t noise = 1;
+        for (uint8_t& byte : s.pixels) {
+            noise = noise * 1103515245u + 12345u;
+            byte = static_cast<uint8_t>(noise >> 16);
+        }
         entry.path = source.File("large.tim");
         WriteFileBytes(entry.path, MakeTim(s));
         if (!entry.LoadFromFile())
@@ -45,6 +49,7 @@ struct CWriter {
 const CWriter kWriters[] = {
     {"WriteTim", ".tim", [](CTimEntry& e, const std::string& p) { return e.WriteTim(p); }},
     {"WriteBmp", ".bmp", [](CTimEntry& e, const std::string& p) { return e.WriteBmp(p); }},
+    {"WritePng", ".png", [](CTimEntry& e, const std::string& p) { return e.WritePng(p); }},
 };
 
 std::vector<std::string> FolderNames(const fs::path& folder) {
@@ -117,7 +122,7 @@ TEST(WriteFault, ReadOnlyFilesystemStopsEveryoneAndKeepsTheOldFile) {
         EXPECT_EQ(ReadFileBytes(disk.File(std::string("old") + w.extension)), kOldContent);
     }
     EXPECT_EQ(EntryState(large.entry), before);
-    EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"old.bmp", "old.tim"}));
+    EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"old.bmp", "old.png", "old.tim"}));
 }
 
 TEST(WriteFault, FolderWithoutWritePermissionGetsNothing) {
@@ -153,7 +158,8 @@ TEST(WriteFault, ReadOnlyTargetIsLeftAsItWas) {
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
     EXPECT_EQ(EntryState(large.entry), before);
-    EXPECT_EQ(FolderNames(folder.Path()), (std::vector<std::string>{"locked.bmp", "locked.tim"}));
+    EXPECT_EQ(FolderNames(folder.Path()),
+              (std::vector<std::string>{"locked.bmp", "locked.png", "locked.tim"}));
 }
 
 TEST(WriteFault, ImageDeletedBetweenSaveAndReopenFailsCleanly) {
