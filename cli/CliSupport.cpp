@@ -24,6 +24,8 @@ EImageFormat ImageFormatOf(const std::string& path) {
         return EImageFormat::Tim;
     if (extension == ".bmp")
         return EImageFormat::Bmp;
+    if (extension == ".png")
+        return EImageFormat::Png;
     return EImageFormat::Unknown;
 }
 
@@ -35,6 +37,9 @@ bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, 
         break;
     case EImageFormat::Bmp:
         written = entry.WriteBmp(path);
+        break;
+    case EImageFormat::Png:
+        written = entry.WritePng(path);
         break;
     case EImageFormat::Unknown:
         error = kUnknownImageFormat;

@@ -15,11 +15,11 @@ void PrintFileError(const std::string& path, const std::string& error);
 // the reader's reason, which repeats the text of its message when it showed one.
 bool LoadEntry(const std::string& path, CTimEntry& entry, std::string& error);
 
-enum class EImageFormat { Unknown, Tim, Bmp };
-constexpr const char* kUnknownImageFormat = "unknown file type: the name must end in .tim or .bmp";
+enum class EImageFormat { Unknown, Tim, Bmp, Png };
+constexpr const char* kUnknownImageFormat = "unknown file type: the name must end in .tim, .bmp or .png";
 
 // By the path's extension in any letter case, as files are loaded.
 EImageFormat ImageFormatOf(const std::string& path);
 
-// Writes `entry` to `path` in `format` (Tim or Bmp). On failure `error` tells why.
+// Writes `entry` to `path` in `format` (Tim, Bmp or Png). On failure `error` tells why.
 bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, std::string& error);

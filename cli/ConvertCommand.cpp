@@ -55,10 +55,16 @@ int RunConvert(const CConvertOptions& options) {
 CCliCommand AddConvertCommand(CLI::App& parent) {
     auto options = std::make_shared<CConvertOptions>();
     CLI::App* app = parent.add_subcommand(
-        "convert", "Load IN (TIM or BMP), optionally move its pixel block and CLUT in VRAM, and write OUT "
-                   "as a TIM or BMP file, chosen by OUT's extension (.tim or .bmp).");
-    app->add_option("IN", options->input, "TIM or BMP file to load")->required();
-    app->add_option("OUT", options->output, "File to write, ending in .tim or .bmp")->required();
+        "convert",
+        "Load IN (TIM, BMP or PNG), optionally move its pixel block and CLUT in VRAM, and write OUT as a "
+        "TIM, BMP or PNG file, chosen by OUT's extension (.tim, .bmp or .png). A PNG is read as the console "
+        "draws it: an indexed PNG keeps its palette order and indices (1, 2 or 4 bits per pixel give a "
+        "4-bit image, 8 bits an 8-bit image), greyscale, RGB and RGBA give a 15-bit image; alpha below 128 "
+        "becomes the colour word 0x0000 (not drawn) and opaque black 0x8000. A PNG is written as indexed "
+        "with the CLUT as palette (4- and 8-bit) or as RGBA (15-bit), 0x0000 transparent: TIM -> PNG -> "
+        "TIM gives back the same words except the STP bits of colours other than black.");
+    app->add_option("IN", options->input, "TIM, BMP or PNG file to load")->required();
+    app->add_option("OUT", options->output, "File to write, ending in .tim, .bmp or .png")->required();
     options->pPixelOption =
         AddPositionOption(*app, "--pixel", options->pixel, "VRAM position of the pixel block");
     options->pClutOption = AddPositionOption(*app, "--clut", options->clut, "VRAM position of the CLUT");

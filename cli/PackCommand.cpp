@@ -65,12 +65,12 @@ int RunPack(const CPackOptions& options) {
 CCliCommand AddPackCommand(CLI::App& parent) {
     auto options = std::make_shared<CPackOptions>();
     CLI::App* app = parent.add_subcommand(
-        "pack", "Import each TIM or BMP file in order, as the Import command does (files already in the "
+        "pack", "Import each TIM, BMP or PNG file in order, as the Import command does (files already in the "
                 "project and files that do not load are reported and left out), and save the project "
                 "as OUT. Exit code 1 when any file was left out or the save failed.");
     app->add_option("OUT", options->output, "Project file to write (.kpj)")->required();
-    app->add_option("FILE", options->files, "TIM or BMP files, in project order")->required();
+    app->add_option("FILE", options->files, "TIM, BMP or PNG files, in project order")->required();
     app->add_flag("--convert-bmp", options->convertBmp,
-                  "Write every BMP image as a TIM file beside it first and list the TIM file");
+                  "Write every BMP and PNG image as a TIM file beside it first and list the TIM file");
     return {app, [options] { return RunPack(*options); }};
 }

@@ -4,7 +4,7 @@
 #include "CliSupport.h"
 #include "FileHandle.h"
 #include "MapPainter.h"
-#include "PngWriter.h"
+#include "PngFile.h"
 #include "TimEntry.h"
 #include "VramDump.h"
 
@@ -102,14 +102,15 @@ int RunRender(const CRenderOptions& options) {
 CCliCommand AddRenderCommand(CLI::App& parent) {
     auto options = std::make_shared<CRenderOptions>();
     CLI::App* app = parent.add_subcommand(
-        "render", "Paint the VRAM map as the program shows it (regions, grid, every image with its CLUT and "
-                  "frame) into a PNG of 1024 x 512 VRAM words at the chosen zoom, and/or dump the VRAM's "
-                  "words with --raw. The images are those of "
-                  "PROJECT.kpj, opened as the Open command does, or the TIM and BMP files given. Exit code 1 "
-                  "when an image does not load or the PNG cannot be written, 2 on bad usage or when the "
-                  "project is not a usable project file.");
+        "render",
+        "Paint the VRAM map as the program shows it (regions, grid, every image with its CLUT and "
+        "frame) into a PNG of 1024 x 512 VRAM words at the chosen zoom, and/or dump the VRAM's "
+        "words with --raw. The images are those of "
+        "PROJECT.kpj, opened as the Open command does, or the TIM, BMP and PNG files given. Exit code 1 "
+        "when an image does not load or the PNG cannot be written, 2 on bad usage or when the "
+        "project is not a usable project file.");
     app->add_option("PROJECT.kpj|FILE", options->inputs,
-                    "One project file, or TIM and BMP files in project order")
+                    "One project file, or TIM, BMP and PNG files in project order")
         ->required();
     CLI::Option* png = app->add_option("-o,--output", options->output, "PNG file to write");
     CLI::Option* raw = app->add_option(

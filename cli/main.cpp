@@ -7,16 +7,13 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    CLI::App app{"korvex-cli: TIM and BMP images for the PlayStation's VRAM, from the command line."};
+    CLI::App app{"korvex-cli: TIM, BMP and PNG images for the PlayStation's VRAM, from the command line."};
     app.name("korvex-cli");
     app.require_subcommand(1);
 
     const std::vector<CCliCommand> commands = {
-        AddInfoCommand(app),  AddConvertCommand(app),   AddPackCommand(app),
-        AddCheckCommand(app), AddExportAllCommand(app), AddIdsCommand(app),
-#ifdef KORVEX_CLI_RENDER
-        AddRenderCommand(app),
-#endif
+        AddInfoCommand(app),      AddConvertCommand(app), AddPackCommand(app),   AddCheckCommand(app),
+        AddExportAllCommand(app), AddIdsCommand(app),     AddRenderCommand(app),
     };
 
     try {

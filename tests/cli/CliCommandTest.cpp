@@ -73,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliUsage, UnknownOutputExtensionWritesNothing) {
     const CTempDir dir;
-    const std::string target = dir.File("out.png");
+    const std::string target = dir.File("out.gif");
     const CCliResult result = RunCli({"convert", kTim4, target});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find(".tim or .bmp"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(".tim, .bmp or .png"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 

@@ -1,6 +1,7 @@
 // korvex-cli's project commands: pack, check and export-all over the project document.
 #include "CliRunner.h"
 #include "ImageFixtures.h"
+#include "PngFixtures.h"
 #include "ProjectBytes.h"
 #include "ProjectFolder.h"
 #include "ResourceIds.h"
@@ -45,18 +46,22 @@ TEST_F(ProjectCommands, PackReportsDuplicatesAndFailuresAndKeepsTheRest) {
     EXPECT_EQ(ReadFileBytes(out), ProjectBytes({a}));
 }
 
-TEST_F(ProjectCommands, PackConvertsBmpImagesOnlyWhenAsked) {
+TEST_F(ProjectCommands, PackConvertsBmpAndPngImagesOnlyWhenAsked) {
     const std::string bmp = dir.File("pic.bmp");
     WriteFileBytes(bmp, MakeBmp({}));
+    const std::string png = dir.File("art.png");
+    WriteFileBytes(png, MakePng(IndexedPng(4, 16)));
     const std::string out = dir.File("out.kpj");
 
-    ASSERT_EQ(RunCli({"pack", out, bmp}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({bmp}));
+    ASSERT_EQ(RunCli({"pack", out, bmp, png}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({bmp, png}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("pic.tim")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("art.tim")));
 
-    ASSERT_EQ(RunCli({"pack", out, bmp, "--convert-bmp"}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({dir.File("pic.tim")}));
+    ASSERT_EQ(RunCli({"pack", out, bmp, png, "--convert-bmp"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({dir.File("pic.tim"), dir.File("art.tim")}));
     EXPECT_TRUE(std::filesystem::exists(dir.File("pic.tim")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("art.tim")));
 }
 
 TEST_F(ProjectCommands, PackThatCannotSaveLeavesTheOldProject) {
