@@ -88,6 +88,8 @@ void CKorvexDoc::OnFileExport() {
     bool written = true;
     if (extension == "bmp")
         written = entry.WriteBmp(target);
+    else if (extension == "png")
+        written = entry.WritePng(target);
     else if (extension == "tim")
         written = entry.WriteTim(target);
     if (!written)

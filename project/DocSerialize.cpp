@@ -5,6 +5,7 @@
 #include "ResourceIds.h"
 #include "UserServices.h"
 
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -45,17 +46,21 @@ void CKorvexDoc::StoreProject(CArchive& ar) {
     ar.WriteInt32(PROJECT_FORMAT_TAG);
     ar.WriteInt32(static_cast<int32_t>(m_timList.size()));
     if (answer == IDYES)
-        ConvertBmpEntriesToTim();
+        ConvertImageEntriesToTim();
     for (const CTimEntry& entry : m_timList) {
         ar.WriteInt32(0);
         ar.WriteString(entry.path);
     }
 }
 
-void CKorvexDoc::ConvertBmpEntriesToTim() {
+// BMP and PNG entries, by their extension as written (".BMP" and ".PNG" are left alone).
+void CKorvexDoc::ConvertImageEntriesToTim() {
     for (CTimEntry& entry : m_timList) {
         const size_t dot = entry.path.find_last_of('.');
-        if (dot == std::string::npos || entry.path.compare(dot, std::string::npos, ".bmp") != 0)
+        if (dot == std::string::npos)
+            continue;
+        const std::string_view extension = std::string_view(entry.path).substr(dot);
+        if (extension != ".bmp" && extension != ".png")
             continue;
         const std::string timPath = entry.path.substr(0, dot) + ".tim";
         if (entry.WriteTim(timPath))
