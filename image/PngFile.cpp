@@ -1,6 +1,7 @@
 #include "PngFile.h"
 
 #include "FileHandle.h"
+#include "PixelRows.h"
 #include "RgbBitmap.h"
 
 #include <spng.h>
@@ -299,13 +300,7 @@ bool SavePng(const CRgbBitmap& picture, const std::string& path) {
     const auto width = static_cast<uint32_t>(picture.Width());
     std::vector<uint8_t> row(size_t{width} * 3);
     const CRowSource rowAt = [&](uint32_t y) {
-        const uint32_t* in = picture.Row(static_cast<int>(y));
-        uint8_t* out = row.data();
-        for (uint32_t x = 0; x < width; ++x, out += 3) {
-            out[0] = PixelRed(in[x]);
-            out[1] = PixelGreen(in[x]);
-            out[2] = PixelBlue(in[x]);
-        }
+        PixelsToRgb(row.data(), picture.Row(static_cast<int>(y)), picture.Width());
         return static_cast<const uint8_t*>(row.data());
     };
     return Encode(path, Ihdr(width, static_cast<uint32_t>(picture.Height()), SPNG_COLOR_TYPE_TRUECOLOR, 8),
