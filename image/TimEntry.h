@@ -50,17 +50,26 @@ constexpr uint16_t kStpBit = 0x8000;
 // element it has just appended to its list.
 class CTimEntry {
 public:
+    // DIB rows, bottom-up, each padded to a multiple of 4 bytes (DibStride); dibSize bytes.
     uint8_t* pDibBits = nullptr;
     int32_t dibSize = 0;
+    // The colour table inside the pBmi block, right behind its 40-byte header; null at 15 bits.
     RGBQUAD* pPalette = nullptr;
+    // The TIM file header: ID word (0x10) and flag word (depth, bit 3 for a CLUT block).
     uint32_t timId = 0;
     uint32_t timFlag = 0;
+    // The pixel block: its length in bytes with its own 12-byte header; X in 16-bit VRAM words
+    // (0..1023) and Y in rows (0..511); width in 16-bit words (4 pixels per word at 4 bits, 2 at
+    // 8 bits, 1 at 15 bits) and height in rows.
     uint32_t pixBnum = 0;
     uint16_t pixX = 0;
     uint16_t pixY = 0;
     uint16_t pixW = 0;
     uint16_t pixH = 0;
+    // TIM pixel data: pixBnum - 12 bytes, rows top-down, pixW words a row, not padded.
     uint8_t* pPixData = nullptr;
+    // The CLUT block: its length in bytes with its 12-byte header; X in words, Y in rows;
+    // width in colour words (16 or 256 a row) and height in rows.
     uint32_t clutBnum = 0;
     uint16_t clutX = 0;
     uint16_t clutY = 0;
@@ -69,11 +78,14 @@ public:
     // The whole CLUT block as read (every row); pClut[0..15] or [0..255] is the row that
     // is shown and edited.
     uint16_t* pClut = nullptr;
+    // The image file's full path.
     std::string path;
-    int32_t depth = 0;
+    int32_t depth = 0; // a DEPTH_ code; 0 until loaded
     uint8_t ownsBuffers = 0;
-    uint8_t selected = 0;
+    uint8_t selected = 0; // set while the entry is in the document's selection
+    // A 40-byte BITMAPINFOHEADER followed by the colour table (16 or 256 RGBQUADs, none at 15 bits).
     uint8_t* pBmi = nullptr;
+    // The DIB as a picture, and the CLUT row as a clutW x 1 strip; either may be null.
     CRgbBitmap* pImageBitmap = nullptr;
     CRgbBitmap* pClutBitmap = nullptr;
 

@@ -89,6 +89,8 @@ const CDropCase kDropCases[] = {
      {1008, 1008, 1008, 1008},
      {40, 40, 40, 40}},
     {"CLUT 16 to column 37", Kind::Clut4, {16, 40, 16, 2}, 37, 40, {32, 32, 32, 32}, {40, 40, 40, 40}},
+    // Column 40 lies on the pixel grid of 1:1 and above; a CLUT still lands on 16.
+    {"CLUT 16 to column 40", Kind::Clut4, {16, 40, 16, 2}, 40, 40, {32, 32, 32, 32}, {40, 40, 40, 40}},
     {"CLUT 256 to column 800",
      Kind::Clut8,
      {16, 40, 256, 2},
