@@ -30,13 +30,6 @@ std::vector<uint8_t> Bytes(size_t count, uint8_t step) {
     return bytes;
 }
 
-std::vector<uint8_t> WordBytes(const std::vector<uint16_t>& words) {
-    CByteWriter w;
-    for (uint16_t v : words)
-        w.U16(v);
-    return w.bytes;
-}
-
 void Save(const fs::path& file, const std::vector<uint8_t>& bytes) {
     WriteFileBytes(file.string(), bytes);
     std::printf("%s (%zu bytes)\n", file.c_str(), bytes.size());

@@ -23,15 +23,8 @@ QRgb Shown(uint16_t word) {
     return word == 0 ? qRgba(0, 0, 0, 0) : qRgba(WordRed(word), WordGreen(word), WordBlue(word), 255);
 }
 
-std::vector<uint16_t> Words(size_t count) {
-    std::vector<uint16_t> words(count);
-    for (size_t i = 0; i < count; ++i)
-        words[i] = static_cast<uint16_t>(i * 0x0C63 + 0x1111);
-    words[0] = 0x0000;
-    words[1] = 0x8000;
-    words[2] = 0x801F;
-    return words;
-}
+// Black transparent and drawn, a colour with its STP bit, then the fixture's ramp.
+const std::vector<uint16_t> kWords = {0x0000, 0x8000, 0x801F};
 
 } // namespace
 
@@ -39,25 +32,7 @@ TEST(QtReadsOurPng, ConvertedImagesShowTheirColoursAndTransparency) {
     CTempDir dir;
     for (uint32_t flag : {8u, 9u, 2u}) {
         SCOPED_TRACE("flag " + std::to_string(flag));
-        CTimSpec s;
-        s.flag = flag;
-        s.pixW = 8;
-        s.pixH = 3;
-        std::vector<uint16_t> pixelWords;
-        if (flag == 2) {
-            pixelWords = Words(size_t{s.pixW} * s.pixH);
-            s.pixels.clear();
-            for (uint16_t w : pixelWords)
-                s.pixels.insert(s.pixels.end(), {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8)});
-        } else {
-            const uint16_t colours = flag == 8 ? 16 : 256;
-            s.clutW = colours;
-            s.clutBnum = 12u + colours * 2u;
-            s.clut = Words(colours);
-            s.pixels.resize(size_t{s.pixW} * s.pixH * 2);
-            for (size_t i = 0; i < s.pixels.size(); ++i)
-                s.pixels[i] = static_cast<uint8_t>(i * 37);
-        }
+        const CTimSpec s = TimOfWords(flag, 8, 3, kWords);
         const std::string tim = dir.File("in.tim");
         const std::string png = dir.File("out.png");
         WriteFileBytes(tim, MakeTim(s));
@@ -74,7 +49,7 @@ TEST(QtReadsOurPng, ConvertedImagesShowTheirColoursAndTransparency) {
                     static_cast<size_t>(y) * static_cast<size_t>(image.width()) + static_cast<size_t>(x);
                 uint16_t word = 0;
                 if (flag == 2)
-                    word = pixelWords[at];
+                    word = static_cast<uint16_t>(s.pixels[2 * at] | s.pixels[2 * at + 1] << 8);
                 else if (flag == 9)
                     word = s.clut[s.pixels[at]];
                 else
@@ -87,8 +62,9 @@ TEST(QtReadsOurPng, ConvertedImagesShowTheirColoursAndTransparency) {
 
 TEST(QtReadsOurPng, RenderedMapHasThePaintersPixels) {
     CTempDir dir;
-    CTimSpec s = Tim4At(100, 50);
-    s.clut = Words(16);
+    CTimSpec s = TimOfWords(8, 2, 2, kWords);
+    s.pixX = 100;
+    s.pixY = 50;
     const std::string tim = dir.File("a.tim");
     WriteFileBytes(tim, MakeTim(s));
     const std::string png = dir.File("map.png");

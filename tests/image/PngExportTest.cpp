@@ -33,13 +33,6 @@ bool Load(CTimEntry& entry, const std::string& path) {
     return loaded;
 }
 
-std::vector<uint8_t> WordBytes(const std::vector<uint16_t>& words) {
-    CByteWriter w;
-    for (uint16_t v : words)
-        w.U16(v);
-    return w.bytes;
-}
-
 // Colours that a PNG keeps, and those it cannot: black with and without STP (transparent and
 // drawn black), and STP on other colours, which only the TIM form can say.
 const std::vector<uint16_t> kWords = {0x0000, 0x8000, 0x7FFF, 0x801F, 0x1234, 0x9234, 0x03E0, 0xFC00};
@@ -54,21 +47,7 @@ TEST(PngExport, TimToPngToTimKeepsEveryWordButTheStpOfColours) {
     CTempDir dir;
     for (uint32_t flag : {8u, 9u, 2u}) {
         SCOPED_TRACE("flag " + std::to_string(flag));
-        CTimSpec s;
-        s.flag = flag;
-        s.pixW = 3;
-        s.pixH = 2;
-        if (flag == 2) {
-            s.pixels = WordBytes({kWords.begin(), kWords.begin() + 6});
-        } else {
-            const uint32_t colours = flag == 8 ? 16 : 256;
-            s.clutW = static_cast<uint16_t>(colours);
-            s.clutBnum = 12 + colours * 2;
-            s.clut.resize(colours);
-            for (uint32_t i = 0; i < colours; ++i)
-                s.clut[i] = i < kWords.size() ? kWords[i] : static_cast<uint16_t>(i * 0x0421 + 3);
-            s.pixels = {0x10, 0x32, 0x54, 0x76, 0x07, 0x70, 0xFF, 0x00, 0x12, 0x34, 0xAB, 0xCD};
-        }
+        const CTimSpec s = TimOfWords(flag, 3, 2, kWords);
         const std::string timPath = dir.File("in.tim");
         WriteFileBytes(timPath, MakeTim(s));
         CTimEntry original;
@@ -99,7 +78,9 @@ TEST(PngExport, TimToPngToTimKeepsEveryWordButTheStpOfColours) {
         EXPECT_EQ(back.pixH, original.pixH);
         if (flag == 2) {
             for (size_t i = 0; i < 6; ++i)
-                EXPECT_EQ(back.pPixData[2 * i] | back.pPixData[2 * i + 1] << 8, AfterPng(kWords[i])) << i;
+                EXPECT_EQ(back.pPixData[2 * i] | back.pPixData[2 * i + 1] << 8,
+                          AfterPng(static_cast<uint16_t>(s.pixels[2 * i] | s.pixels[2 * i + 1] << 8)))
+                    << i;
         } else {
             EXPECT_EQ(std::vector<uint8_t>(back.pPixData, back.pPixData + 12), s.pixels)
                 << "the same indices";
