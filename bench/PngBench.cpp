@@ -6,6 +6,7 @@
 
 #include "BenchImages.h"
 #include "BenchSupport.h"
+#include "FileHandle.h"
 #include "MapPainter.h"
 #include "PngFile.h"
 
@@ -157,7 +158,9 @@ void BM_RenderPng(benchmark::State& state) {
         state, "vs zlib deflate -1", rgb.size(),
         [&] {
             const auto map = RenderMap(kZoom4, entries, {});
-            benchmark::DoNotOptimize(SavePng(*map, path));
+            const std::vector<uint8_t> png = EncodePng(*map);
+            CAtomicFile file;
+            benchmark::DoNotOptimize(file.Open(path) && file.Write(png.data(), png.size()) && file.Commit());
         },
         [&] {
             return DeflateNanoseconds(

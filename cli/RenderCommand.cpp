@@ -31,6 +31,12 @@ struct CRenderOptions {
     int select = -1;
 };
 
+// The whole file or, on failure, nothing: the target stays as it was.
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+    CAtomicFile file;
+    return file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit();
+}
+
 // Every file in order, each entry owning its blocks; false after the first that fails.
 bool LoadFiles(const std::vector<std::string>& paths, std::list<CTimEntry>& entries) {
     for (const std::string& path : paths) {
@@ -58,9 +64,7 @@ int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options) {
     }
 
     if (!options.raw.empty()) {
-        const std::vector<uint8_t> bytes = VramImageBytes(BuildVramImage(entries));
-        CAtomicFile file;
-        if (!file.Open(options.raw) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
+        if (!WriteWhole(options.raw, VramImageBytes(BuildVramImage(entries)))) {
             PrintFileError(options.raw, "cannot write the VRAM dump");
             return kExitFileFailed;
         }
@@ -72,7 +76,8 @@ int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options) {
         PrintFileError(options.output, "not enough memory for the picture");
         return kExitFileFailed;
     }
-    if (!SavePng(*map, options.output)) {
+    const std::vector<uint8_t> png = EncodePng(*map);
+    if (png.empty() || !WriteWhole(options.output, png)) {
         PrintFileError(options.output, "cannot write the PNG file");
         return kExitFileFailed;
     }

@@ -93,8 +93,11 @@ struct CContextDeleter {
 };
 using CContext = std::unique_ptr<spng_ctx, CContextDeleter>;
 
-int WriteToFile(spng_ctx*, void* user, void* bytes, size_t length) {
-    return static_cast<CAtomicFile*>(user)->Write(bytes, length) ? 0 : SPNG_IO_ERROR;
+// Takes the encoded bytes as they come; false stops the encoding.
+using CByteSink = std::function<bool(const void* bytes, size_t length)>;
+
+int WriteToSink(spng_ctx*, void* user, void* bytes, size_t length) {
+    return (*static_cast<CByteSink*>(user))(bytes, length) ? 0 : SPNG_IO_ERROR;
 }
 
 // Gives the bytes of row y, in the PNG's own layout (packed for indices below 8 bits).
@@ -105,15 +108,14 @@ using CRowSource = std::function<const uint8_t*(uint32_t y)>;
 // unfiltered, so the encoder does little beyond deflate itself.
 constexpr int kCompressionLevel = 1;
 
-bool Encode(const std::string& path, spng_ihdr ihdr, spng_plte* plte, spng_trns* trns, size_t rowBytes,
+bool Encode(CByteSink sink, spng_ihdr ihdr, spng_plte* plte, spng_trns* trns, size_t rowBytes,
             const CRowSource& rowAt) {
     if (ihdr.width == 0 || ihdr.height == 0)
         return false;
     CContext ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-    CAtomicFile file;
-    if (!ctx || !file.Open(path))
+    if (!ctx)
         return false;
-    int error = spng_set_png_stream(ctx.get(), WriteToFile, &file);
+    int error = spng_set_png_stream(ctx.get(), WriteToSink, &sink);
     error = error ? error : spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel);
     error = error ? error : spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
     error = error ? error : spng_set_ihdr(ctx.get(), &ihdr);
@@ -127,7 +129,15 @@ bool Encode(const std::string& path, spng_ihdr ihdr, spng_plte* plte, spng_trns*
     for (uint32_t y = 0; !error && y < ihdr.height; ++y)
         error = spng_encode_row(ctx.get(), rowAt(y), rowBytes);
     // The last row answers "end of image", with the file finished.
-    return error == SPNG_EOI && file.Commit();
+    return error == SPNG_EOI;
+}
+
+// Encodes into a new file that replaces `path` only when complete.
+bool EncodeToFile(const std::string& path, spng_ihdr ihdr, spng_plte* plte, spng_trns* trns, size_t rowBytes,
+                  const CRowSource& rowAt) {
+    CAtomicFile file;
+    const auto sink = [&file](const void* bytes, size_t length) { return file.Write(bytes, length); };
+    return file.Open(path) && Encode(sink, ihdr, plte, trns, rowBytes, rowAt) && file.Commit();
 }
 
 spng_ihdr Ihdr(uint32_t width, uint32_t height, uint8_t colourType, uint8_t bitDepth) {
@@ -253,13 +263,13 @@ bool SavePng(const CPngPicture& picture, const std::string& path) {
         if (picture.pixels.size() != pixels * bytesPerPixel)
             return false;
         const size_t rowBytes = size_t{picture.width} * bytesPerPixel;
-        return Encode(path,
-                      Ihdr(picture.width, picture.height,
-                           picture.layout == EPngLayout::Rgb ? SPNG_COLOR_TYPE_TRUECOLOR
-                                                             : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA,
-                           8),
-                      nullptr, nullptr, rowBytes,
-                      [&](uint32_t y) { return picture.pixels.data() + y * rowBytes; });
+        return EncodeToFile(path,
+                            Ihdr(picture.width, picture.height,
+                                 picture.layout == EPngLayout::Rgb ? SPNG_COLOR_TYPE_TRUECOLOR
+                                                                   : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA,
+                                 8),
+                            nullptr, nullptr, rowBytes,
+                            [&](uint32_t y) { return picture.pixels.data() + y * rowBytes; });
     }
 
     const uint32_t bits = picture.indexBits;
@@ -289,20 +299,32 @@ bool SavePng(const CPngPicture& picture, const std::string& path) {
         }
         return static_cast<const uint8_t*>(packed.data());
     };
-    return Encode(path,
-                  Ihdr(picture.width, picture.height, SPNG_COLOR_TYPE_INDEXED, static_cast<uint8_t>(bits)),
-                  &plte, trns.n_type3_entries > 0 ? &trns : nullptr, rowBytes, rowAt);
+    return EncodeToFile(
+        path, Ihdr(picture.width, picture.height, SPNG_COLOR_TYPE_INDEXED, static_cast<uint8_t>(bits)), &plte,
+        trns.n_type3_entries > 0 ? &trns : nullptr, rowBytes, rowAt);
 }
 
-bool SavePng(const CRgbBitmap& picture, const std::string& path) {
+std::vector<uint8_t> EncodePng(const CRgbBitmap& picture) {
+    std::vector<uint8_t> png;
     if (picture.Width() <= 0 || picture.Height() <= 0)
-        return false;
+        return png;
     const auto width = static_cast<uint32_t>(picture.Width());
     std::vector<uint8_t> row(size_t{width} * 3);
     const CRowSource rowAt = [&](uint32_t y) {
         PixelsToRgb(row.data(), picture.Row(static_cast<int>(y)), picture.Width());
         return static_cast<const uint8_t*>(row.data());
     };
-    return Encode(path, Ihdr(width, static_cast<uint32_t>(picture.Height()), SPNG_COLOR_TYPE_TRUECOLOR, 8),
-                  nullptr, nullptr, row.size(), rowAt);
+    const auto sink = [&png](const void* bytes, size_t length) {
+        try {
+            png.insert(png.end(), static_cast<const uint8_t*>(bytes),
+                       static_cast<const uint8_t*>(bytes) + length);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    };
+    if (!Encode(sink, Ihdr(width, static_cast<uint32_t>(picture.Height()), SPNG_COLOR_TYPE_TRUECOLOR, 8),
+                nullptr, nullptr, row.size(), rowAt))
+        png.clear();
+    return png;
 }

@@ -86,5 +86,5 @@ private:
 // not opaque. False for an empty picture or one whose pixels or palette do not match its size.
 bool SavePng(const CPngPicture& picture, const std::string& path);
 
-// Writes the screen picture as an opaque RGB PNG file, the same way.
-bool SavePng(const CRgbBitmap& picture, const std::string& path);
+// The screen picture as the bytes of an opaque RGB PNG file; empty when it cannot be encoded.
+std::vector<uint8_t> EncodePng(const CRgbBitmap& picture);

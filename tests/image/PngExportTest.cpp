@@ -16,11 +16,12 @@ struct CPngFileContent {
     CPngPicture picture;
 };
 
-CPngFileContent ReadBack(const std::string& path) {
+// From a file's path or from bytes in memory.
+template <typename... Source> CPngFileContent ReadBack(const Source&... source) {
     CPngFileContent content;
     CPngReader reader;
     std::string reason;
-    EXPECT_TRUE(reader.Open(path, &reason)) << reason;
+    EXPECT_TRUE(reader.Open(source..., &reason)) << reason;
     content.header = reader.Header();
     EXPECT_TRUE(reader.Decode(content.picture, &reason)) << reason;
     return content;
@@ -173,16 +174,14 @@ TEST(PngExport, WhatCannotBeWrittenIsRefusedAndLeavesNoFile) {
     EXPECT_EQ(names, (std::vector<std::string>{"a.tim", "empty.tim"}));
 }
 
-TEST(PngExport, ScreenPictureIsWrittenAsOpaqueRgb) {
-    CTempDir dir;
+TEST(PngExport, ScreenPictureIsEncodedAsOpaqueRgb) {
     auto picture = CRgbBitmap::Create(3, 2);
     ASSERT_TRUE(picture);
     picture->SetPixel(0, 0, RgbPixel(255, 0, 0));
     picture->SetPixel(2, 0, RgbPixel(0, 0, 255));
     picture->SetPixel(1, 1, RgbPixel(10, 200, 30));
-    const std::string path = dir.File("map.png");
-    ASSERT_TRUE(SavePng(*picture, path));
-    const CPngFileContent back = ReadBack(path);
+    const std::vector<uint8_t> png = EncodePng(*picture);
+    const CPngFileContent back = ReadBack(png.data(), png.size());
     EXPECT_EQ(back.header.colourType, 2) << "RGB";
     ASSERT_EQ(back.picture.pixels.size(), 3u * 2 * 4);
     for (int y = 0; y < 2; ++y) {
@@ -192,5 +191,4 @@ TEST(PngExport, ScreenPictureIsWrittenAsOpaqueRgb) {
             EXPECT_EQ(p[3], 255);
         }
     }
-    EXPECT_FALSE(SavePng(*picture, dir.File("missing/map.png")));
 }
