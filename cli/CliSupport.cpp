@@ -29,6 +29,8 @@ EImageFormat ImageFormatOf(const std::string& path) {
         return EImageFormat::Tim;
     if (extension == ".bmp")
         return EImageFormat::Bmp;
+    if (extension == ".png")
+        return EImageFormat::Png;
     return EImageFormat::Unknown;
 }
 
@@ -52,6 +54,8 @@ bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, 
         return entry.WriteTim(path, &error);
     case EImageFormat::Bmp:
         return entry.WriteBmp(path, &error);
+    case EImageFormat::Png:
+        return entry.WritePng(path, &error);
     case EImageFormat::Unknown:
         break;
     }

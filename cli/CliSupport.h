@@ -22,8 +22,8 @@ void PrintFileError(const std::string& path, const std::string& error);
 // is not printed, so the caller's "PATH: reason" line is the one report).
 bool LoadEntry(const std::string& path, CTimEntry& entry, std::string& error);
 
-enum class EImageFormat { Unknown, Tim, Bmp };
-constexpr const char* kUnknownImageFormat = "unknown file type: the name must end in .tim or .bmp";
+enum class EImageFormat { Unknown, Tim, Bmp, Png };
+constexpr const char* kUnknownImageFormat = "unknown file type: the name must end in .tim, .bmp or .png";
 
 // By the path's extension in any letter case, as files are loaded.
 EImageFormat ImageFormatOf(const std::string& path);
@@ -35,5 +35,5 @@ constexpr std::string_view kStandardOutput = "-";
 // when every byte is written. On failure `error` tells why.
 bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error);
 
-// Writes `entry` to `path` in `format` (Tim or Bmp). On failure `error` tells why.
+// Writes `entry` to `path` in `format` (Tim, Bmp or Png). On failure `error` tells why.
 bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, std::string& error);

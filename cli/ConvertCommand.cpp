@@ -77,12 +77,17 @@ CCliCommand AddConvertCommand(CLI::App& parent) {
     auto options = std::make_shared<CConvertOptions>();
     CLI::App* app = parent.add_subcommand(
         "convert",
-        "Convert a TIM or BMP file into a TIM or BMP file, optionally placing its blocks. IN is loaded, "
-        "its pixel block and CLUT are moved as --pixel and --clut say, and OUT is written in the "
-        "format of its extension (.tim or .bmp). A block must stay inside the 1024 x 512 VRAM, and "
-        "a CLUT's X must be a multiple of 16 unless --force is given.");
-    app->add_option("IN", options->input, "TIM or BMP file to load")->required();
-    app->add_option("OUT", options->output, "File to write, ending in .tim or .bmp")->required();
+        "Convert a TIM, BMP or PNG file into a TIM, BMP or PNG file, optionally placing its blocks. IN is "
+        "loaded, its pixel block and CLUT are moved as --pixel and --clut say, and OUT is written in the "
+        "format of its extension (.tim, .bmp or .png). A block must stay inside the 1024 x 512 VRAM, and "
+        "a CLUT's X must be a multiple of 16 unless --force is given. A PNG is read as the console "
+        "draws it: an indexed PNG keeps its palette order and indices (1, 2 or 4 bits per pixel give a "
+        "4-bit image, 8 bits an 8-bit image), greyscale, RGB and RGBA give a 15-bit image; alpha below 128 "
+        "becomes the colour word 0x0000 (not drawn) and opaque black 0x8000. A PNG is written as indexed "
+        "with the CLUT as palette (4- and 8-bit) or as RGBA (15-bit), 0x0000 transparent: TIM -> PNG -> "
+        "TIM gives back the same words except the STP bits of colours other than black.");
+    app->add_option("IN", options->input, "TIM, BMP or PNG file to load")->required();
+    app->add_option("OUT", options->output, "File to write, ending in .tim, .bmp or .png")->required();
     options->pPixelOption =
         AddPositionOption(*app, "--pixel", options->pixel, "VRAM position of the pixel block");
     options->pClutOption = AddPositionOption(*app, "--clut", options->clut, "VRAM position of the CLUT");

@@ -44,15 +44,16 @@ CCliCommand AddInfoCommand(CLI::App& parent) {
     auto options = std::make_shared<CInfoOptions>();
     CLI::App* app = parent.add_subcommand(
         "info",
-        std::string("Print the header values of TIM and BMP files. One tab-separated line per file: path, "
-                    "depth, pixel X, Y, W, H, picture width, height, CLUT X, Y, W, H (\"---\" without a "
-                    "CLUT). ") +
+        std::string(
+            "Print the header values of TIM, BMP and PNG files. One tab-separated line per file: path, "
+            "depth, pixel X, Y, W, H, picture width, height, CLUT X, Y, W, H (\"---\" without a "
+            "CLUT). ") +
             kTabFieldHelp);
     app->add_flag(
         "--json", options->json,
         std::string("Print one JSON array with an object per file, {\"path\", \"error\"} for a file "
                     "that does not load. ") +
             kJsonPathHelp);
-    app->add_option("FILE", options->files, "TIM or BMP files")->required();
+    app->add_option("FILE", options->files, "TIM, BMP or PNG files")->required();
     return {app, [options] { return RunInfo(*options); }};
 }

@@ -72,12 +72,13 @@ int RunPack(const CPackOptions& options) {
 CCliCommand AddPackCommand(CLI::App& parent) {
     auto options = std::make_shared<CPackOptions>();
     CLI::App* app = parent.add_subcommand(
-        "pack", "Make a project of image files. Each TIM or BMP file is imported in order, as the Import "
-                "command does (files already in the project and files that do not load are reported and left "
-                "out), and the project is saved as OUT. An existing OUT that is an image file is refused.");
+        "pack",
+        "Make a project of image files. Each TIM, BMP or PNG file is imported in order, as the Import "
+        "command does (files already in the project and files that do not load are reported and left "
+        "out), and the project is saved as OUT. An existing OUT that is an image file is refused.");
     app->add_option("OUT", options->output, "Project file to write (.kpj)")->required();
-    app->add_option("FILE", options->files, "TIM or BMP files, in project order")->required();
+    app->add_option("FILE", options->files, "TIM, BMP or PNG files, in project order")->required();
     app->add_flag("--convert-bmp", options->convertBmp,
-                  "Write every BMP image as a TIM file beside it first and list the TIM file");
+                  "Write every BMP and PNG image as a TIM file beside it first and list the TIM file");
     return {app, [options] { return RunPack(*options); }};
 }

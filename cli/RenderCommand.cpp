@@ -3,7 +3,7 @@
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "MapPainter.h"
-#include "PngWriter.h"
+#include "PngFile.h"
 #include "TimEntry.h"
 #include "VramDump.h"
 
@@ -137,10 +137,10 @@ CCliCommand AddRenderCommand(CLI::App& parent) {
         "Paint the VRAM map as a picture, or dump VRAM. The map is painted as the program shows it "
         "(regions, grid, every image with its CLUT and frame) at the chosen zoom, 1024 x 512 VRAM "
         "words at 1:1; --raw writes VRAM's words. The images are those of PROJECT.kpj, opened as the "
-        "Open command does, or the TIM and BMP files given. Nothing is written when an image does "
+        "Open command does, or the TIM, BMP and PNG files given. Nothing is written when an image does "
         "not load.");
     app->add_option("PROJECT.kpj|FILE", options->inputs,
-                    "One project file, or TIM and BMP files in project order")
+                    "One project file, or TIM, BMP and PNG files in project order")
         ->required();
     CLI::Option* picture =
         app->add_option("-o,--output", options->output, "Picture to write, a .png file; - is standard output")

@@ -38,8 +38,9 @@ std::string_view CommandWord(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Korvex's VRAM layout work for build scripts: TIM and BMP images, projects, texture IDs and "
-                 "the VRAM map."};
+    CLI::App app{
+        "Korvex's VRAM layout work for build scripts: TIM, BMP and PNG images, projects, texture IDs and "
+        "the VRAM map."};
     app.name("korvex-cli");
     // Set before the commands are added, which take them over.
     app.formatter(std::make_shared<CWrappingFormatter>(HelpWidth()));
@@ -51,11 +52,8 @@ int main(int argc, char** argv) {
     app.group("Commands");
 
     const std::vector<CCliCommand> commands = {
-        AddInfoCommand(app),   AddConvertCommand(app),   AddPackCommand(app),
-        AddCheckCommand(app),  AddExportAllCommand(app), AddIdsCommand(app),
-#ifdef KORVEX_CLI_RENDER
-        AddRenderCommand(app),
-#endif
+        AddInfoCommand(app),      AddConvertCommand(app), AddPackCommand(app),   AddCheckCommand(app),
+        AddExportAllCommand(app), AddIdsCommand(app),     AddRenderCommand(app),
     };
 
     try {

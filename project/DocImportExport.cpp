@@ -104,6 +104,8 @@ void CKorvexDoc::OnFileExport() {
     std::string reason;
     if (extension == "bmp")
         written = entry.WriteBmp(target, &reason);
+    else if (extension == "png")
+        written = entry.WritePng(target, &reason);
     else if (extension == "tim")
         written = entry.WriteTim(target, &reason);
     if (!written)

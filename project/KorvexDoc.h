@@ -49,8 +49,8 @@ public:
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
-    // A save that fails after BMP entries were converted gives them back their BMP paths: the
-    // project file on disk still lists those. The TIM files already written stay.
+    // A save that fails after BMP or PNG entries were converted gives them back their paths:
+    // the project file on disk still lists those. The TIM files already written stay.
     bool OnSaveDocument(const std::string& path) override;
     void Serialize(CArchive& ar) override;
 
@@ -116,7 +116,7 @@ private:
     void StoreProject(CArchive& ar);
     void LoadProject(CArchive& ar);
     // Whether at least one entry was converted.
-    bool ConvertBmpEntriesToTim();
+    bool ConvertImageEntriesToTim();
     bool NudgeSelected(unsigned vk, bool shiftHeld);
     // After Undo or Redo moved through the history by `step`.
     void ShowHistoryStep(const CProjectCommand* step);

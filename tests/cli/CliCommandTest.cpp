@@ -81,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliUsage, UnknownOutputExtensionWritesNothing) {
     const CCliImages images;
-    const std::string target = images.dir.File("out.png");
+    const std::string target = images.dir.File("out.gif");
     const CCliResult result = RunCli({"convert", images.tim4, target});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find(".tim or .bmp"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(".tim, .bmp or .png"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
@@ -139,7 +139,7 @@ TEST(CliInfo, ReportsEveryFileAndFailsWhenOneFails) {
     EXPECT_EQ(report[2].value("path", ""), text);
     EXPECT_FALSE(report[2].value("error", "").empty());
     EXPECT_EQ(json.err, "korvex-cli: " + missing + ": " + std::strerror(ENOENT) + "\n" +
-                            "korvex-cli: " + text + ": the file name does not end in .tim or .bmp\n");
+                            "korvex-cli: " + text + ": the file name does not end in .tim, .bmp or .png\n");
 
     const CCliResult lines = RunCli({"info", missing, images.tim8});
     EXPECT_EQ(lines.exitCode, 1);

@@ -109,28 +109,22 @@ const CExitCase kCases[] = {
     {"check json", {"check", "--json", "MISSING"}, 1, "GONE: "},
     {"export-all", {"export-all", "MISSING"}, 1, "GONE: "},
     {"ids", {"ids", "MISSING"}, 1, "GONE: "},
-#ifdef KORVEX_CLI_RENDER
     {"render project", {"render", "MISSING", "-o", "OUT.png"}, 1, "GONE: "},
     {"render files", {"render", "GONE", "GOOD", "-o", "OUT.png"}, 1, "GONE: "},
-#endif
     // An image file where a project is expected.
     {"check tim", {"check", "SHIP"}, 2, "SHIP: it is a TIM image, not a project"},
     {"check bmp", {"check", "PICTURE"}, 2, "PICTURE: it is a BMP image, not a project"},
     {"export-all tim", {"export-all", "SHIP"}, 2, "SHIP: it is a TIM image, not a project"},
     {"ids tim", {"ids", "SHIP", "-o", "OUT.h"}, 2, "SHIP: it is a TIM image, not a project"},
     {"pack over an image", {"pack", "SHIP", "GOOD"}, 2, "SHIP: it is a TIM image, not a project"},
-#ifdef KORVEX_CLI_RENDER
     {"render tim", {"render", "SHIPKPJ", "-o", "OUT.png"}, 2, "SHIPKPJ: it is a TIM image, not a project"},
-#endif
     // The output cannot be written.
     {"convert nowhere", {"convert", "GOOD", "NOWHERE.tim"}, 1, "NOWHERE.tim: "},
     {"pack nowhere", {"pack", "NOWHERE.kpj", "GOOD"}, 1, "NOWHERE.kpj: No such file or directory"},
     {"export-all read-only", {"export-all", "READONLY"}, 1, "LOCKED: the file is read-only"},
     {"ids nowhere", {"ids", "OK", "-o", "NOWHERE.h"}, 1, "NOWHERE.h: "},
-#ifdef KORVEX_CLI_RENDER
     {"render nowhere", {"render", "OK", "-o", "NOWHERE.png"}, 1, "NOWHERE.png: "},
     {"render raw nowhere", {"render", "OK", "--raw", "NOWHERE.bin"}, 1, "NOWHERE.bin: "},
-#endif
     // Positions and names refused before anything is written.
     {"pixel past the right edge", {"convert", "GOOD", "OUT.tim", "--pixel", "1023,0"}, 2, "--pixel 1023,0: "},
     {"pixel past the bottom", {"convert", "GOOD", "OUT.tim", "--pixel", "0,511"}, 2, "--pixel 0,511: "},
@@ -144,15 +138,13 @@ const CExitCase kCases[] = {
      {"convert", "GOOD", "OUT.tim", "--pixel", "1022,510", "--clut", "1008,511"},
      0,
      ""},
-    {"convert to an unknown format", {"convert", "GOOD", "OUT.png"}, 2, "OUT.png: "},
+    {"convert to an unknown format", {"convert", "GOOD", "OUT.gif"}, 2, "OUT.gif: "},
     {"reserved area", {"check", "--reserve", "1,2,3", "OK"}, 2, "--reserve: "},
-#ifdef KORVEX_CLI_RENDER
     {"render selection", {"render", "GOOD", "--select", "1", "-o", "OUT.png"}, 2, "--select 1: "},
     {"render picture format",
      {"render", "GOOD", "--raw", "OUT.bin", "-o", "OUT.jpg"},
      2,
      "--output: OUT.jpg: "},
-#endif
     // Usage.
     {"no command",
      {},

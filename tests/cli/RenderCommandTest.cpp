@@ -3,12 +3,11 @@
 #include "CliRunner.h"
 #include "ImageFixtures.h"
 #include "MapPainter.h"
+#include "PngFile.h"
 #include "ProjectBytes.h"
 #include "TestSupport.h"
 #include "TimEntry.h"
 
-#include <QImage>
-#include <QString>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,15 +27,31 @@ std::list<CTimEntry> LoadAll(const std::vector<std::string>& paths) {
     return entries;
 }
 
-QImage ReadPng(const std::string& path) {
-    QImage image;
-    EXPECT_TRUE(image.load(QString::fromStdString(path), "PNG")) << path;
-    return image.convertToFormat(QImage::Format_RGB32);
+// The picture of a PNG file as screen pixels (Qt's own reader checks our files in the GUI's
+// tests; here the command is what is tested).
+struct CPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t pixel(int x, int y) const { return pixels.at(static_cast<size_t>(y) * width + x); }
+};
+
+CPicture ReadPng(const std::string& path) {
+    CPngReader reader;
+    CPngPicture png;
+    std::string reason;
+    EXPECT_TRUE(reader.Open(path, &reason) && reader.Decode(png, &reason)) << path << ": " << reason;
+    CPicture picture{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+    for (size_t i = 0; i + 3 < png.pixels.size(); i += 4) {
+        EXPECT_EQ(png.pixels[i + 3], 255) << "opaque";
+        picture.pixels.push_back(RgbPixel(png.pixels[i], png.pixels[i + 1], png.pixels[i + 2]));
+    }
+    return picture;
 }
 
-void ExpectSamePixels(const QImage& image, const CRgbBitmap& expected) {
-    ASSERT_EQ(image.width(), expected.Width());
-    ASSERT_EQ(image.height(), expected.Height());
+void ExpectSamePixels(const CPicture& image, const CRgbBitmap& expected) {
+    ASSERT_EQ(image.width, expected.Width());
+    ASSERT_EQ(image.height, expected.Height());
     for (int y = 0; y < expected.Height(); ++y)
         for (int x = 0; x < expected.Width(); ++x)
             ASSERT_EQ(image.pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
@@ -50,7 +65,7 @@ TEST(CliRender, WritesTheMapWithTheSelectedEntryOnTop) {
     const CCliResult result =
         RunCli({"render", images.tim8, images.tim4, images.tim15, "-o", out, "--select", "1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const QImage image = ReadPng(out);
+    const CPicture image = ReadPng(out);
 
     std::list<CTimEntry> entries = LoadAll({images.tim8, images.tim4, images.tim15});
     CTimEntry& selected = *std::next(entries.begin());
@@ -108,7 +123,7 @@ TEST(CliRender, ZoomSetsTheScale) {
     }
     const CCliResult plain = RunCli({"render", tim4, "-o", dir.File("plain.png")});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
-    EXPECT_EQ(ReadPng(dir.File("plain.png")).width(), 1024) << "1:1 unless told otherwise";
+    EXPECT_EQ(ReadPng(dir.File("plain.png")).width, 1024) << "1:1 unless told otherwise";
 }
 
 TEST(CliRender, RefusesBadRequestsAndWritesNothing) {

@@ -3,6 +3,7 @@
 #include "Archive.h"
 #include "DocManager.h"
 #include "FileHandle.h"
+#include "PngFixtures.h"
 #include "ResourceIds.h"
 
 #include <gtest/gtest.h>
@@ -128,27 +129,39 @@ TEST_F(ProjectFileTest, CancelAtTheQuestionLeavesTheFileUntouched) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
 }
 
-TEST_F(ProjectFileTest, YesConvertsLowerCaseBmpEntriesOnly) {
+TEST_F(ProjectFileTest, YesConvertsLowerCaseBmpAndPngEntriesOnly) {
     const std::string bmp = WriteBmpFile(dir, "a.bmp");
     const std::string upper = WriteBmpFile(dir, "B.BMP");
     const std::string tim = WriteTimFile(dir, "c.tim", Tim4At(128, 0));
+    const std::string png = dir.File("d.png");
+    const std::string upperPng = dir.File("E.PNG");
+    for (const std::string& path : {png, upperPng})
+        WriteFileBytes(path, MakePng(IndexedPng(8, 256)));
     AppendLoaded(doc, bmp).pixX = 640;
     AppendLoaded(doc, upper);
     AppendLoaded(doc, tim);
+    AppendLoaded(doc, png).clutY = 500;
+    AppendLoaded(doc, upperPng);
     const std::vector<uint8_t> timBefore = ReadFileBytes(tim);
     const std::string project = dir.File("p.kpj");
 
     ASSERT_TRUE(Save(project, IDYES));
     const std::string converted = dir.File("a.tim");
+    const std::string convertedPng = dir.File("d.tim");
     EXPECT_EQ(doc.m_timList.front().path, converted);
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({converted, upper, tim}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({converted, upper, tim, convertedPng, upperPng}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("B.tim")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("E.tim")));
     EXPECT_EQ(ReadFileBytes(tim), timBefore);
 
-    // The written TIM holds the entry's current position.
+    // The written TIMs hold the entries' current positions.
     CTimEntry reread;
     ASSERT_TRUE(LoadOwned(reread, converted));
     EXPECT_EQ(reread.pixX, 640);
+    CTimEntry rereadPng;
+    ASSERT_TRUE(LoadOwned(rereadPng, convertedPng));
+    EXPECT_EQ(rereadPng.depth, DEPTH_8BIT);
+    EXPECT_EQ(rereadPng.clutY, 500);
 }
 
 TEST_F(ProjectFileTest, NoSavesBmpPathsAsTheyAre) {
