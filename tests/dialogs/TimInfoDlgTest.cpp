@@ -92,6 +92,7 @@ TEST(TimInfoDlg, OtherDepthsCheckNoRadioButton) {
     for (int depth : {0, static_cast<int>(DEPTH_24BIT)}) {
         CTimEntry entry;
         entry.depth = depth;
+        entry.timFlag = TimFlagOf(depth);
         CTimInfoDlg dialog(&entry, nullptr);
         ShowAndWait(dialog);
         for (int id : {IDC_INFO_DEPTH4, IDC_INFO_DEPTH8, IDC_INFO_DEPTH15})

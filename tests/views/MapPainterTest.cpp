@@ -29,6 +29,7 @@ CTimEntry& AddEntry(std::list<CTimEntry>& list, int32_t depth, int pixX, int pix
     CTimEntry& e = list.emplace_back();
     e.ownsBuffers = 1;
     e.depth = depth;
+    e.timFlag = TimFlagOf(depth);
     e.pixX = static_cast<uint16_t>(pixX);
     e.pixY = static_cast<uint16_t>(pixY);
     e.pixW = static_cast<uint16_t>(pixW);
