@@ -49,7 +49,9 @@ std::vector<CVramFinding> CheckVramRules(const std::list<CTimEntry>& entries,
         const int reach = TexturePageReach(e.depth);
         const bool fitsColumns = pixels.right <= pageX + reach;
         const bool fitsBand = e.pixH == 0 || pixels.top / 256 == (pixels.bottom - 1) / 256;
-        if (!fitsColumns || !fitsBand)
+        // The GPU samples 4-, 8- and 15-bit textures only; a 24-bit picture is only displayed.
+        const bool sampled = e.depth != DEPTH_24BIT;
+        if (sampled && (!fitsColumns || !fitsBand))
             findings.push_back({&e, "pixels", "texture-page",
                                 "the block " + RectText(pixels) + " does not fit one texture page (columns " +
                                     std::to_string(pageX) + " to " + std::to_string(pageX + reach) +

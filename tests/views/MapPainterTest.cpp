@@ -318,3 +318,24 @@ TEST(MapPainter, DragOutlinesVanishWhenDrawnAgain) {
     EXPECT_EQ(Pixels(*map), original);
     EXPECT_EQ(dc.SetROP2(R2_COPYPEN), R2_COPYPEN) << "the raster mode is put back";
 }
+
+TEST(MapPainter, TrueColourWordsShowThePixelTheyHoldAsVramLaysThemOut) {
+    // Nine words hold six pixels, three bytes each: word c holds (the start of) pixel 2c / 3.
+    // Four words hold two pixels and two bytes of a third, which the last word cannot show.
+    std::list<CTimEntry> timList;
+    AddEntry(timList, DEPTH_24BIT, 320, 100, 9, 4, 6, 70);
+    AddEntry(timList, DEPTH_24BIT, 400, 100, 4, 4, 2, 80);
+    const auto shown = [](const CRgbBitmap& map, int x, int y) { return PixelRed(map.Pixel(x, y)); };
+    for (const int zoom : {1, 2}) {
+        SCOPED_TRACE(zoom);
+        auto map = RenderMap(zoom, timList, kNoSelection);
+        ASSERT_TRUE(map);
+        const int perWord = g_zoomTable[zoom] / 2;
+        // Inside the frame: skip the first map column of the first word and the frame's row.
+        for (int m = 1; m < 9 * perWord; ++m)
+            EXPECT_EQ(shown(*map, Scaled(320, zoom) + m, Scaled(102, zoom)), 2 * (m / perWord) / 3) << m;
+        const int expected[] = {0, 0, 1, 1};
+        for (int m = 1; m < 4 * perWord; ++m)
+            EXPECT_EQ(shown(*map, Scaled(400, zoom) + m, Scaled(102, zoom)), expected[m / perWord]) << m;
+    }
+}
