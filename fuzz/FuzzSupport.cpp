@@ -113,7 +113,8 @@ void CheckLoadedEntry(const CTimEntry& e) {
         FuzzCheck(e.pImageBitmap->Width() == e.BmiWidth() && e.pImageBitmap->Height() == e.BmiHeight(),
                   "loaded entry: the display bitmap has the wrong size");
     if (e.pClutBitmap)
-        FuzzCheck(e.HasClut() && e.pClutBitmap->Width() == e.clutW && e.pClutBitmap->Height() == e.clutH,
+        FuzzCheck(e.HasClut() && e.pClutBitmap->Width() == e.clutW &&
+                      e.pClutBitmap->Height() == static_cast<int>(e.ClutRows()),
                   "loaded entry: the CLUT strip has the wrong size");
 }
 

@@ -64,7 +64,7 @@ bool FillFromDib(CRgbBitmap& image, const uint8_t* bits, int32_t bitsSize, int b
     return true;
 }
 
-// The strip shows every row of the CLUT block, a pixel per word; the shown row of an indexed
+// The strip shows every row the CLUT block holds, a pixel per word; the shown row of an indexed
 // picture in its palette's colours, which keep the full 8 bits a user chose.
 void FillStrip(CRgbBitmap& strip, const CTimEntry& e) {
     const uint32_t held = e.ClutWordsHeld();
@@ -95,7 +95,8 @@ void CTimEntry::BuildDisplayBitmaps() {
     if (HasClut()) {
         delete pClutBitmap;
         pClutBitmap = nullptr;
-        strip = CRgbBitmap::Create(clutW, clutH);
+        // Only the rows the block holds: a header cannot make us paint more than the file has.
+        strip = CRgbBitmap::Create(clutW, static_cast<int>(ClutRows()));
         if (!strip || (IsIndexed() && pPalette == nullptr))
             return;
     }

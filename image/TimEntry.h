@@ -99,8 +99,8 @@ public:
     // A 40-byte BITMAPINFOHEADER followed by the colour table (16 or 256 RGBQUADs, none at 15 and
     // 24 bits).
     uint8_t* pBmi = nullptr;
-    // The DIB as a picture (at 24 bits one column per VRAM word, as the map shows it), and the
-    // CLUT block as a clutW x clutH strip; either may be null.
+    // The DIB as a picture, and the CLUT block as a strip of clutW x ClutRows() (the rows the
+    // block holds); either may be null.
     CRgbBitmap* pImageBitmap = nullptr;
     CRgbBitmap* pClutBitmap = nullptr;
 

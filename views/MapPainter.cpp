@@ -118,10 +118,13 @@ void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex) 
     const CPen previous = dc.SelectPen(pen);
     DrawOutline(dc, ScaledBlock(entry.pixX, entry.pixY, entry.pixW, entry.pixH, zoomIndex));
     if (entry.HasClut()) {
-        if (entry.pClutBitmap)
+        // A strip row a CLUT row; rows the block does not hold stay as they were.
+        if (const CRgbBitmap* strip = entry.pClutBitmap) {
+            const int rows = std::min<int>(entry.clutH, strip->Height());
             dc.StretchBlt(Scaled(entry.clutX, zoomIndex), Scaled(entry.clutY, zoomIndex),
-                          Scaled(entry.clutW, zoomIndex), Scaled(entry.clutH, zoomIndex), *entry.pClutBitmap,
-                          0, 0, entry.clutW, entry.clutH);
+                          Scaled(entry.clutW, zoomIndex), Scaled(rows, zoomIndex), *strip, 0, 0, entry.clutW,
+                          rows);
+        }
         DrawOutline(dc, ScaledBlock(entry.clutX, entry.clutY, entry.clutW, entry.clutH, zoomIndex));
     }
     dc.SelectPen(previous);
