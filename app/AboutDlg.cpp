@@ -2,7 +2,6 @@
 
 #include "AboutBox.h"
 #include "AppIcon.h"
-#include "ArtImage.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -10,6 +9,9 @@
 #include <QPushButton>
 
 namespace {
+
+// An icon control shows the large icon.
+constexpr int kLargeIconSize = 32;
 
 // Converts dialog units to pixels with the dialog font's metrics.
 class CDialogUnits {
@@ -51,9 +53,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     // Like an icon control, the picture takes the icon's own size at its place.
     auto* icon = new QLabel(this);
     icon->setObjectName("icon");
-    const QPixmap picture = QPixmap::fromImage(ArtImage(AppIconLarge()));
+    const QPixmap picture = AppIcon().pixmap(kLargeIconSize);
     icon->setPixmap(picture);
-    icon->setGeometry(QRect(units.Rect(about.icon).topLeft(), picture.size()));
+    icon->setGeometry(QRect(units.Rect(about.icon).topLeft(), picture.deviceIndependentSize().toSize()));
 
     for (const CAboutBoxTemplate::CItem* item : {&about.version, &about.notice}) {
         auto* label = new QLabel(Text(item->text), this);

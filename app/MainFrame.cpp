@@ -42,13 +42,6 @@ const CMenuItem& RecentFilePlaceholder() {
     std::abort();
 }
 
-QIcon AppIcon() {
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(ArtImage(AppIconLarge())));
-    icon.addPixmap(QPixmap::fromImage(ArtImage(AppIconSmall())));
-    return icon;
-}
-
 // Lets the pointer rest on a grayed menu item, so that its prompt still shows.
 class CMenuStyle final : public QProxyStyle {
 public:

@@ -28,6 +28,9 @@ constexpr uint32_t kBmpFileHeaderSize = 14;
 constexpr uint32_t kBmpInfoHeaderSize = 40;
 constexpr uint32_t kTimId = 0x10;
 
+// Why a writer refuses an entry whose blocks are missing or shorter than their headers.
+constexpr const char* kIncompleteImageReason = "the image's data is incomplete";
+
 // Colour words: red in bits 0-4, green 5-9, blue 10-14, STP in bit 15.
 constexpr uint16_t ColourWord(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<uint16_t>((r >> 3) | ((g >> 3) << 5) | ((b >> 3) << 10));
@@ -98,14 +101,15 @@ public:
     bool HasClut() const { return depth == DEPTH_4BIT || depth == DEPTH_8BIT; }
 
     // Loads the file named by `path`, choosing the reader by its extension. On failure
-    // `reason`, when given, says what was wrong in words a user understands.
+    // `reason`, when given, says what was wrong in words a user understands; so do the
+    // writers' (FileHandle.h says where the words come from).
     bool LoadFromFile(std::string* reason = nullptr);
     bool ReadTim(std::string* reason = nullptr);
-    bool WriteTim(const std::string& targetPath);
+    bool WriteTim(const std::string& targetPath, std::string* reason = nullptr);
     void PackDibToTim();
     bool ReadBmp(std::string* reason = nullptr);
     void UnpackTimToDib();
-    bool WriteBmp(const std::string& targetPath) const;
+    bool WriteBmp(const std::string& targetPath, std::string* reason = nullptr) const;
     void BuildDisplayBitmaps();
 
     // Map hit test at zoom value z (1, 2, 4 or 8): the part hit and the grab offset.

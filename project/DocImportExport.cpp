@@ -62,11 +62,12 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
             ShowMessage(IDS_ALREADY_IN_PROJECT, path);
             continue;
         }
-        if (loaded.LoadFromFile()) {
+        std::string reason;
+        if (loaded.LoadFromFile(&reason)) {
             AppendEntry(loaded);
             ++added;
         } else {
-            ShowMessage(IDS_IMPORT_FAILED);
+            ShowFailure(IDS_IMPORT_FAILED, {path, reason});
         }
     }
     // All files of one import are one step; an import that added nothing is none.
@@ -96,12 +97,13 @@ void CKorvexDoc::OnFileExport() {
     // picked does not.
     const std::string extension = FileExtensionOf(target);
     bool written = true;
+    std::string reason;
     if (extension == "bmp")
-        written = entry.WriteBmp(target);
+        written = entry.WriteBmp(target, &reason);
     else if (extension == "tim")
-        written = entry.WriteTim(target);
+        written = entry.WriteTim(target, &reason);
     if (!written)
-        ShowMessage(IDS_WRITE_FAILED);
+        ShowFailure(IDS_WRITE_FAILED, {target, reason});
 }
 
 void CKorvexDoc::OnFileExportAll() {
@@ -113,10 +115,11 @@ int CKorvexDoc::ExportAllAsTim() {
     int written = 0;
     for (CTimEntry& entry : m_timList) {
         const std::string target = TimTargetOf(entry.path);
-        if (entry.WriteTim(target))
+        std::string reason;
+        if (entry.WriteTim(target, &reason))
             ++written;
         else
-            ShowMessage(IDS_EXPORT_ALL_FAILED, target);
+            ShowFailure(IDS_EXPORT_ALL_FAILED, {target, reason});
     }
     return written;
 }

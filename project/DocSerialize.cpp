@@ -62,11 +62,12 @@ bool CKorvexDoc::ConvertBmpEntriesToTim() {
         if (dot == std::string::npos || entry.path.compare(dot, std::string::npos, ".bmp") != 0)
             continue;
         const std::string timPath = entry.path.substr(0, dot) + ".tim";
-        if (entry.WriteTim(timPath)) {
+        std::string reason;
+        if (entry.WriteTim(timPath, &reason)) {
             entry.path = timPath;
             converted = true;
         } else {
-            ShowMessage(IDS_WRITE_FAILED);
+            ShowFailure(IDS_WRITE_FAILED, {timPath, reason});
         }
     }
     return converted;
@@ -79,7 +80,8 @@ void CKorvexDoc::LoadProject(CArchive& ar) {
     if (!ar.ReadInt32(tag))
         return;
     if (tag != PROJECT_FORMAT_TAG) {
-        ShowMessage(IDS_NOT_A_PROJECT);
+        ShowFailure(IDS_NOT_A_PROJECT,
+                    {ar.GetFilePath(), "the file does not begin with the project format tag"});
         return;
     }
     int32_t count = 0;
@@ -87,7 +89,7 @@ void CKorvexDoc::LoadProject(CArchive& ar) {
         return;
     // A count the rest of the file cannot hold fails now, before any image is loaded.
     if (count > 0 && static_cast<uint64_t>(count) > ar.BytesLeft() / kMinimumRecordSize) {
-        ar.Fail();
+        ar.Fail("the file is too short for the number of images it lists");
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
