@@ -2,7 +2,9 @@
 
 #include "Geometry.h"
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 // The display buffers most programs keep in VRAM, offered as areas to keep free when blocks
@@ -18,3 +20,9 @@ struct CReservedPreset {
 std::span<const CReservedPreset> ReservedPresets();
 // The preset stored under `key`, or null.
 const CReservedPreset* FindReservedPreset(std::string_view key);
+
+// An area as people type it, "X,Y,W,H" with four non-negative integers (none above 2^20);
+// empty when the text is not that.
+std::optional<CRect> ParseArea(std::string_view text);
+// The area as ParseArea reads it.
+std::string AreaText(const CRect& area);

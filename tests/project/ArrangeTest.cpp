@@ -361,3 +361,30 @@ TEST(FreeRects, AreExactlyTheMaximalFreeRectangles) {
             ASSERT_EQ(covered[i], !used[i]) << "step " << step << ": word " << i;
     }
 }
+
+TEST(ReservedAreas, ParseAsTypedAndReadBackWhatTheyWrite) {
+    const struct {
+        const char* text;
+        std::optional<CRect> area;
+    } cases[] = {
+        {"0,240,320,240", CRect{0, 240, 320, 480}},
+        {"1048576,0,1,1", CRect{1048576, 0, 1048577, 1}},
+        {"1048577,0,1,1", std::nullopt},
+        {"0,0,2147483647,1", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"1,2,3,4,", std::nullopt},
+        {"-1,0,4,4", std::nullopt},
+        {"+1,0,4,4", std::nullopt},
+        {"1, 2,3,4", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseArea(c.text), c.area) << c.text;
+        if (c.area) {
+            EXPECT_EQ(ParseArea(AreaText(*c.area)), c.area) << c.text;
+        }
+    }
+    for (const CReservedPreset& preset : ReservedPresets())
+        EXPECT_EQ(FindReservedPreset(preset.key), &preset) << preset.key;
+    EXPECT_EQ(FindReservedPreset("800x600"), nullptr);
+}
