@@ -61,13 +61,16 @@ public:
                 targetText = (met ? "" : "MISSED ") + goal;
                 met ? ++m_met : ++m_missed;
             };
-            if (target > 0)
-                judge(ratio <= target, "<= " + std::to_string(static_cast<int>(target)) + "x");
-            else if (targetUs > 0)
+            if (target > 0) {
+                char limit[16];
+                std::snprintf(limit, sizeof limit, "%gx", target);
+                judge(ratio <= target, "<= " + std::string(limit));
+            } else if (targetUs > 0) {
                 judge(counter("best_us") <= targetUs, "<= " + Duration(targetUs));
-            else if (targetShare > 0)
+            } else if (targetShare > 0) {
                 judge(counter("fit_share") >= targetShare,
                       "fit >= " + std::to_string(static_cast<int>(targetShare * 100)) + "%");
+            }
             std::string notes = run.report_label;
             for (const auto& [key, value] : run.counters) {
                 if (key == "x_baseline" || key == "target_x" || key == "best_us" || key == "baseline_us" ||

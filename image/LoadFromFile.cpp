@@ -16,8 +16,9 @@ std::string LowerExtension(const std::string& path) {
 bool CTimEntry::LoadFromFile(std::string* reason) {
     const std::string ext = LowerExtension(path);
     bool loaded = false;
-    if (ext == ".tim") {
-        loaded = ReadTim(reason);
+    if (ext == ".tim" || ext == ".png") {
+        // Both readers fill the TIM form, from which the DIB form follows.
+        loaded = ext == ".tim" ? ReadTim(reason) : ReadPng(reason);
         if (loaded) {
             UnpackTimToDib();
             loaded = pDibBits != nullptr;
@@ -29,7 +30,7 @@ bool CTimEntry::LoadFromFile(std::string* reason) {
             loaded = pPixData != nullptr;
         }
     } else if (reason) {
-        *reason = "the file name does not end in .tim or .bmp";
+        *reason = "the file name does not end in .tim, .bmp or .png";
     }
     if (!loaded) {
         if (reason && reason->empty())

@@ -10,6 +10,7 @@
 #include "Overlap.h"
 #include "ReservedPresets.h"
 #include "ResourceIds.h"
+#include "StringTable.h"
 #include "VramRules.h"
 
 #include <QAction>
@@ -153,6 +154,21 @@ TEST_F(KorvexSessionTest, CommandLineProjectOpensAndSetsTheCaption) {
     Frame().CommandAction(ID_EDIT_DELETE_TIM)->trigger();
     EXPECT_TRUE(Doc().m_timList.empty());
     EXPECT_FALSE(Enabled(ID_FILE_EXPORT_ALL));
+}
+
+TEST_F(KorvexSessionTest, OpeningAnImageFileFailsAndListsNoEntries) {
+    const std::string tim = WriteTimFile(m_dir, "face.tim", Tim4At(320, 0));
+    ASSERT_TRUE(Start({WriteProject("layout.kpj", {tim})}));
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+
+    m_services->openAnswers = {{tim}};
+    Frame().CommandAction(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_OPEN_FAILED});
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_EQ(Frame().windowTitle().toStdString(), std::string(LoadString(IDS_UNTITLED)) + " - Korvex");
 }
 
 TEST_F(KorvexSessionTest, RelativeProjectOnTheCommandLineIsTakenFromTheStartDirectory) {

@@ -1,4 +1,5 @@
 #include "ImageFixtures.h"
+#include "PngFixtures.h"
 #include "TimEntry.h"
 
 #include <filesystem>
@@ -8,6 +9,7 @@ TEST(LoadFromFile, ChoosesTheReaderByTheLastExtension) {
     CTempDir dir;
     const auto tim = MakeTim(CTimSpec{});
     const auto bmp = MakeBmp(CBmpSpec{});
+    const auto png = MakePng(IndexedPng(4, 16));
     std::filesystem::create_directories(dir.Path() / "set.tim");
     struct Case {
         std::string name;
@@ -16,7 +18,8 @@ TEST(LoadFromFile, ChoosesTheReaderByTheLastExtension) {
     } cases[] = {
         {"FACE.TIM", &tim, true},      {"face.Bmp", &bmp, true},     {"face.tim.bak", &tim, false},
         {"set.tim/face", &tim, false}, {"noextension", &tim, false}, {"bitmap.tim", &bmp, false},
-        {"image.bmp", &tim, false},    {"plain.tim", &tim, true},
+        {"image.bmp", &tim, false},    {"plain.tim", &tim, true},    {"Art.PNG", &png, true},
+        {"picture.png", &tim, false},  {"picture.tim", &png, false},
     };
     for (const auto& c : cases) {
         CRecordingMessageBox box;
