@@ -90,6 +90,7 @@ CArrangeDlg::CArrangeDlg(const CArrangeSettings& initial, QWidget* parent) : QDi
             m_preset->setCurrentIndex(m_preset->count() - 1);
     }
     m_custom = new QListWidget;
+    m_custom->setMaximumHeight(m_custom->fontMetrics().height() * 7);
     m_x = SpinBox(0, kVramWidth - 1, 0);
     m_y = SpinBox(0, kVramHeight - 1, 0);
     m_w = SpinBox(1, kVramWidth, 64);
@@ -104,7 +105,7 @@ CArrangeDlg::CArrangeDlg(const CArrangeSettings& initial, QWidget* parent) : QDi
     areaRow->addWidget(m_add);
     areaRow->addWidget(m_remove);
     auto* reservedLayout = new QFormLayout(reservedBox);
-    reservedLayout->addRow("&Display buffers:", m_preset);
+    reservedLayout->addRow("Display &buffers:", m_preset);
     reservedLayout->addRow(new QLabel("Other areas (X, Y, W x H):"));
     reservedLayout->addRow(m_custom);
     reservedLayout->addRow(areaRow);
