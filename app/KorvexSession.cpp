@@ -12,7 +12,7 @@ namespace {
 constexpr unsigned kDocumentCommands[] = {
     ID_FILE_IMPORT,     ID_FILE_EXPORT,    ID_FILE_EXPORT_ALL, ID_EDIT_PALETTE, ID_EDIT_DELETE_TIM,
     ID_EDIT_REPOSITION, ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_1,     ID_VIEW_ZOOM_2,  ID_VIEW_ZOOM_4,
-    ID_FILE_SAVE,       ID_FILE_SAVE_AS,   ID_EDIT_UNDO,       ID_EDIT_REDO,
+    ID_FILE_SAVE,       ID_FILE_SAVE_AS,   ID_EDIT_UNDO,       ID_EDIT_REDO,    ID_EDIT_ARRANGE,
 };
 
 } // namespace

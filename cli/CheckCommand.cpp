@@ -4,15 +4,14 @@
 #include "CliSupport.h"
 #include "EntryReport.h"
 #include "Overlap.h"
+#include "ReservedPresets.h"
 #include "VramRules.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,28 +23,6 @@ struct CCheckOptions {
     std::vector<std::string> reserve;
     std::string project;
 };
-
-// "X,Y,W,H" with four non-negative integers; an empty optional when the text is not that.
-std::optional<CRect> ParseArea(const std::string& text) {
-    int values[4];
-    size_t at = 0;
-    for (int i = 0; i < 4; ++i) {
-        size_t used = 0;
-        try {
-            values[i] = std::stoi(text.substr(at), &used);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-        if (values[i] < 0 || !std::isdigit(static_cast<unsigned char>(text[at])))
-            return std::nullopt;
-        at += used;
-        if (i < 3 && (at >= text.size() || text[at++] != ','))
-            return std::nullopt;
-    }
-    if (at != text.size())
-        return std::nullopt;
-    return CRect{values[0], values[1], values[0] + values[2], values[1] + values[3]};
-}
 
 // The findings a run asks for: every rule with --rules, the reserved areas whenever given.
 std::vector<CVramFinding> FindingsFor(const CCheckOptions& options, const std::list<CTimEntry>& entries) {

@@ -83,6 +83,9 @@ public:
     void OnViewZoom(unsigned id);
     void OnEditUndo();
     void OnEditRedo();
+    // Asks how (mode, reserved areas), places every block by the console's rules as one step
+    // of the history, and names the blocks that found no place or fit no texture page.
+    void OnEditArrange();
 
     // Update handlers: whether the command is enabled.
     bool OnUpdateFileExport() const;
@@ -92,6 +95,7 @@ public:
     bool OnUpdateEditReposition() const;
     bool OnUpdateEditUndo() const;
     bool OnUpdateEditRedo() const;
+    bool OnUpdateEditArrange() const;
 
     // The document's command table, for the GUI's routing. OnCommand returns whether the
     // document handles `id`; OnUpdateCommand whether it has an update handler for it, and

@@ -33,6 +33,8 @@ constexpr CMenuItem kEditItems[] = {
     {"&Delete TIM", ID_EDIT_DELETE_TIM},
     kSeparator,
     {"&Reposition TIM...", ID_EDIT_REPOSITION},
+    kSeparator,
+    {"&Arrange VRAM...", ID_EDIT_ARRANGE},
 };
 
 constexpr CMenuItem kViewItems[] = {

@@ -53,10 +53,15 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
         {"", ID_SEPARATOR}, {"       ", ID_FILE_MRU_FILE1}, {"", ID_SEPARATOR}, {"E&xit", ID_APP_EXIT}};
     EXPECT_EQ(std::vector<CExpectedItem>(file.begin() + 8, file.end()), fileTail);
 
-    const std::vector<CExpectedItem> edit = {
-        {"&Undo\tCtrl+Z", ID_EDIT_UNDO},           {"&Redo\tCtrl+Y", ID_EDIT_REDO},     {"", ID_SEPARATOR},
-        {"Edit &Palette...", ID_EDIT_PALETTE},     {"&Delete TIM", ID_EDIT_DELETE_TIM}, {"", ID_SEPARATOR},
-        {"&Reposition TIM...", ID_EDIT_REPOSITION}};
+    const std::vector<CExpectedItem> edit = {{"&Undo\tCtrl+Z", ID_EDIT_UNDO},
+                                             {"&Redo\tCtrl+Y", ID_EDIT_REDO},
+                                             {"", ID_SEPARATOR},
+                                             {"Edit &Palette...", ID_EDIT_PALETTE},
+                                             {"&Delete TIM", ID_EDIT_DELETE_TIM},
+                                             {"", ID_SEPARATOR},
+                                             {"&Reposition TIM...", ID_EDIT_REPOSITION},
+                                             {"", ID_SEPARATOR},
+                                             {"&Arrange VRAM...", ID_EDIT_ARRANGE}};
     EXPECT_EQ(Items(menu[1]), edit);
     const std::vector<CExpectedItem> view = {
         {"1:2", ID_VIEW_ZOOM_HALF},     {"1:1", ID_VIEW_ZOOM_1}, {"2:1", ID_VIEW_ZOOM_2},
