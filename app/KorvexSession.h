@@ -8,6 +8,9 @@
 // flows over it, and the two views in the frame's panes.
 class CKorvexSession final : public IProjectSession {
 public:
+    // Takes the choice of relative image paths from the settings.
+    CKorvexSession();
+
     CKorvexDoc& Document() { return m_document; }
 
     QWidget* CreateListPane(QWidget* parent) override;
@@ -24,6 +27,8 @@ public:
     bool HandlesCommand(unsigned id) const override;
     void OnCommand(unsigned id) override;
     bool IsCommandEnabled(unsigned id) const override;
+    // File > Relative Image Paths.
+    std::optional<bool> IsCommandChecked(unsigned id) const override;
     // The steps Undo and Redo would take.
     std::optional<std::string> CommandItemName(unsigned id) const override;
 

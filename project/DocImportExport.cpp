@@ -1,6 +1,7 @@
 #include "KorvexDoc.h"
 
 #include "EntryListChange.h"
+#include "ImagePaths.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -55,7 +56,9 @@ void CKorvexDoc::OnFileImport() {
 
 void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
     size_t added = 0;
-    for (const std::string& path : paths) {
+    for (const std::string& given : paths) {
+        // Full and normalised, so that the duplicate check compares like with like.
+        const std::string path = FullImagePath(given);
         CTimEntry loaded;
         loaded.path = path;
         if (IsPathInProject(path)) {

@@ -47,6 +47,10 @@ public:
     // The folder of the most recent confirmed import, for the next import's chooser.
     static std::string s_lastImportDir;
 
+    // Whether a save stores image paths relative to the project file's folder (ImagePaths.h)
+    // rather than full, for tools that read only full paths.
+    bool m_relativeImagePaths = true;
+
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
     // A save that fails after BMP or PNG entries were converted gives them back their paths:
@@ -114,10 +118,15 @@ protected:
 
 private:
     void StoreProject(CArchive& ar);
+    // The stored path, full and normalised.
+    std::string LoadedPathOf(const std::string& stored, const std::string& projectFile);
     void LoadProject(CArchive& ar);
     // Whether at least one entry was converted.
     bool ConvertImageEntriesToTim();
     bool NudgeSelected(unsigned vk, bool shiftHeld);
     // After Undo or Redo moved through the history by `step`.
     void ShowHistoryStep(const CProjectCommand* step);
+
+    // The project file being written, whose folder relative paths start from.
+    std::string m_storeFile;
 };

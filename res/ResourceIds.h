@@ -22,6 +22,7 @@ constexpr unsigned ID_VIEW_ZOOM_4 = 1006;
 constexpr unsigned ID_FILE_EXPORT_ALL = 1007;
 constexpr unsigned ID_EDIT_DELETE_TIM = 1008;
 constexpr unsigned ID_EDIT_REPOSITION = 1012;
+constexpr unsigned ID_FILE_RELATIVE_PATHS = 1030;
 constexpr unsigned ID_EDIT_PALETTE = 32772;
 
 // Standard commands
@@ -101,6 +102,7 @@ constexpr unsigned IDS_STEP_EDIT_PALETTE = 6005;
 constexpr unsigned IDS_STEP_EDIT_COLOUR = 6006;
 constexpr unsigned IDS_STEP_TRANSPARENCY = 6007;
 constexpr unsigned IDS_STEP_REVERSE_ALL = 6008;
+constexpr unsigned IDS_STEP_RELOAD = 6020;
 
 constexpr unsigned AFX_IDS_APP_TITLE = 57344;
 constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;

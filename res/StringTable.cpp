@@ -25,6 +25,7 @@ constexpr CStringEntry kStrings[] = {
     {ID_FILE_EXPORT_ALL, "すべてのファイルをTIM形式でエクスポートする\nすべてTIMにｴｸｽﾎﾟｰﾄ"},
     {ID_EDIT_DELETE_TIM, "選択したTIM/BMPを削除する"},
     {ID_EDIT_REPOSITION, "選択した TIM のプロパティを編集する"},
+    {ID_FILE_RELATIVE_PATHS, "画像のパスをプロジェクト ファイルのフォルダからの相対パスで保存する"},
     {IDS_FILE_FILTER, "PlayStation TIM(*.tim)|*.tim|Windows Bitmap(*.bmp)|*.bmp|PNG image(*.png)|*.png|"
                       "All Files(*.*)|*.*||"},
     {IDS_IMPORT_TITLE, "Import TIM/BMP/PNG Files"},
@@ -68,6 +69,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_STEP_EDIT_COLOUR, "Edit Colour"},
     {IDS_STEP_TRANSPARENCY, "Transparency"},
     {IDS_STEP_REVERSE_ALL, "Reverse All"},
+    {IDS_STEP_RELOAD, "Reload %s"},
     {ID_EDIT_PALETTE, "パレットを編集する"},
     {AFX_IDS_APP_TITLE, "korvex"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},

@@ -360,7 +360,7 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     m_services->saveAnswers = {project};
     m_messages->answers = {IDNO};
     QTest::keyClick(Frame().Pane(0), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a, b}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.tim", "b.tim"}));
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(Frame().windowTitle(), "layout.kpj - Korvex");
 
@@ -373,6 +373,32 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     EXPECT_TRUE(Doc().m_selList.empty());
     EXPECT_EQ(std::count(m_messages->ids.begin(), m_messages->ids.end(), IDS_SAVE_CHANGES), 0)
         << "nothing was left unsaved";
+}
+
+// The check item decides how the next save stores paths, and the next run starts with it.
+TEST_F(KorvexSessionTest, RelativeImagePathsIsACheckItemKeptInTheSettings) {
+    const std::string a = m_dir.File("a.tim");
+    WriteFileBytes(a, MakeTim(Tim4At(0, 0)));
+    const std::string project = m_dir.File("p.kpj");
+    ASSERT_TRUE(Start());
+    QAction* item = Frame().CommandAction(ID_FILE_RELATIVE_PATHS);
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+
+    Doc().ImportFiles({a});
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    m_services->saveAnswers = {project};
+    m_messages->answers = {IDNO};
+    Frame().CommandAction(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a}));
+
+    TearDown();
+    ASSERT_TRUE(Start());
+    Frame().UpdateCommandUI();
+    EXPECT_FALSE(Frame().CommandAction(ID_FILE_RELATIVE_PATHS)->isChecked());
+    EXPECT_FALSE(Doc().m_relativeImagePaths);
 }
 
 } // namespace

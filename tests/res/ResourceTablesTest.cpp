@@ -38,20 +38,21 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
     EXPECT_EQ(menu[3].title, "&Help");
 
     const std::vector<CExpectedItem> file = Items(menu[0]);
-    ASSERT_EQ(file.size(), 12u);
+    ASSERT_EQ(file.size(), 13u);
     const std::vector<CExpectedItem> fileHead = {{"&New Project\tCtrl+N", ID_FILE_NEW},
                                                  {"&Open Project...\tCtrl+O", ID_FILE_OPEN},
                                                  {"&Save Project\tCtrl+S", ID_FILE_SAVE},
                                                  {"Save Project &As...", ID_FILE_SAVE_AS},
+                                                 {"&Relative Image Paths", ID_FILE_RELATIVE_PATHS},
                                                  {"", ID_SEPARATOR},
                                                  {"&Import TIM/BMP...\tCtrl+I", ID_FILE_IMPORT},
                                                  {"&Export TIM/BMP...\tCtrl+E", ID_FILE_EXPORT}};
-    EXPECT_EQ(std::vector<CExpectedItem>(file.begin(), file.begin() + 7), fileHead);
-    EXPECT_EQ(file[7].id, ID_FILE_EXPORT_ALL);
-    EXPECT_NE(file[7].text.find("TIM"), std::string::npos);
+    EXPECT_EQ(std::vector<CExpectedItem>(file.begin(), file.begin() + 8), fileHead);
+    EXPECT_EQ(file[8].id, ID_FILE_EXPORT_ALL);
+    EXPECT_NE(file[8].text.find("TIM"), std::string::npos);
     const std::vector<CExpectedItem> fileTail = {
         {"", ID_SEPARATOR}, {"       ", ID_FILE_MRU_FILE1}, {"", ID_SEPARATOR}, {"E&xit", ID_APP_EXIT}};
-    EXPECT_EQ(std::vector<CExpectedItem>(file.begin() + 8, file.end()), fileTail);
+    EXPECT_EQ(std::vector<CExpectedItem>(file.begin() + 9, file.end()), fileTail);
 
     const std::vector<CExpectedItem> edit = {
         {"&Undo\tCtrl+Z", ID_EDIT_UNDO},           {"&Redo\tCtrl+Y", ID_EDIT_REDO},     {"", ID_SEPARATOR},
