@@ -86,9 +86,23 @@ bool CKorvexDoc::ConvertImageEntriesToTim() {
 
 void CKorvexDoc::OnEntrySkipped(const std::string&, const std::string&) {}
 
+void CKorvexDoc::OnEntryFoundElsewhere(const std::string& stored, const std::string& used) {
+    m_foundElsewhere.push_back(stored + "\n    -> " + used);
+}
+
 std::string CKorvexDoc::LoadedPathOf(const std::string& stored, const std::string& projectFile) {
     const std::filesystem::path folder = ProjectFolderOf(projectFile);
-    return ResolveStoredPath(stored, folder);
+    const std::string path = ResolveStoredPath(stored, folder);
+    // A relative path names its place itself: if the file is not there, it is missing.
+    std::error_code error;
+    if (!m_searchMovedImages || !std::filesystem::path(stored).is_absolute() ||
+        std::filesystem::exists(path, error))
+        return path;
+    const std::optional<std::string> found = FindMovedImage(stored, folder);
+    if (!found)
+        return path;
+    OnEntryFoundElsewhere(stored, *found);
+    return *found;
 }
 
 void CKorvexDoc::LoadProject(CArchive& ar) {

@@ -16,6 +16,19 @@ std::vector<fs::path> NamesAfterRoot(const fs::path& full) {
     return names;
 }
 
+// Whether `path`, with every symbolic link followed, lies inside `folder`.
+bool LiesInside(const fs::path& path, const fs::path& folder) {
+    std::error_code error;
+    const fs::path real = fs::canonical(path, error);
+    if (error)
+        return false;
+    const fs::path realFolder = fs::canonical(folder, error);
+    if (error)
+        return false;
+    const fs::path relative = real.lexically_relative(realFolder);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
 } // namespace
 
 fs::path ProjectFolderOf(const std::string& projectFile) {
@@ -49,4 +62,26 @@ std::string RelativeStoredPath(const std::string& full, const fs::path& projectF
         return full;
     const fs::path relative = path.lexically_relative(projectFolder.lexically_normal());
     return relative.empty() ? full : relative.string();
+}
+
+std::optional<std::string> FindMovedImage(const std::string& stored, const fs::path& projectFolder) {
+    const fs::path path = fs::path(stored).lexically_normal();
+    if (!path.is_absolute())
+        return std::nullopt;
+    const std::vector<fs::path> names = NamesAfterRoot(path);
+    for (size_t first = 0; first < names.size(); ++first) {
+        fs::path trailing;
+        bool climbs = false;
+        for (size_t i = first; i < names.size(); ++i) {
+            climbs = climbs || names[i] == ".." || names[i] == ".";
+            trailing /= names[i];
+        }
+        if (climbs)
+            continue;
+        const fs::path candidate = (projectFolder / trailing).lexically_normal();
+        std::error_code error;
+        if (fs::is_regular_file(candidate, error) && LiesInside(candidate, projectFolder))
+            return candidate.string();
+    }
+    return std::nullopt;
 }

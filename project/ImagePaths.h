@@ -24,3 +24,9 @@ std::string ResolveStoredPath(const std::string& stored, const std::filesystem::
 // to that folder (".." parts where needed). A path that shares nothing with the folder but the
 // root, and a path that is not full, are stored as they are.
 std::string RelativeStoredPath(const std::string& full, const std::filesystem::path& projectFolder);
+
+// For a full stored path whose file is gone: the first existing file under `projectFolder`
+// named by the stored path's trailing parts, the longest first. Nothing outside the folder
+// is taken, whether by ".." or by a symbolic link.
+std::optional<std::string> FindMovedImage(const std::string& stored,
+                                          const std::filesystem::path& projectFolder);

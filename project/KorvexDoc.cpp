@@ -1,5 +1,7 @@
 #include "KorvexDoc.h"
 
+#include "MessageBox.h"
+#include "ResourceIds.h"
 #include "ViewInterfaces.h"
 
 #include <algorithm>
@@ -24,7 +26,21 @@ bool CKorvexDoc::OnNewDocument() {
 
 bool CKorvexDoc::OnOpenDocument(const std::string& path) {
     OnNewDocument();
-    return CDocument::OnOpenDocument(path);
+    m_foundElsewhere.clear();
+    if (!CDocument::OnOpenDocument(path))
+        return false;
+    if (!m_foundElsewhere.empty()) {
+        // The file still lists the old places: no state in the history is the one on disk,
+        // so the project stays modified until a save stores the new ones.
+        m_history.Clear();
+        SetModifiedFlag();
+        std::string list;
+        for (const std::string& line : m_foundElsewhere)
+            list += "\n" + line;
+        ShowMessage(IDS_IMAGES_FOUND_ELSEWHERE, list, MsgIcon::Information);
+        m_foundElsewhere.clear();
+    }
+    return true;
 }
 
 void CKorvexDoc::AppendEntry(const CTimEntry& loaded) {

@@ -50,6 +50,9 @@ public:
     // Whether a save stores image paths relative to the project file's folder (ImagePaths.h)
     // rather than full, for tools that read only full paths.
     bool m_relativeImagePaths = true;
+    // Whether an open looks in the project's folder for images gone from their full stored
+    // paths (FindMovedImage).
+    bool m_searchMovedImages = true;
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
@@ -115,10 +118,13 @@ protected:
     virtual void OnEntrySkipped(const std::string& path, const std::string& reason);
     // Called for each file of an import that does not load; shows the failed-import message.
     virtual void OnImportFailed(const std::string& path, const std::string& reason);
+    // Called for each entry of a project file found in a new place by the search for moved
+    // images. The GUI lists them all in one message once the project is open.
+    virtual void OnEntryFoundElsewhere(const std::string& stored, const std::string& used);
 
 private:
     void StoreProject(CArchive& ar);
-    // The stored path, full and normalised.
+    // The stored path, full and normalised, or where the search found its file.
     std::string LoadedPathOf(const std::string& stored, const std::string& projectFile);
     void LoadProject(CArchive& ar);
     // Whether at least one entry was converted.
@@ -129,4 +135,6 @@ private:
 
     // The project file being written, whose folder relative paths start from.
     std::string m_storeFile;
+    // "stored -> used" for each entry the open in progress found in a new place.
+    std::vector<std::string> m_foundElsewhere;
 };

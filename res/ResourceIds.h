@@ -85,6 +85,7 @@ constexpr unsigned IDS_WRITE_FAILED = 4007;
 constexpr unsigned IDS_EXPORT_ALL_FAILED = 4008;
 constexpr unsigned IDS_NOT_A_PROJECT = 4009;
 constexpr unsigned IDS_ALREADY_IN_PROJECT = 4010;
+constexpr unsigned IDS_IMAGES_FOUND_ELSEWHERE = 4020;
 
 // The framework's own messages, which this program words itself
 constexpr unsigned IDS_OPEN_FAILED = 5001;

@@ -56,6 +56,8 @@ constexpr CStringEntry kStrings[] = {
     {IDS_EXPORT_ALL_FAILED, "The file could not be written (%s)."},
     {IDS_NOT_A_PROJECT, "KORVEX cannot open this file: it is not a KORVEX project file."},
     {IDS_ALREADY_IN_PROJECT, "This file is already in the project (%s)."},
+    {IDS_IMAGES_FOUND_ELSEWHERE, "These images were not at the paths the project file gives and were found "
+                                 "in the project's folder:\n%s\n\nSave the project to keep their new paths."},
     {IDS_OPEN_FAILED, "The project could not be opened (%s)."},
     {IDS_SAVE_FAILED, "The project could not be saved (%s)."},
     {IDS_SAVE_CHANGES, "Save changes to %s?"},

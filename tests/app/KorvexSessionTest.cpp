@@ -401,4 +401,23 @@ TEST_F(KorvexSessionTest, RelativeImagePathsIsACheckItemKeptInTheSettings) {
     EXPECT_FALSE(Doc().m_relativeImagePaths);
 }
 
+// A project with full paths whose folder was moved: Open finds the images, says so once, and
+// leaves the project modified so that a save stores the new places.
+TEST_F(KorvexSessionTest, OpenTellsOfImagesFoundInANewPlace) {
+    const std::filesystem::path moved = m_dir.Path() / "moved";
+    std::filesystem::create_directories(moved / "art");
+    WriteFileBytes((moved / "art" / "a.tim").string(), MakeTim(Tim4At(0, 0)));
+    const std::string project = (moved / "p.kpj").string();
+    WriteFileBytes(project, ProjectBytes({m_dir.File("old/art/a.tim")}));
+    ASSERT_TRUE(Start({project}));
+    ASSERT_EQ(Doc().m_timList.size(), 1u);
+    EXPECT_EQ(Doc().m_timList.front().path, (moved / "art" / "a.tim").string());
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_IMAGES_FOUND_ELSEWHERE});
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+}
+
 } // namespace

@@ -204,4 +204,29 @@ TEST_F(ProjectCommands, MovedProjectFolderOpensForEveryCommand) {
     EXPECT_TRUE(Contains(RunCli({"check", project}).out, dir.File("proj2/art/b.tim")));
 }
 
+// Full paths from before the move: each image found by its trailing parts is one warning line,
+// and the exit code stays 0; --no-search makes such an image fail to load.
+TEST_F(ProjectCommands, ImagesGoneFromFullPathsAreFoundUnlessTurnedOff) {
+    const std::filesystem::path proj = dir.Path() / "proj2";
+    std::filesystem::create_directories(proj / "art");
+    WriteFileBytes((proj / "art" / "a.tim").string(), MakeTim(Tim4At(0, 0, 0, 480)));
+    const std::string stored = dir.File("proj/art/a.tim");
+    const std::string project = (proj / "p.kpj").string();
+    WriteFileBytes(project, ProjectBytes({stored}));
+
+    for (const char* command : {"check", "ids", "export-all"}) {
+        SCOPED_TRACE(command);
+        const CCliResult found = RunCli({command, project});
+        EXPECT_EQ(found.exitCode, 0) << found.err;
+        EXPECT_EQ(found.err, "korvex-cli: " + stored + ": not found there; using " +
+                                 (proj / "art/a.tim").string() + "\n");
+
+        const CCliResult unsearched = RunCli({command, "--no-search", project});
+        EXPECT_EQ(unsearched.exitCode, 1);
+        EXPECT_TRUE(Contains(unsearched.err, "korvex-cli: " + stored + ": ")) << unsearched.err;
+        EXPECT_FALSE(Contains(unsearched.err, "using")) << unsearched.err;
+    }
+    EXPECT_EQ(RunCli({"render", "--no-search", project, "-o", dir.File("map.png")}).exitCode, 1);
+}
+
 } // namespace

@@ -171,6 +171,59 @@ TEST_F(ImagePathsTest, MovedProjectFolderOpensWithEveryImage) {
     EXPECT_FALSE(reopened.IsModified());
 }
 
+// An older project file with full paths, its folder moved: the images are found by the trailing
+// parts of their paths, the user is told once, and the project is modified until saved.
+TEST_F(ImagePathsTest, ImagesGoneFromFullPathsAreFoundInTheProjectFolder) {
+    const fs::path proj = dir.Path() / "proj2";
+    WriteTimAt(proj / "art" / "a.tim");
+    WriteTimAt(proj / "b.tim");
+    const std::string gone = dir.File("proj");
+    WriteFileBytes((proj / "p.kpj").string(), ProjectBytes({gone + "/art/a.tim", gone + "/b.tim"}));
+
+    CKorvexDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument((proj / "p.kpj").string()));
+    EXPECT_EQ(EntryPaths(doc),
+              (std::vector<std::string>{(proj / "art/a.tim").string(), (proj / "b.tim").string()}));
+    ASSERT_EQ(messages.ids, std::vector<unsigned>{IDS_IMAGES_FOUND_ELSEWHERE});
+    EXPECT_NE(messages.texts[0].find(gone + "/art/a.tim"), std::string::npos);
+    EXPECT_NE(messages.texts[0].find((proj / "b.tim").string()), std::string::npos);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.OnUpdateEditUndo());
+
+    ASSERT_TRUE(Save(doc, (proj / "p.kpj").string()));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(StoredPaths((proj / "p.kpj").string()), (std::vector<std::string>{"art/a.tim", "b.tim"}));
+}
+
+TEST_F(ImagePathsTest, SearchForMovedImages) {
+    const fs::path proj = dir.Path() / "proj";
+    WriteTimAt(proj / "ui" / "a.tim", 16);
+    WriteTimAt(proj / "a.tim", 32);
+    WriteTimAt(proj / "c.tim");
+    WriteTimAt(dir.Path() / "outside" / "d.tim");
+    fs::create_directory_symlink(dir.Path() / "outside", proj / "link");
+    WriteFileBytes((proj / "p.kpj").string(), ProjectBytes({
+                                                  "/gone/root/ui/a.tim", // the deeper match wins
+                                                  "missing/c.tim",       // relative: not searched
+                                                  "/gone/link/d.tim",    // would leave the folder
+                                                  "/gone/x/../c.tim",    // normalised first
+                                              }));
+    {
+        CKorvexDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument((proj / "p.kpj").string()));
+        EXPECT_EQ(EntryPaths(doc),
+                  (std::vector<std::string>{(proj / "ui/a.tim").string(), (proj / "c.tim").string()}));
+        EXPECT_EQ(doc.m_timList.front().pixX, 16);
+    }
+    messages.ids.clear();
+    CKorvexDoc unsearched;
+    unsearched.m_searchMovedImages = false;
+    ASSERT_TRUE(unsearched.OnOpenDocument((proj / "p.kpj").string()));
+    EXPECT_TRUE(unsearched.m_timList.empty());
+    EXPECT_TRUE(messages.ids.empty());
+    EXPECT_FALSE(unsearched.IsModified());
+}
+
 TEST_F(ImagePathsTest, ImportHoldsNormalisedFullPaths) {
     WriteTimAt(dir.Path() / "art" / "a.tim");
     CCurrentFolder inside(dir.Path());
