@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocManager.h"
+#include "ImageWatcher.h"
 #include "KorvexDoc.h"
 #include "ProjectSession.h"
 
@@ -35,4 +36,6 @@ public:
 private:
     CKorvexDoc m_document;
     CDocManager m_docManager{m_document};
+    // Goes before the document, whose view it is.
+    CImageWatcher m_imageWatcher{m_document};
 };

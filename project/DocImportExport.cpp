@@ -113,6 +113,8 @@ void CKorvexDoc::OnFileExport() {
         written = entry.WriteTim(target, &reason);
     if (!written)
         ShowFailure(IDS_WRITE_FAILED, {target, reason});
+    else
+        NoteImageWritten(target);
 }
 
 void CKorvexDoc::OnFileExportAll() {
@@ -125,10 +127,12 @@ int CKorvexDoc::ExportAllAsTim() {
     for (CTimEntry& entry : m_timList) {
         const std::string target = TimTargetOf(entry.path);
         std::string reason;
-        if (entry.WriteTim(target, &reason))
+        if (entry.WriteTim(target, &reason)) {
+            NoteImageWritten(target);
             ++written;
-        else
+        } else {
             ShowFailure(IDS_EXPORT_ALL_FAILED, {target, reason});
+        }
     }
     return written;
 }

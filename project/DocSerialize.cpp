@@ -75,6 +75,7 @@ bool CKorvexDoc::ConvertImageEntriesToTim() {
         const std::string timPath = entry.path.substr(0, dot) + ".tim";
         std::string reason;
         if (entry.WriteTim(timPath, &reason)) {
+            NoteImageWritten(timPath);
             entry.path = timPath;
             converted = true;
         } else {

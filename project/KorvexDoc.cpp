@@ -19,6 +19,7 @@ bool CKorvexDoc::OnNewDocument() {
     // The entries go next, so their selected flags need no clearing.
     m_selList.clear();
     m_timList.clear();
+    m_missingFiles.clear();
     m_history.Clear();
     m_history.MarkClean();
     return true;
@@ -64,6 +65,11 @@ void CKorvexDoc::AddToSelection(CTimEntry* entry) {
         m_pListView->SelectEntryRow(entry);
     m_selList.push_back(entry);
     entry->selected = 1;
+}
+
+void CKorvexDoc::NoteImageWritten(const std::string& path) const {
+    if (m_onImageWritten)
+        m_onImageWritten(path);
 }
 
 bool CKorvexDoc::IsPathInProject(const std::string& path) const {

@@ -5,8 +5,10 @@
 #include "UndoHistory.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,12 @@ public:
     // Whether an open looks in the project's folder for images gone from their full stored
     // paths (FindMovedImage).
     bool m_searchMovedImages = true;
+    // The paths of entries whose file has gone, or no longer loads, since it was loaded: the
+    // entry keeps its image, and the list marks it until its file loads again.
+    std::set<std::string> m_missingFiles;
+    // Told of every image file the program has written (conversion on save, export), so that
+    // a watcher of the files does not take the program's own writes for an editor's.
+    std::function<void(const std::string& path)> m_onImageWritten;
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
@@ -132,6 +140,7 @@ private:
     bool NudgeSelected(unsigned vk, bool shiftHeld);
     // After Undo or Redo moved through the history by `step`.
     void ShowHistoryStep(const CProjectCommand* step);
+    void NoteImageWritten(const std::string& path) const;
 
     // The project file being written, whose folder relative paths start from.
     std::string m_storeFile;

@@ -205,9 +205,9 @@ TEST(StringTableResources, CommandAndFrameworkTextsAreQuotedExactly) {
               "Korvex\n\nKorvex\nKorvex Project File (*.kpj)\n.kpj\nKorvex.Document\nKorvex Document");
 }
 
-TEST(ListIconResources, GreenDiscAndCrossedRedSquareOnWhite) {
+TEST(ListIconResources, GreenDiscCrossedRedSquareAndWarningTriangleOnWhite) {
     const CPixelArt& art = ListIconsBitmap();
-    ASSERT_EQ(art.width, 2 * kListIconSize);
+    ASSERT_EQ(art.width, 3 * kListIconSize);
     ASSERT_EQ(art.height, kListIconSize);
     const std::vector<std::uint32_t> pixels = ArtPixels(art);
     const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * art.width + x)]; };
@@ -233,6 +233,15 @@ TEST(ListIconResources, GreenDiscAndCrossedRedSquareOnWhite) {
     for (int i = 4; i < 12; ++i)
         EXPECT_EQ(at(16 + i, i), kRed) << i;
     EXPECT_EQ(at(16 + 11, 5), kListIconsMaskColour);
+
+    // Image 2: a yellow triangle, point up, black-rimmed, with a black mark in its middle.
+    constexpr std::uint32_t kYellow = 0xFFFFFF00, kBlack = 0xFF000000;
+    EXPECT_EQ(at(32 + 7, 1), kBlack);
+    EXPECT_EQ(at(32 + 3, 3), kListIconsMaskColour);
+    EXPECT_EQ(at(32 + 4, 12), kYellow);
+    EXPECT_EQ(at(32 + 7, 8), kBlack);
+    EXPECT_EQ(at(32 + 7, 11), kYellow);
+    EXPECT_EQ(at(32 + 1, 14), kBlack);
 }
 
 } // namespace
