@@ -36,6 +36,6 @@ public:
 private:
     CKorvexDoc m_document;
     CDocManager m_docManager{m_document};
-    // Goes before the document, whose view it is.
+    // Declared after the document, whose view it is, so that it goes first.
     CImageWatcher m_imageWatcher{m_document};
 };

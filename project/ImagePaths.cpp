@@ -1,5 +1,8 @@
 #include "ImagePaths.h"
 
+#include <climits>
+#include <cstdio>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -27,6 +30,14 @@ bool LiesInside(const fs::path& path, const fs::path& folder) {
         return false;
     const fs::path relative = real.lexically_relative(realFolder);
     return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+bool Opens(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
 }
 
 } // namespace
@@ -65,23 +76,29 @@ std::string RelativeStoredPath(const std::string& full, const fs::path& projectF
 }
 
 std::optional<std::string> FindMovedImage(const std::string& stored, const fs::path& projectFolder) {
+    // Normalised, a full path has no "." parts and no "..": every trailing part stays inside.
     const fs::path path = fs::path(stored).lexically_normal();
     if (!path.is_absolute())
         return std::nullopt;
-    const std::vector<fs::path> names = NamesAfterRoot(path);
-    for (size_t first = 0; first < names.size(); ++first) {
-        fs::path trailing;
-        bool climbs = false;
-        for (size_t i = first; i < names.size(); ++i) {
-            climbs = climbs || names[i] == ".." || names[i] == ".";
-            trailing /= names[i];
+    const std::string text = path.relative_path().string();
+    // The trailing parts start after each separator, the longest first. A hostile file's path
+    // of many thousand parts must not cost a path object per part: a candidate is first only
+    // a string, tried by opening it, and one longer than the system takes is not tried.
+    const std::string folder = projectFolder.string() + (projectFolder.string().ends_with('/') ? "" : "/");
+    size_t start = 0;
+    while (true) {
+        const std::string_view trailing = std::string_view(text).substr(start);
+        if (!trailing.empty() && folder.size() + trailing.size() < PATH_MAX) {
+            const std::string candidate = folder + std::string(trailing);
+            std::error_code error;
+            if (Opens(candidate) && fs::is_regular_file(candidate, error) &&
+                LiesInside(candidate, projectFolder))
+                return fs::path(candidate).lexically_normal().string();
         }
-        if (climbs)
-            continue;
-        const fs::path candidate = (projectFolder / trailing).lexically_normal();
-        std::error_code error;
-        if (fs::is_regular_file(candidate, error) && LiesInside(candidate, projectFolder))
-            return candidate.string();
+        const size_t slash = text.find('/', start);
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
     }
     return std::nullopt;
 }
