@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "CliMessageBox.h"
+#include "CliOptions.h"
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "EntryReport.h"
@@ -20,6 +21,7 @@ namespace {
 struct CCheckOptions {
     bool json = false;
     bool rules = false;
+    bool noSearch = false;
     std::vector<std::string> reserve;
     std::string project;
 };
@@ -117,7 +119,7 @@ void PrintJson(const std::list<CTimEntry>& entries, const std::vector<COverlappi
 int RunCheck(const CCheckOptions& options) {
     CCliMessageBox messages;
     CScopedMessageBox installed(messages);
-    CCliProject project;
+    CCliProject project(!options.noSearch);
     if (!project.Open(options.project, messages))
         return kExitUsage;
     const std::vector<COverlappingPair> pairs = FindOverlappingPairs(project.m_timList);
@@ -157,6 +159,7 @@ CCliCommand AddCheckCommand(CLI::App& parent) {
                     "X,Y,W,H: an area no block may meet, such as a display buffer (repeatable)")
         ->allow_extra_args(false)
         ->check([](const std::string& text) { return ParseArea(text) ? std::string() : "expected X,Y,W,H"; });
+    AddNoSearchFlag(*app, options->noSearch);
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     return {app, [options] { return RunCheck(*options); }};
 }

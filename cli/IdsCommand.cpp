@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "CliMessageBox.h"
+#include "CliOptions.h"
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "EntryReport.h"
@@ -16,6 +17,7 @@ namespace {
 
 struct CIdsOptions {
     std::string project;
+    bool noSearch = false;
     std::string format = "c";
     std::string output{kStandardOutput};
 };
@@ -56,7 +58,7 @@ std::string IdsJson(const std::vector<CTextureIds>& ids) {
 int RunIds(const CIdsOptions& options) {
     CCliMessageBox messages;
     CScopedMessageBox installed(messages);
-    CCliProject project;
+    CCliProject project(!options.noSearch);
     if (!project.Open(options.project, messages))
         return kExitUsage;
 
@@ -90,6 +92,7 @@ CCliCommand AddIdsCommand(CLI::App& parent) {
                     "24-bit image is only ever displayed, so it has no texture page and no U and V. ") +
             kJsonPathHelp);
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
+    AddNoSearchFlag(*app, options->noSearch);
     app->add_option("--format", options->format, "c (default) or json")->check(CLI::IsMember({"c", "json"}));
     app->add_option("-o,--output", options->output, "File to write; - (the default) is standard output")
         ->type_name("FILE");

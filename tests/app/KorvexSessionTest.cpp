@@ -367,7 +367,7 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     m_services->saveAnswers = {project};
     m_messages->answers = {IDNO};
     QTest::keyClick(Frame().Pane(0), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a, b}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.tim", "b.tim"}));
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(Frame().windowTitle(), "layout.kpj - Korvex");
 
@@ -423,6 +423,51 @@ TEST_F(KorvexSessionTest, ArrangeVramSpreadsAnImportedPileAndUndoGathersItAgain)
     for (const CTimEntry& entry : Doc().m_timList)
         EXPECT_EQ(PlaceOf(entry), imported[row++]) << entry.path;
     EXPECT_EQ(list->topLevelItem(2)->text(1), QString::number(imported[2].pixX));
+}
+
+// The check item decides how the next save stores paths, and the next run starts with it.
+TEST_F(KorvexSessionTest, RelativeImagePathsIsACheckItemKeptInTheSettings) {
+    const std::string a = m_dir.File("a.tim");
+    WriteFileBytes(a, MakeTim(Tim4At(0, 0)));
+    const std::string project = m_dir.File("p.kpj");
+    ASSERT_TRUE(Start());
+    QAction* item = Frame().CommandAction(ID_FILE_RELATIVE_PATHS);
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+
+    Doc().ImportFiles({a});
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    m_services->saveAnswers = {project};
+    m_messages->answers = {IDNO};
+    Frame().CommandAction(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a}));
+
+    TearDown();
+    ASSERT_TRUE(Start());
+    Frame().UpdateCommandUI();
+    EXPECT_FALSE(Frame().CommandAction(ID_FILE_RELATIVE_PATHS)->isChecked());
+    EXPECT_FALSE(Doc().m_relativeImagePaths);
+}
+
+// A project with full paths whose folder was moved: Open finds the images, says so once, and
+// leaves the project modified so that a save stores the new places.
+TEST_F(KorvexSessionTest, OpenTellsOfImagesFoundInANewPlace) {
+    const std::filesystem::path moved = m_dir.Path() / "moved";
+    std::filesystem::create_directories(moved / "art");
+    WriteFileBytes((moved / "art" / "a.tim").string(), MakeTim(Tim4At(0, 0)));
+    const std::string project = (moved / "p.kpj").string();
+    WriteFileBytes(project, ProjectBytes({m_dir.File("old/art/a.tim")}));
+    ASSERT_TRUE(Start({project}));
+    ASSERT_EQ(Doc().m_timList.size(), 1u);
+    EXPECT_EQ(Doc().m_timList.front().path, (moved / "art" / "a.tim").string());
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_IMAGES_FOUND_ELSEWHERE});
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
 }
 
 } // namespace

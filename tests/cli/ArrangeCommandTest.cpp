@@ -112,7 +112,8 @@ TEST_F(CliArrange, BmpAndPngEntriesAreRefusedUnlessConvertedToTimsTheProjectThen
     ASSERT_EQ(converted.exitCode, 0) << converted.err;
     EXPECT_NE(converted.out.find(bmp + ": converted to " + dir.File("pic.tim") + "\n"), std::string::npos)
         << converted.out;
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a, dir.File("pic.tim"), dir.File("art.tim")}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.tim", "pic.tim", "art.tim"}))
+        << "the project names the new TIM files, relative to its folder as every save stores them";
     EXPECT_EQ(ReadFileBytes(bmp), before.at(bmp)) << "the image itself stays";
     const CCliResult check = RunCli(Args({"check", "--rules", project}, kDisplayBuffers));
     EXPECT_EQ(check.exitCode, 0) << check.out;
