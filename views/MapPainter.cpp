@@ -35,14 +35,54 @@ CRect ScaledBlock(int x, int y, int width, int height, int zoomIndex) {
             Scaled(y + height, zoomIndex)};
 }
 
-// One pass of the fills and grid lines, limited by the context's clip rectangle.
-void DrawBackgroundPass(CDC& dc, int zoomIndex) {
+// A 5-bit channel widened to 8 bits the usual way, which `c >> 3` undoes.
+constexpr uint32_t Widened(uint32_t c) {
+    return (c * 527 + 23) >> 6;
+}
+
+// The reference over the clip rectangle's pixels: each map pixel shows the word it lies on
+// (at 1:2 the left of each pair), mixed `opacityPercent` to the rest with what is below.
+void BlendReference(CDC& dc, const CReferenceLayer& layer, int zoomIndex) {
+    const CVramReference& reference = *layer.reference;
+    CRgbBitmap& target = dc.Target();
+    const CPoint origin = dc.GetViewportOrg();
+    const CRect clip = dc.GetClipBox();
+    const uint32_t over = static_cast<uint32_t>(std::clamp(layer.opacityPercent, 0, 100));
+    const uint32_t under = 100 - over;
+    const int zoom = g_zoomTable[zoomIndex];
+    const auto mix = [&](uint32_t below, uint32_t word, int shift, int at) {
+        const uint32_t mixed =
+            (Widened((word >> shift) & 31) * over + ((below >> at) & 0xFF) * under + 50) / 100;
+        return mixed << at;
+    };
+    for (int dy = clip.top; dy < clip.bottom; ++dy) {
+        const int vy = (dy - origin.y) * 2 / zoom;
+        if (dy - origin.y < 0 || vy >= kVramHeight)
+            continue;
+        uint32_t* row = target.Row(dy);
+        for (int dx = clip.left; dx < clip.right; ++dx) {
+            const int vx = (dx - origin.x) * 2 / zoom;
+            if (dx - origin.x < 0 || vx >= kVramWidth)
+                continue;
+            const uint32_t word = reference.At(vx, vy);
+            const uint32_t below = row[dx];
+            row[dx] =
+                0xFF000000u | mix(below, word, 0, 16) | mix(below, word, 5, 8) | mix(below, word, 10, 0);
+        }
+    }
+}
+
+// One pass of the fills, the reference and the grid lines, limited by the context's clip
+// rectangle.
+void DrawBackgroundPass(CDC& dc, int zoomIndex, const CReferenceLayer* layer) {
     const CPen thin(PS_SOLID, 1, RGB(0, 0, 0));
     const CPen heavy(PS_SOLID, 2, RGB(128, 0, 0));
 
     for (const CRegion& r : kRegions)
         dc.FillSolidRect(Scaled(r.x, zoomIndex), Scaled(r.y, zoomIndex), Scaled(r.width, zoomIndex),
                          Scaled(r.height, zoomIndex), r.colour);
+    if (layer && layer->reference)
+        BlendReference(dc, *layer, zoomIndex);
 
     const int right = Scaled(kVramWidth, zoomIndex);
     const int bottom = Scaled(kVramHeight, zoomIndex);
@@ -80,13 +120,13 @@ void DrawTrueColourPicture(CDC& dc, const CTimEntry& entry, int zoomIndex) {
 // The fills paint over each other and every vertical line visits every row, so a whole
 // pass over a large map reads and writes it many times over. Done band by band, each band
 // small enough to stay in the cache, the picture is the same and memory sees it once.
-void DrawBackground(CDC& dc, int zoomIndex) {
+void DrawBackground(CDC& dc, int zoomIndex, const CReferenceLayer* layer) {
     const CRect clip = dc.GetClipBox();
     const int bandRows =
         std::max(1, kBandBytes / (static_cast<int>(sizeof(uint32_t)) * std::max(1, clip.Width())));
     for (int top = clip.top; top < clip.bottom; top += bandRows) {
         dc.SetClipRect({clip.left, top, clip.right, std::min(top + bandRows, clip.bottom)});
-        DrawBackgroundPass(dc, zoomIndex);
+        DrawBackgroundPass(dc, zoomIndex, layer);
     }
     dc.SetClipRect(clip);
 }
@@ -168,13 +208,13 @@ CRect BlockPaintRect(int x, int y, int width, int height, int zoomIndex) {
 }
 
 void PaintMap(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
-              int zoomIndex) {
-    DrawBackground(dc, zoomIndex);
+              int zoomIndex, const CReferenceLayer* layer) {
+    DrawBackground(dc, zoomIndex, layer);
     DrawEntries(dc, timList, selList, zoomIndex);
 }
 
 std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>& timList,
-                                      const std::list<CTimEntry*>& selList) {
+                                      const std::list<CTimEntry*>& selList, const CReferenceLayer* layer) {
     if (zoomIndex < 0 || zoomIndex >= kZoomLevels)
         return nullptr;
     std::unique_ptr<CRgbBitmap> picture =
@@ -182,6 +222,6 @@ std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>&
     if (!picture)
         return nullptr;
     CDC dc(*picture);
-    PaintMap(dc, timList, selList, zoomIndex);
+    PaintMap(dc, timList, selList, zoomIndex, layer);
     return picture;
 }

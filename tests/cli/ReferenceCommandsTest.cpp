@@ -1,6 +1,9 @@
-// korvex-cli against the console's VRAM as an emulator saved it: check --against.
+// korvex-cli against the console's VRAM as an emulator saved it: check --against and
+// render --reference.
 #include "CliRunner.h"
 #include "ImageFixtures.h"
+#include "MapPainter.h"
+#include "PngFile.h"
 #include "ProjectFolder.h"
 #include "ReferenceFixtures.h"
 #include "TestSupport.h"
@@ -117,4 +120,67 @@ TEST_F(ReferenceCommands, AnUnreadableDumpIsRefusedByName) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err.rfind("korvex-cli: " + dump + ": not a VRAM dump", 0), 0u) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+TEST_F(ReferenceCommands, RenderPaintsTheReferenceAsTheMapPainterDoes) {
+    CVramReference reference;
+    reference.words = PatternVram();
+    const std::string dump = dir.File("dump.raw");
+    WriteFileBytes(dump, RawVramBytes(reference.words));
+    std::list<CTimEntry> entries;
+    for (const std::string& path : {fourPath, directPath}) {
+        CTimEntry& entry = entries.emplace_back();
+        entry.path = path;
+        ASSERT_TRUE(entry.LoadFromFile()) << path;
+        entry.ownsBuffers = 1;
+    }
+    const CReferenceLayer layer{&reference, 75};
+    const std::unique_ptr<CRgbBitmap> expected = RenderMap(1, entries, {}, &layer);
+    ASSERT_TRUE(expected);
+
+    const std::string map = dir.File("map.png");
+    const CCliResult run =
+        RunCli({"render", project, "-o", map, "--reference", dump, "--reference-opacity", "75"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    CPngReader reader;
+    CPngPicture picture;
+    ASSERT_TRUE(reader.Open(map) && reader.Decode(picture));
+    ASSERT_EQ(picture.width, 1024u);
+    ASSERT_EQ(picture.height, 512u);
+    size_t differing = 0;
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const uint8_t* px = &picture.pixels[(static_cast<size_t>(y) * 1024 + x) * 4];
+            differing += RgbPixel(px[0], px[1], px[2]) != expected->Pixel(x, y);
+        }
+    EXPECT_EQ(differing, 0u);
+
+    const std::string half = dir.File("half.png");
+    const std::string byDefault = dir.File("default.png");
+    ASSERT_EQ(
+        RunCli({"render", project, "-o", half, "--reference", dump, "--reference-opacity", "50"}).exitCode,
+        0);
+    ASSERT_EQ(RunCli({"render", project, "-o", byDefault, "--reference", dump}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(half), ReadFileBytes(byDefault)) << "50 % is the default";
+    EXPECT_NE(ReadFileBytes(half), ReadFileBytes(map));
+}
+
+TEST_F(ReferenceCommands, RenderRefusesABadReferenceAndWritesNothing) {
+    const std::string dump = dir.File("dump.raw");
+    WriteFileBytes(dump, vram);
+    const std::string map = dir.File("map.png");
+    const std::string state = dir.File("bad-state.bin");
+    WriteFileBytes(state,
+                   StateFile(CStateHeader{kStateZstd, 10, 5u << 20, 216}, std::vector<uint8_t>(10, 0)));
+    const CCliResult bad = RunCli({"render", project, "-o", map, "--reference", state});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.err.rfind("korvex-cli: " + state + ": ", 0), 0u) << bad.err;
+    for (const std::vector<std::string>& usage : {
+             std::vector<std::string>{"render", project, "-o", map, "--reference", dump,
+                                      "--reference-opacity", "30"},
+             std::vector<std::string>{"render", project, "-o", map, "--reference-opacity", "50"},
+             std::vector<std::string>{"render", project, "--raw", dir.File("v.raw"), "--reference", dump},
+         })
+        EXPECT_EQ(RunCli(usage).exitCode, 2) << usage.back();
+    EXPECT_FALSE(std::filesystem::exists(map));
 }
