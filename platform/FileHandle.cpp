@@ -41,20 +41,30 @@ bool CFileHandle::OpenRead(const std::string& path) {
     Close();
     m_path = path;
     m_error.clear();
+    // Opening a FIFO or a device may wait for a writer forever; without blocking, the open
+    // returns at once and the file's type decides.
     do {
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0) {
         m_error = SystemErrorText(errno);
         return false;
     }
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        m_error = SystemErrorText(S_ISDIR(st.st_mode) ? EISDIR : errno);
-        Close();
-        return false;
+    if (::fstat(m_fd, &st) != 0) {
+        m_error = SystemErrorText(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        m_error = SystemErrorText(EISDIR);
+    } else if (!S_ISREG(st.st_mode)) {
+        m_error = kNotRegularFileReason;
+    } else {
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+        return true;
     }
-    return true;
+    Close();
+    return false;
 }
 
 void CFileHandle::Close() {

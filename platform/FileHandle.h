@@ -28,6 +28,8 @@ public:
     CFileHandle(CFileHandle&& other) noexcept;
     CFileHandle& operator=(CFileHandle&& other) noexcept;
 
+    // Anything but a regular file is refused (a folder with the system's words for EISDIR), and
+    // the open itself never waits, so a FIFO or a device cannot hang the program.
     bool OpenRead(const std::string& path);
     bool IsOpen() const { return m_fd >= 0; }
     void Close();
