@@ -105,9 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::string bmpPath = scratch.Path("written.bmp");
-    FuzzCheck(entry.WriteBmp(bmpPath), "WriteBmp failed for a loaded entry");
-    // A BMP cannot describe an empty picture; any other one must load again unchanged.
-    if (entry.pixW > 0 && entry.pixH > 0) {
+    const bool hasPixels = entry.pixW > 0 && entry.pixH > 0;
+    // A BMP cannot describe an empty picture, so none is written; any other one must load again
+    // unchanged.
+    FuzzCheck(entry.WriteBmp(bmpPath) == hasPixels, "WriteBmp failed for a loaded entry");
+    if (hasPixels) {
         const unsigned messagesBefore = SwallowedMessageCount();
         CTimEntry back;
         LoadOwned(bmpPath, back);
@@ -120,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string pngPath = scratch.Path("written.png");
     const bool pngWritten = entry.WritePng(pngPath);
     // A PNG cannot hold an empty picture either.
-    FuzzCheck(pngWritten == (entry.pixW > 0 && entry.pixH > 0), "WritePng failed for a loaded entry");
+    FuzzCheck(pngWritten == hasPixels, "WritePng failed for a loaded entry");
     if (pngWritten) {
         CTimEntry back;
         LoadOwned(pngPath, back);

@@ -30,6 +30,8 @@ constexpr uint32_t kTimId = 0x10;
 
 // Why a writer refuses an entry whose blocks are missing or shorter than their headers.
 constexpr const char* kIncompleteImageReason = "the image's data is incomplete";
+// A TIM may hold a CLUT and a pixel block of no pixels; a BMP or PNG picture cannot be empty.
+constexpr const char* kNoPixelsReason = "the image has no pixels, and a BMP or PNG picture cannot be empty";
 
 // Colour words: red in bits 0-4, green 5-9, blue 10-14, STP in bit 15.
 constexpr uint16_t ColourWord(uint8_t r, uint8_t g, uint8_t b) {

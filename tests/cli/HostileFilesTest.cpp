@@ -38,6 +38,10 @@ public:
         ::mkfifo(Name("PIPEDPROJECT", "piped.kpj").c_str(), 0644);
         Put("LISTSFIFO", "lists-fifo.kpj", ProjectBytes({good, fifo}));
         Put("OK", "ok.kpj", ProjectBytes({good}));
+        CTimSpec clutOnly = Tim4At(0, 0, 0, 480);
+        clutOnly.pixW = clutOnly.pixH = 0;
+        clutOnly.pixels.clear();
+        Put("CLUTONLY", "clut-only.tim", MakeTim(clutOnly));
         const std::string picture = Put("LOCKEDPNG", "locked.png", {1, 2, 3});
         const std::string raw = Put("LOCKEDRAW", "locked.bin", {4, 5, 6});
         fs::permissions(picture, fs::perms::owner_read);
@@ -146,6 +150,9 @@ const CHostileCase kCases[] = {
      {"render", "OK", "--raw", "LOCKEDRAW"},
      1,
      "LOCKEDRAW: the file is read-only"},
+    // A TIM of a CLUT and no pixels has no picture to export.
+    {"no pixels to bmp", {"convert", "CLUTONLY", "OUT.bmp"}, 1, "OUT.bmp: the image has no pixels"},
+    {"no pixels to png", {"convert", "CLUTONLY", "OUT.png"}, 1, "OUT.png: the image has no pixels"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFiles, testing::ValuesIn(kCases),
