@@ -1,10 +1,15 @@
 #include "FileHandle.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -128,6 +133,71 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The temporaries being written, for the signal handler to remove: a fixed table, since the
+// handler may neither allocate nor lock. A slot is taken (2) while its path is copied in and
+// only then marked in use (1).
+struct CTemporarySlot {
+    std::atomic<int> state{0};
+    char path[PATH_MAX];
+};
+CTemporarySlot g_temporaries[8];
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots");
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemoveTemporariesAndEnd(int signalNumber) {
+    for (CTemporarySlot& slot : g_temporaries)
+        if (slot.state.load() == 1)
+            ::unlink(slot.path);
+    // Ended as the signal would have ended the program without the handler.
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+
+// Signals left to their default keep it with the removal added; a signal the program or its
+// parent chose to ignore or handle stays so. An oversized file fails its write instead of
+// ending the program, so that the temporary is removed as after any failed write.
+void InstallTemporaryCleanup() {
+    for (int signalNumber : kEndingSignals) {
+        struct sigaction current {};
+        if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+            (current.sa_flags & SA_SIGINFO) != 0)
+            continue;
+        struct sigaction handler {};
+        handler.sa_handler = RemoveTemporariesAndEnd;
+        sigemptyset(&handler.sa_mask);
+        for (int other : kEndingSignals)
+            sigaddset(&handler.sa_mask, other);
+        ::sigaction(signalNumber, &handler, nullptr);
+    }
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        (current.sa_flags & SA_SIGINFO) == 0)
+        ::signal(SIGXFSZ, SIG_IGN);
+}
+
+// -1 when the table is full or the path too long: that temporary is then only removed by the
+// program's own paths.
+int RegisterTemporary(const std::string& path) {
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < static_cast<int>(std::size(g_temporaries)); ++i) {
+        int expected = 0;
+        if (g_temporaries[i].state.compare_exchange_strong(expected, 2)) {
+            std::memcpy(g_temporaries[i].path, path.c_str(), path.size() + 1);
+            g_temporaries[i].state.store(1);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void UnregisterTemporary(int& slot) {
+    if (slot >= 0)
+        g_temporaries[slot].state.store(0);
+    slot = -1;
+}
+
 unsigned DefaultNewFileMode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -135,6 +205,18 @@ unsigned DefaultNewFileMode() {
 }
 
 } // namespace
+
+CEndingSignalsBlocked::CEndingSignalsBlocked() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signalNumber : kEndingSignals)
+        sigaddset(&blocked, signalNumber);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &m_previous);
+}
+
+CEndingSignalsBlocked::~CEndingSignalsBlocked() {
+    ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
 
 CAtomicFile::~CAtomicFile() {
     Discard();
@@ -169,11 +251,17 @@ bool CAtomicFile::Open(const std::string& targetPath) {
         m_mode = DefaultNewFileMode();
     }
 
+    InstallTemporaryCleanup();
     std::string pattern = FolderOf(m_target) + "/.korvex-XXXXXX";
-    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (m_fd < 0)
-        return FailWithErrno();
-    m_temp = pattern;
+    {
+        // Made and registered as one step, so that no signal finds it unregistered.
+        CEndingSignalsBlocked blocked;
+        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            return FailWithErrno();
+        m_temp = pattern;
+        m_slot = RegisterTemporary(m_temp);
+    }
     return true;
 }
 
@@ -213,6 +301,7 @@ bool CAtomicFile::Commit() {
         return false;
     }
     m_temp.clear();
+    UnregisterTemporary(m_slot);
     return true;
 }
 
@@ -225,6 +314,7 @@ void CAtomicFile::Discard() {
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+    UnregisterTemporary(m_slot);
 }
 
 bool CAtomicFile::Fail(std::string reason) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,9 +54,23 @@ private:
     std::string m_error;
 };
 
+// Holds back SIGINT, SIGTERM and SIGHUP while it lives; they arrive when it goes away.
+class CEndingSignalsBlocked {
+public:
+    CEndingSignalsBlocked();
+    ~CEndingSignalsBlocked();
+    CEndingSignalsBlocked(const CEndingSignalsBlocked&) = delete;
+    CEndingSignalsBlocked& operator=(const CEndingSignalsBlocked&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
 // Writes a file so that the target is either left as it was or replaced by the complete
 // new content: the bytes go to a temporary file in the target's folder, which is renamed
-// over the target by Commit(). An uncommitted file is removed when the object goes away.
+// over the target by Commit(). An uncommitted file is removed when the object goes away, and
+// when SIGINT, SIGTERM or SIGHUP ends the program (unless it handles or ignores them itself);
+// SIGXFSZ is ignored, so that a write past the file size limit fails as any other.
 class CAtomicFile {
 public:
     CAtomicFile() = default;
@@ -83,5 +98,6 @@ private:
     std::string m_error;
     std::string m_target;
     std::string m_temp;
+    int m_slot = -1; // where the signal handler finds m_temp
     unsigned m_mode = 0;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -163,5 +165,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileFiles, testing::ValuesIn(kCases),
                                      c = '_';
                              return name;
                          });
+
+// Under a file size limit the 1 MiB dump cannot be written: the write fails with the system's
+// words, the old file stays and the temporary goes, instead of the program dying mid-write.
+TEST(HostileWrites, FileSizeLimitFailsTheWriteAndLeavesNoTemporary) {
+    const CHostileFolder folder;
+    const std::string dump = folder.Expand("OUT.bin");
+    WriteFileBytes(dump, {1, 2, 3});
+    const auto before = folder.Files();
+    const CCliResult result =
+        RunProgram("/bin/sh", {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", KORVEX_CLI_PATH, "render",
+                               folder.Expand("OK"), "--raw", dump});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.err, "korvex-cli: " + dump + ": " + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(folder.Files(), before);
+    EXPECT_EQ(folder.Names().size(), before.size() + 2) << "the two FIFOs, and no temporary";
+}
 
 } // namespace

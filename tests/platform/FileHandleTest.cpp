@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -90,4 +92,26 @@ TEST(AtomicFile, WritesThroughALinkAndKeepsIt) {
     ASSERT_TRUE(file.Commit());
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadFileBytes(real), (std::vector<uint8_t>{2, 3}));
+}
+
+// A program ended by a signal in the middle of a write leaves the target as it was and no
+// temporary beside it; it still ends by that signal.
+TEST(AtomicFile, EndingSignalsRemoveTheTemporary) {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        CTempDir dir;
+        const std::string target = dir.File("t.bin");
+        WriteFileBytes(target, {9});
+        EXPECT_EXIT(
+            {
+                ::signal(signalNumber, SIG_DFL);
+                CAtomicFile file;
+                if (file.Open(target) && file.Write("\1\2", 2))
+                    ::raise(signalNumber);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(signalNumber), "");
+        EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{9}));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    }
 }
