@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 std::string SystemErrorText(int errorNumber) {
     return std::strerror(errorNumber);
@@ -247,8 +248,16 @@ bool CAtomicFile::Open(const std::string& targetPath) {
         if (::access(m_target.c_str(), W_OK) != 0)
             return FailWithErrno();
         m_mode = st.st_mode & 07777;
+        m_replaces = true;
+        m_owner = st.st_uid;
+        m_group = st.st_gid;
+        m_linked = st.st_nlink > 1;
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
     } else {
         m_mode = DefaultNewFileMode();
+        m_replaces = false;
+        m_linked = false;
     }
 
     InstallTemporaryCleanup();
@@ -288,6 +297,13 @@ bool CAtomicFile::Commit() {
         Discard();
         return false;
     }
+    if (m_linked)
+        return CommitInPlace();
+    // The replaced file's owner and group stay where the system lets us keep them (root, or a
+    // group of our own); the mode is set afterwards, as a change of owner may clear bits of it.
+    if (m_replaces && ::fchown(m_fd, m_owner, m_group) != 0) {
+        // Not allowed: the file becomes ours, as any file we make.
+    }
     // Space that the file system only allots at the end shows up as a failing fsync or close.
     if (::fchmod(m_fd, static_cast<mode_t>(m_mode)) != 0 || ::fsync(m_fd) != 0)
         FailWithErrno();
@@ -303,6 +319,85 @@ bool CAtomicFile::Commit() {
     m_temp.clear();
     UnregisterTemporary(m_slot);
     return true;
+}
+
+namespace {
+
+// Copies all of `from` over the start of `to` and cuts `to` to that length; errno tells why
+// it failed.
+bool CopyContent(int from, int to) {
+    if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0)
+        return false;
+    std::vector<char> buffer(1 << 16);
+    off_t length = 0;
+    for (;;) {
+        ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                if (w == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            done += w;
+        }
+        length += n;
+    }
+    return ::ftruncate(to, length) == 0 && ::fsync(to) == 0;
+}
+
+} // namespace
+
+// A file with several names is one file: renaming a new one over this name would leave the
+// other names with the old content. The new content, complete in the temporary, is copied
+// into the file itself instead, after its old content has been copied aside so that a failed
+// copy can be undone. No ending signal may come between: the copy aside is then the only
+// whole one.
+bool CAtomicFile::CommitInPlace() {
+    CEndingSignalsBlocked blocked;
+    if (::fsync(m_fd) != 0)
+        FailWithErrno();
+    const int target = m_failed ? -1 : ::open(m_target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st {};
+    if (!m_failed && target < 0)
+        FailWithErrno();
+    else if (target >= 0 && (::fstat(target, &st) != 0 || st.st_dev != m_device || st.st_ino != m_inode))
+        Fail("the file was replaced by another while it was being written");
+
+    std::string kept;
+    int keptFd = -1;
+    if (!m_failed) {
+        std::string pattern = FolderOf(m_target) + "/.korvex-XXXXXX";
+        keptFd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (keptFd < 0 || !CopyContent(target, keptFd))
+            FailWithErrno();
+        if (keptFd >= 0)
+            kept = pattern;
+    }
+    if (!m_failed && !CopyContent(m_fd, target)) {
+        FailWithErrno();
+        if (!CopyContent(keptFd, target)) {
+            // The only whole copy of the old content is the one aside: it stays, and says so.
+            m_error += "; the file's old content is kept in " + kept;
+            kept.clear();
+        }
+    }
+    if (keptFd >= 0)
+        ::close(keptFd);
+    if (!kept.empty())
+        ::unlink(kept.c_str());
+    if (target >= 0 && ::close(target) != 0)
+        FailWithErrno();
+    Discard();
+    return !m_failed;
 }
 
 void CAtomicFile::Discard() {

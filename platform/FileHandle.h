@@ -71,6 +71,9 @@ private:
 // over the target by Commit(). An uncommitted file is removed when the object goes away, and
 // when SIGINT, SIGTERM or SIGHUP ends the program (unless it handles or ignores them itself);
 // SIGXFSZ is ignored, so that a write past the file size limit fails as any other.
+// A replaced file keeps its permission bits, and its owner and group where the system allows.
+// A file with several hard links is not replaced but rewritten, so that every name shows the
+// new content; a failure then puts the old content back.
 class CAtomicFile {
 public:
     CAtomicFile() = default;
@@ -91,6 +94,7 @@ public:
 private:
     bool Fail(std::string reason);
     bool FailWithErrno();
+    bool CommitInPlace();
 
     int m_fd = -1;
     bool m_failed = false;
@@ -100,4 +104,11 @@ private:
     std::string m_temp;
     int m_slot = -1; // where the signal handler finds m_temp
     unsigned m_mode = 0;
+    // What Open found at the target.
+    bool m_replaces = false;
+    bool m_linked = false;
+    unsigned m_owner = 0;
+    unsigned m_group = 0;
+    uint64_t m_device = 0;
+    uint64_t m_inode = 0;
 };
