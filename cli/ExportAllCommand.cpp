@@ -13,8 +13,14 @@
 
 namespace {
 
-int RunExportAll(const std::string& projectPath) {
-    CCliMessageBox messages;
+struct CExportAllOptions {
+    std::string project;
+    bool force = false;
+};
+
+int RunExportAll(const CExportAllOptions& options) {
+    const std::string& projectPath = options.project;
+    CCliMessageBox messages(IDCANCEL, options.force);
     CScopedMessageBox installed(messages);
     CCliProject project;
     if (!project.Open(projectPath, messages))
@@ -29,12 +35,14 @@ int RunExportAll(const std::string& projectPath) {
 } // namespace
 
 CCliCommand AddExportAllCommand(CLI::App& parent) {
-    auto project = std::make_shared<std::string>();
+    auto options = std::make_shared<CExportAllOptions>();
     CLI::App* app = parent.add_subcommand(
         "export-all",
         "Write every image of a project as a TIM file. PROJECT is opened, every entry is written "
         "beside its source as Export All does (a TIM entry rewrites its own file), and the number "
-        "of files written is printed.");
-    app->add_option("PROJECT", *project, "Project file (.kpj)")->required();
-    return {app, [project] { return RunExportAll(*project); }};
+        "of files written is printed. An existing file is replaced only when it holds a TIM image, "
+        "whose images after the first one are kept; others are refused unless --force is given.");
+    app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
+    app->add_flag("--force", options->force, "Also replace files beside the images that are not TIM images");
+    return {app, [options] { return RunExportAll(*options); }};
 }

@@ -18,6 +18,7 @@ struct CPackOptions {
     std::string output;
     std::vector<std::string> files;
     bool convertBmp = false;
+    bool force = false;
 };
 
 // Gives the import command the files of the command line, as the chooser would give them.
@@ -53,7 +54,7 @@ int RunPack(const CPackOptions& options) {
         paths.push_back(FullPath(file));
 
     // Message 3013 is the only question: whether BMP images become TIM files first.
-    CCliMessageBox messages(options.convertBmp ? IDYES : IDNO);
+    CCliMessageBox messages(options.convertBmp ? IDYES : IDNO, options.force);
     CScopedMessageBox installedMessages(messages);
     CChosenFiles chosen(paths);
     CScopedUserServices installedServices(chosen);
@@ -79,6 +80,10 @@ CCliCommand AddPackCommand(CLI::App& parent) {
     app->add_option("OUT", options->output, "Project file to write (.kpj)")->required();
     app->add_option("FILE", options->files, "TIM, BMP or PNG files, in project order")->required();
     app->add_flag("--convert-bmp", options->convertBmp,
-                  "Write every BMP and PNG image as a TIM file beside it first and list the TIM file");
+                  "Write every BMP and PNG image as a TIM file beside it first and list the TIM file; "
+                  "an existing file of that name is replaced only when it holds a TIM image (the images "
+                  "after its first one are kept)");
+    app->add_flag("--force", options->force,
+                  "With --convert-bmp, also replace files beside the images that are not TIM images");
     return {app, [options] { return RunPack(*options); }};
 }

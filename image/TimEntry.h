@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class CFileHandle;
 class CRgbBitmap;
 
 // Depth codes. A depth of 1 or 2 means that the entry has a CLUT block.
@@ -108,6 +109,10 @@ public:
     bool LoadFromFile(std::string* reason = nullptr);
     bool ReadTim(std::string* reason = nullptr);
     bool WriteTim(const std::string& targetPath, std::string* reason = nullptr);
+    // The same for a TIM file written beside a user's image: when the target already holds a
+    // TIM, whatever follows its first image (more images, as some tools write them) follows
+    // the new one.
+    bool RewriteTim(const std::string& targetPath, std::string* reason = nullptr);
     void PackDibToTim();
     bool ReadBmp(std::string* reason = nullptr);
     void UnpackTimToDib();
@@ -140,9 +145,16 @@ public:
     void SwapImage(CTimEntry& other);
 
 private:
+    bool WriteTimFile(const std::string& targetPath, CFileHandle* following, std::string* reason);
     void CopyFieldsFrom(const CTimEntry& other);
     void ReleaseBuffers();
 };
+
+// Where the first image of the TIM file open in `file` ends, as the reader would take it;
+// -1 when the file does not start with a whole TIM image (ID word, type flag, blocks).
+int64_t TimImageEnd(CFileHandle& file);
+// Whether the file at `path`, or the file a link there leads to, starts with a TIM image.
+bool HoldsTimImage(const std::string& path);
 
 // The DIB row stride of a depth: the row width in bits rounded up to 32, in bytes.
 uint32_t DibStride(int32_t depth, uint32_t pixW);

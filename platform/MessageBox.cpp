@@ -42,6 +42,11 @@ int ShowMessage(unsigned id, std::string_view argument, MsgIcon icon, MsgButtons
     return CurrentMessageBox().Show(id, FormatString(id, argument), icon, buttons, nullptr);
 }
 
+int AskAboutFile(unsigned id, const CFileFailure& about) {
+    const std::string text = FormatString(id, about.path) + "\n\n" + AsSentence(about.reason);
+    return CurrentMessageBox().Show(id, text, MsgIcon::Question, MsgButtons::YesNo, &about);
+}
+
 int ShowFailure(unsigned id, const CFileFailure& failure) {
     const std::string_view plain = LoadString(id);
     std::string text = FormatString(id, failure.path);

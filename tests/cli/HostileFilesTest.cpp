@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -23,6 +25,8 @@ namespace {
 // A FIFO that nobody writes to: opening it for reading the ordinary way waits forever.
 constexpr const char* kTimeout = "/usr/bin/timeout";
 constexpr int kTimedOut = 124;
+// The owner that root gives a file to see that a rewrite keeps it.
+constexpr uid_t kOtherUser = 4321;
 
 // Runs korvex-cli so that a hang ends in seconds as a failure instead of stopping the run.
 CCliResult RunCliBounded(const std::vector<std::string>& args) {
@@ -49,14 +53,43 @@ public:
         fs::permissions(picture, fs::perms::owner_read);
         fs::permissions(raw, fs::perms::owner_read);
         Name("OUT", "out");
+
+        // Six images in one file, as some tools write them.
+        std::vector<uint8_t> six;
+        for (uint16_t i = 0; i < 6; ++i) {
+            const std::vector<uint8_t> image = MakeTim(Tim4At(static_cast<uint16_t>(64 * i), 0, 0, 480));
+            six.insert(six.end(), image.begin(), image.end());
+        }
+        const std::string multi = Put("MULTI", "multi.tim", six);
+        Put("LISTSMULTI", "lists-multi.kpj", ProjectBytes({multi}));
+        fs::create_hard_link(multi, Name("MULTILINK", "multi-other-name.tim"));
+        if (::geteuid() == 0 && ::chown(multi.c_str(), kOtherUser, kOtherUser) != 0)
+            ADD_FAILURE() << "cannot give the file to another user";
+        // A user's own file beside an image, and links beside images to what is not a TIM
+        // image, to nothing, and to a TIM image.
+        const std::string bmp = Put("PICBMP", "pic.bmp", MakeBmp({}));
+        Put("PICTIM", "pic.tim", {'n', 'o', 't', 'e', 's'});
+        Put("LISTSPIC", "lists-pic.kpj", ProjectBytes({bmp}));
+        Put("LINKBMP", "link.bmp", MakeBmp({}));
+        fs::create_symlink(Put("SECRET", "secret.cfg", {'k', 'e', 'y'}), Name("LINKTIM", "link.tim"));
+        Put("DANGLINGBMP", "dangling.bmp", MakeBmp({}));
+        fs::create_symlink(m_dir.File("nowhere"), Name("DANGLINGTIM", "dangling.tim"));
+        Put("ASSETBMP", "asset.bmp", MakeBmp({}));
+        fs::create_symlink(Put("ASSET", "asset-real.tim", MakeTim(Tim15At(0, 0))),
+                           Name("ASSETTIM", "asset.tim"));
     }
+
+    const fs::path& Path() const { return m_dir.Path(); }
 
     std::string Expand(const std::string& text) const {
         std::string out = text;
-        // Longest names first, so that no name is taken for the start of a longer one.
-        for (auto it = m_names.rbegin(); it != m_names.rend(); ++it)
-            for (size_t at = out.find(it->first); at != std::string::npos; at = out.find(it->first, at))
-                out.replace(at, it->first.size(), it->second);
+        // Longest words first, so that no word is taken for a part of a longer one.
+        std::vector<std::pair<std::string, std::string>> words(m_names.begin(), m_names.end());
+        std::stable_sort(words.begin(), words.end(),
+                         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+        for (const auto& [word, path] : words)
+            for (size_t at = out.find(word); at != std::string::npos; at = out.find(word, at + path.size()))
+                out.replace(at, word.size(), path);
         return out;
     }
 
@@ -93,8 +126,9 @@ struct CHostileCase {
     const char* what;
     std::vector<std::string> args; // upper-case words are files of the folder
     int exitCode;
-    const char* message;             // how standard error starts after "korvex-cli: "
-    std::set<std::string> written{}; // names of the files that may be new or changed
+    const char* message;                                // how standard error starts after "korvex-cli: "
+    std::set<std::string> written{};                    // names of the files that may be new or changed
+    std::function<void(const CHostileFolder&)> check{}; // anything else to look at afterwards
 };
 
 void PrintTo(const CHostileCase& c, std::ostream* out) {
@@ -115,8 +149,12 @@ TEST_P(HostileFiles, EndAtOnceWithTheCauseAndTouchNothingElse) {
     const CCliResult result = RunCliBounded(args);
     ASSERT_NE(result.exitCode, kTimedOut) << "hung";
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-    const std::string expected = "korvex-cli: " + folder.Expand(c.message);
-    EXPECT_EQ(result.err.substr(0, expected.size()), expected) << result.err;
+    if (c.exitCode == 0) {
+        EXPECT_EQ(result.err, "");
+    } else {
+        const std::string expected = "korvex-cli: " + folder.Expand(c.message);
+        EXPECT_EQ(result.err.substr(0, expected.size()), expected) << result.err;
+    }
 
     auto after = folder.Files();
     for (const std::string& name : c.written) {
@@ -130,6 +168,26 @@ TEST_P(HostileFiles, EndAtOnceWithTheCauseAndTouchNothingElse) {
         namesAfter.erase(name);
     }
     EXPECT_EQ(namesAfter, namesBefore) << "no temporary is left";
+    if (c.check)
+        c.check(folder);
+}
+
+// The file of six images after the first has been rewritten: still six images under both of
+// its names, every byte kept, and still the file of the user who owned it.
+void SixImagesKept(const CHostileFolder& folder) {
+    const std::string multi = folder.Expand("MULTI");
+    EXPECT_EQ(fs::file_size(multi), 6 * MakeTim(Tim4At(0, 0)).size());
+    EXPECT_EQ(fs::hard_link_count(multi), 2u);
+    EXPECT_EQ(ReadFileBytes(folder.Expand("MULTILINK")), ReadFileBytes(multi));
+    struct stat st {};
+    ASSERT_EQ(::stat(multi.c_str(), &st), 0);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(st.st_uid, kOtherUser);
+    }
+}
+
+void PictureInProject(const CHostileFolder& folder, const std::string& word) {
+    EXPECT_EQ(ReadFileBytes(folder.Expand("OUT.kpj")), ProjectBytes({folder.Expand(word)}));
 }
 
 const CHostileCase kCases[] = {
@@ -155,6 +213,51 @@ const CHostileCase kCases[] = {
     // A TIM of a CLUT and no pixels has no picture to export.
     {"no pixels to bmp", {"convert", "CLUTONLY", "OUT.bmp"}, 1, "OUT.bmp: the image has no pixels"},
     {"no pixels to png", {"convert", "CLUTONLY", "OUT.png"}, 1, "OUT.png: the image has no pixels"},
+    // A TIM rewritten in place keeps the images after its first one.
+    {"export-all of a file of six images", {"export-all", "LISTSMULTI"}, 0, "", {}, SixImagesKept},
+    // Beside an image, a file that is not a TIM image is replaced only with --force; a link
+    // counts as what it leads to.
+    {"pack over a user's file",
+     {"pack", "--convert-bmp", "OUT.kpj", "PICBMP"},
+     1,
+     "PICTIM: it is not a TIM image; --force replaces it",
+     {"out.kpj"},
+     [](const CHostileFolder& f) { PictureInProject(f, "PICBMP"); }},
+    {"pack over a user's file, forced",
+     {"pack", "--convert-bmp", "--force", "OUT.kpj", "PICBMP"},
+     0,
+     "",
+     {"out.kpj", "pic.tim"},
+     [](const CHostileFolder& f) {
+         EXPECT_EQ(ReadFileBytes(f.Expand("PICTIM")).size(), 8u + 44 + 12 + 4);
+         PictureInProject(f, "PICTIM");
+     }},
+    {"export-all over a user's file",
+     {"export-all", "LISTSPIC"},
+     1,
+     "PICTIM: it is not a TIM image; --force replaces it"},
+    {"export-all over a user's file, forced", {"export-all", "--force", "LISTSPIC"}, 0, "", {"pic.tim"}},
+    {"pack through a link to a user's file",
+     {"pack", "--convert-bmp", "OUT.kpj", "LINKBMP"},
+     1,
+     "LINKTIM: it is not a TIM image; --force replaces it",
+     {"out.kpj"},
+     [](const CHostileFolder& f) { EXPECT_TRUE(fs::is_symlink(f.Expand("LINKTIM"))); }},
+    {"pack through a link to nothing",
+     {"pack", "--convert-bmp", "OUT.kpj", "DANGLINGBMP"},
+     1,
+     "DANGLINGTIM: it is a link that leads nowhere; --force replaces it",
+     {"out.kpj"},
+     [](const CHostileFolder& f) { EXPECT_FALSE(fs::exists(f.Path() / "nowhere")); }},
+    {"pack through a link to a TIM image",
+     {"pack", "--convert-bmp", "OUT.kpj", "ASSETBMP"},
+     0,
+     "",
+     {"out.kpj", "asset.tim", "asset-real.tim"},
+     [](const CHostileFolder& f) {
+         EXPECT_TRUE(fs::is_symlink(f.Expand("ASSETTIM")));
+         EXPECT_EQ(ReadFileBytes(f.Expand("ASSET")).size(), 8u + 44 + 12 + 4);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFiles, testing::ValuesIn(kCases),
@@ -173,13 +276,14 @@ TEST(HostileWrites, FileSizeLimitFailsTheWriteAndLeavesNoTemporary) {
     const std::string dump = folder.Expand("OUT.bin");
     WriteFileBytes(dump, {1, 2, 3});
     const auto before = folder.Files();
+    const auto namesBefore = folder.Names();
     const CCliResult result =
         RunProgram("/bin/sh", {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", KORVEX_CLI_PATH, "render",
                                folder.Expand("OK"), "--raw", dump});
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_EQ(result.err, "korvex-cli: " + dump + ": " + std::strerror(EFBIG) + "\n");
     EXPECT_EQ(folder.Files(), before);
-    EXPECT_EQ(folder.Names().size(), before.size() + 2) << "the two FIFOs, and no temporary";
+    EXPECT_EQ(folder.Names(), namesBefore) << "no temporary is left";
 }
 
 } // namespace
