@@ -16,7 +16,7 @@ bool FailWithReason(std::string* reason, std::string text);
 
 // Our own refusals.
 constexpr const char* kReadOnlyFileReason = "the file is read-only";
-constexpr const char* kNotRegularFileReason = "not a regular file";
+constexpr const char* kNotRegularFileReason = "is not a regular file";
 
 // An open file descriptor for reading, closed when the handle goes out of scope.
 // Every transfer either moves its full count or fails; interrupted calls are retried.

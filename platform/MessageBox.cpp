@@ -27,6 +27,10 @@ std::string AsSentence(std::string reason) {
     return reason;
 }
 
+bool SaysWhatTheFileIs(const std::string& reason) {
+    return reason.starts_with("is ");
+}
+
 } // namespace
 
 IMessageBox& CurrentMessageBox() {
@@ -42,8 +46,16 @@ int ShowMessage(unsigned id, std::string_view argument, MsgIcon icon, MsgButtons
     return CurrentMessageBox().Show(id, FormatString(id, argument), icon, buttons, nullptr);
 }
 
+std::string FileFailureLine(const CFileFailure& failure) {
+    if (SaysWhatTheFileIs(failure.reason))
+        return failure.path + " " + failure.reason;
+    return failure.path + ": " + failure.reason;
+}
+
 int AskAboutFile(unsigned id, const CFileFailure& about) {
-    const std::string text = FormatString(id, about.path) + "\n\n" + AsSentence(about.reason);
+    const std::string why =
+        SaysWhatTheFileIs(about.reason) ? FileFailureLine(about) + "." : AsSentence(about.reason);
+    const std::string text = FormatString(id, about.path) + "\n\n" + why;
     return CurrentMessageBox().Show(id, text, MsgIcon::Question, MsgButtons::YesNo, &about);
 }
 
@@ -51,7 +63,9 @@ int ShowFailure(unsigned id, const CFileFailure& failure) {
     const std::string_view plain = LoadString(id);
     std::string text = FormatString(id, failure.path);
     if (text == plain)
-        text += "\n\n" + failure.path + ": " + failure.reason;
+        text += "\n\n" + FileFailureLine(failure);
+    else if (SaysWhatTheFileIs(failure.reason))
+        text += "\n\n" + FileFailureLine(failure) + ".";
     else
         text += "\n\n" + AsSentence(failure.reason);
     return CurrentMessageBox().Show(id, text, MsgIcon::Warning, MsgButtons::Ok, &failure);

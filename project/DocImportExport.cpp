@@ -140,7 +140,7 @@ CKorvexDoc::EBesideWrite CKorvexDoc::WriteTimBeside(CTimEntry& entry, const std:
     // Nothing there, or something the write itself refuses to replace (a folder, a FIFO).
     const bool inTheWay = fs::exists(link) && (!fs::exists(file) || fs::is_regular_file(file));
     if (inTheWay && !HoldsTimImage(target)) {
-        const char* why = fs::exists(file) ? "it is not a TIM image" : "it is a link that leads nowhere";
+        const char* why = fs::exists(file) ? "is not a TIM image" : "is a link that leads nowhere";
         if (AskAboutFile(IDS_REPLACE_NOT_TIM, {target, why}) != IDYES)
             return EBesideWrite::Declined;
     }

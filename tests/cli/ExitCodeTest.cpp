@@ -46,7 +46,9 @@ public:
         std::string out = text;
         // Longest names first, so that SHIPKPJ is not taken for SHIP.
         for (auto it = m_names.rbegin(); it != m_names.rend(); ++it)
-            for (size_t at = out.find(it->first); at != std::string::npos; at = out.find(it->first, at))
+            // On after the path put in, which may hold the word itself ("OK" in a random folder name).
+            for (size_t at = out.find(it->first); at != std::string::npos;
+                 at = out.find(it->first, at + it->second.size()))
                 out.replace(at, it->first.size(), it->second);
         return out;
     }
@@ -112,12 +114,12 @@ const CExitCase kCases[] = {
     {"render project", {"render", "MISSING", "-o", "OUT.png"}, 1, "GONE: "},
     {"render files", {"render", "GONE", "GOOD", "-o", "OUT.png"}, 1, "GONE: "},
     // An image file where a project is expected.
-    {"check tim", {"check", "SHIP"}, 2, "SHIP: it is a TIM image, not a project"},
-    {"check bmp", {"check", "PICTURE"}, 2, "PICTURE: it is a BMP image, not a project"},
-    {"export-all tim", {"export-all", "SHIP"}, 2, "SHIP: it is a TIM image, not a project"},
-    {"ids tim", {"ids", "SHIP", "-o", "OUT.h"}, 2, "SHIP: it is a TIM image, not a project"},
-    {"pack over an image", {"pack", "SHIP", "GOOD"}, 2, "SHIP: it is a TIM image, not a project"},
-    {"render tim", {"render", "SHIPKPJ", "-o", "OUT.png"}, 2, "SHIPKPJ: it is a TIM image, not a project"},
+    {"check tim", {"check", "SHIP"}, 2, "SHIP is a TIM image, not a project"},
+    {"check bmp", {"check", "PICTURE"}, 2, "PICTURE is a BMP image, not a project"},
+    {"export-all tim", {"export-all", "SHIP"}, 2, "SHIP is a TIM image, not a project"},
+    {"ids tim", {"ids", "SHIP", "-o", "OUT.h"}, 2, "SHIP is a TIM image, not a project"},
+    {"pack over an image", {"pack", "SHIP", "GOOD"}, 2, "SHIP is a TIM image, not a project"},
+    {"render tim", {"render", "SHIPKPJ", "-o", "OUT.png"}, 2, "SHIPKPJ is a TIM image, not a project"},
     // The output cannot be written.
     {"convert nowhere", {"convert", "GOOD", "NOWHERE.tim"}, 1, "NOWHERE.tim: "},
     {"pack nowhere", {"pack", "NOWHERE.kpj", "GOOD"}, 1, "NOWHERE.kpj: No such file or directory"},

@@ -5,6 +5,7 @@
 #include "FileHandle.h"
 #include "PngFixtures.h"
 #include "ResourceIds.h"
+#include "StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,7 @@ TEST_F(ProjectFileTest, ConversionAsksBeforeReplacingAFileThatIsNoTim) {
         ASSERT_TRUE(doc.OnSaveDocument(dir.File("p.kpj")));
         EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_REPLACE_NOT_TIM}));
         EXPECT_EQ(messages.texts.back(),
-                  "Replace " + inTheWay + " with a TIM file?\n\nIt is not a TIM image.");
+                  "Replace " + inTheWay + " with a TIM file?\n\n" + inTheWay + " is not a TIM image.");
         EXPECT_EQ(messages.icons.back(), MsgIcon::Question);
         if (answer == IDNO) {
             EXPECT_EQ(ReadFileBytes(inTheWay), (std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
@@ -256,11 +257,12 @@ TEST_F(ProjectFileTest, ImageFilesAreRefusedAndProjectsOfFewEntriesOpen) {
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
+        const char* format;
     } images[] = {
-        {"4-bit TIM", MakeTim(Tim4At(0, 0))},
-        {"8-bit TIM", MakeTim(tim8)},
-        {"15-bit TIM", MakeTim(Tim15At(0, 0))},
-        {"BMP", MakeBmp({})},
+        {"4-bit TIM", MakeTim(Tim4At(0, 0)), "TIM"},
+        {"8-bit TIM", MakeTim(tim8), "TIM"},
+        {"15-bit TIM", MakeTim(Tim15At(0, 0)), "TIM"},
+        {"BMP", MakeBmp({}), "BMP"},
     };
     for (const auto& image : images) {
         SCOPED_TRACE(image.what);
@@ -270,6 +272,8 @@ TEST_F(ProjectFileTest, ImageFilesAreRefusedAndProjectsOfFewEntriesOpen) {
         messages.ids.clear();
         EXPECT_FALSE(doc.OnOpenDocument(path));
         EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_OPEN_FAILED});
+        EXPECT_EQ(messages.texts.back(), FormatString(IDS_OPEN_FAILED, path) + "\n\n" + path + " is a " +
+                                             image.format + " image, not a project.");
         EXPECT_TRUE(doc.m_timList.empty());
     }
 }
