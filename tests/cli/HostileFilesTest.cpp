@@ -196,7 +196,11 @@ const CHostileCase kCases[] = {
     {"convert of a fifo", {"convert", "FIFO", "OUT.tim"}, 1, "FIFO is not a regular file"},
     {"check of a listed fifo", {"check", "LISTSFIFO"}, 1, "FIFO is not a regular file"},
     {"render of a listed fifo", {"render", "LISTSFIFO", "-o", "OUT.png"}, 1, "FIFO is not a regular file"},
-    {"export-all of a listed fifo", {"export-all", "LISTSFIFO"}, 1, "FIFO is not a regular file", {"good.tim"}},
+    {"export-all of a listed fifo",
+     {"export-all", "LISTSFIFO"},
+     1,
+     "FIFO is not a regular file",
+     {"good.tim"}},
     {"a fifo as the project", {"check", "PIPEDPROJECT"}, 2, "PIPEDPROJECT is not a regular file"},
     // Replacing a FIFO.
     {"convert onto a fifo", {"convert", "GOOD", "FIFO"}, 1, "FIFO is not a regular file"},
