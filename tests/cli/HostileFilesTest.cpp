@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -286,6 +288,26 @@ TEST(HostileWrites, FileSizeLimitFailsTheWriteAndLeavesNoTemporary) {
                                folder.Expand("OK"), "--raw", dump});
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_EQ(result.err, "korvex-cli: " + dump + ": " + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(folder.Files(), before);
+    EXPECT_EQ(folder.Names(), namesBefore) << "no temporary is left";
+}
+
+// SIGTERM arriving while korvex-cli writes the 1 MiB dump (all its bytes in the temporary, not
+// yet renamed) ends it by that signal, with the old dump in place and no temporary left.
+TEST(HostileWrites, TerminationMidWriteLeavesNoTemporary) {
+    const CHostileFolder folder;
+    const std::string dump = folder.Expand("OUT.bin");
+    WriteFileBytes(dump, {1, 2, 3});
+    const auto before = folder.Files();
+    const auto namesBefore = folder.Names();
+    // The preloaded library is not the sanitizer runtime, which otherwise insists on coming first.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const CCliResult result = RunProgram(
+        KORVEX_CLI_PATH, {"render", folder.Expand("OK"), "--raw", dump},
+        {std::string("LD_PRELOAD=") + KORVEX_SIGNAL_SHIM,
+         "KORVEX_TEST_SIGNAL_AT_FSYNC=" + std::to_string(SIGTERM),
+         std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0"});
+    EXPECT_EQ(result.exitCode, -1) << "ended by the signal, not by an exit: " << result.err;
     EXPECT_EQ(folder.Files(), before);
     EXPECT_EQ(folder.Names(), namesBefore) << "no temporary is left";
 }
