@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "CliMessageBox.h"
+#include "CliOptions.h"
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "ResourceIds.h"
@@ -15,15 +16,15 @@ namespace {
 
 struct CExportAllOptions {
     std::string project;
+    bool noSearch = false;
     bool force = false;
 };
 
 int RunExportAll(const CExportAllOptions& options) {
-    const std::string& projectPath = options.project;
     CCliMessageBox messages(IDCANCEL, options.force);
     CScopedMessageBox installed(messages);
-    CCliProject project;
-    if (!project.Open(projectPath, messages))
+    CCliProject project(!options.noSearch);
+    if (!project.Open(options.project, messages))
         return kExitUsage;
     const int failuresBefore = messages.MessageCount();
     const int written = project.ExportAllAsTim();
@@ -43,6 +44,7 @@ CCliCommand AddExportAllCommand(CLI::App& parent) {
         "of files written is printed. An existing file is replaced only when it holds a TIM image, "
         "whose images after the first one are kept; others are refused unless --force is given.");
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
+    AddNoSearchFlag(*app, options->noSearch);
     app->add_flag("--force", options->force, "Also replace files beside the images that are not TIM images");
     return {app, [options] { return RunExportAll(*options); }};
 }

@@ -1,6 +1,7 @@
 #include "KorvexDoc.h"
 
 #include "EntryListChange.h"
+#include "ImagePaths.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -55,7 +56,9 @@ void CKorvexDoc::OnFileImport() {
 
 void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
     size_t added = 0;
-    for (const std::string& path : paths) {
+    for (const std::string& given : paths) {
+        // Full and normalised, so that the duplicate check compares like with like.
+        const std::string path = FullImagePath(given);
         CTimEntry loaded;
         loaded.path = path;
         if (IsPathInProject(path)) {
@@ -110,6 +113,8 @@ void CKorvexDoc::OnFileExport() {
         written = entry.WriteTim(target, &reason);
     if (!written)
         ShowFailure(IDS_WRITE_FAILED, {target, reason});
+    else
+        NoteImageWritten(target);
 }
 
 void CKorvexDoc::OnFileExportAll() {
@@ -123,10 +128,12 @@ int CKorvexDoc::ExportAllAsTim() {
         const std::string target = TimTargetOf(entry.path);
         std::string reason;
         const EBesideWrite result = WriteTimBeside(entry, target, reason);
-        if (result == EBesideWrite::Written)
+        if (result == EBesideWrite::Written) {
+            NoteImageWritten(target);
             ++written;
-        else if (result == EBesideWrite::Failed)
+        } else if (result == EBesideWrite::Failed) {
             ShowFailure(IDS_EXPORT_ALL_FAILED, {target, reason});
+        }
     }
     return written;
 }

@@ -188,8 +188,10 @@ void SixImagesKept(const CHostileFolder& folder) {
     }
 }
 
+// The project lists the image by its name beside the project file.
 void PictureInProject(const CHostileFolder& folder, const std::string& word) {
-    EXPECT_EQ(ReadFileBytes(folder.Expand("OUT.kpj")), ProjectBytes({folder.Expand(word)}));
+    EXPECT_EQ(ReadFileBytes(folder.Expand("OUT.kpj")),
+              ProjectBytes({fs::path(folder.Expand(word)).filename().string()}));
 }
 
 const CHostileCase kCases[] = {
@@ -243,6 +245,15 @@ const CHostileCase kCases[] = {
      1,
      "PICTIM is not a TIM image; --force replaces it"},
     {"export-all over a user's file, forced", {"export-all", "--force", "LISTSPIC"}, 0, "", {"pic.tim"}},
+    {"arrange over a user's file",
+     {"arrange", "--convert-bmp", "LISTSPIC"},
+     1,
+     "PICTIM is not a TIM image; --force replaces it"},
+    {"arrange over a user's file, forced",
+     {"arrange", "--convert-bmp", "--force", "LISTSPIC"},
+     0,
+     "",
+     {"pic.tim", "lists-pic.kpj"}},
     {"pack through a link to a user's file",
      {"pack", "--convert-bmp", "OUT.kpj", "LINKBMP"},
      1,
