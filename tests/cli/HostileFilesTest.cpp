@@ -2,6 +2,7 @@
 // the exit code, the start of the message, and which files may have changed; every other file
 // must keep its bytes and no temporary may be left behind.
 #include "CliRunner.h"
+#include "FixtureWords.h"
 #include "ImageFixtures.h"
 #include "ProjectBytes.h"
 #include "TestSupport.h"
@@ -83,17 +84,7 @@ public:
 
     const fs::path& Path() const { return m_dir.Path(); }
 
-    std::string Expand(const std::string& text) const {
-        std::string out = text;
-        // Longest words first, so that no word is taken for a part of a longer one.
-        std::vector<std::pair<std::string, std::string>> words(m_names.begin(), m_names.end());
-        std::stable_sort(words.begin(), words.end(),
-                         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-        for (const auto& [word, path] : words)
-            for (size_t at = out.find(word); at != std::string::npos; at = out.find(word, at + path.size()))
-                out.replace(at, word.size(), path);
-        return out;
-    }
+    std::string Expand(const std::string& text) const { return ExpandFixtureWords(text, m_names); }
 
     // Every regular file with its bytes, and the names of all the folder's entries.
     std::map<std::string, std::vector<uint8_t>> Files() const {
