@@ -20,8 +20,13 @@
 
 namespace {
 
+// Thousands of copies of one image overlap in millions of pairs; the text lists these many
+// unless asked for all.
+constexpr size_t kPairsListed = 1000;
+
 struct CCheckOptions {
     bool json = false;
+    bool all = false;
     bool rules = false;
     bool noSearch = false;
     std::vector<std::string> reserve;
@@ -92,7 +97,7 @@ std::string Joined(const std::vector<std::string>& names) {
 }
 
 void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs,
-                const std::vector<CVramFinding>& findings, const CDifferences& differences) {
+                const std::vector<CVramFinding>& findings, bool allPairs, const CDifferences& differences) {
     size_t index = 0;
     for (const CTimEntry& entry : entries) {
         std::string counts;
@@ -105,9 +110,12 @@ void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlapp
                     HasOverlap(entries, &entry) ? "overlap" : "ok", counts.c_str());
         ++index;
     }
-    for (const COverlappingPair& pair : pairs)
-        std::printf("%s\t%s\t%s\n", TabField(pair.a->path).c_str(), TabField(pair.b->path).c_str(),
-                    Joined(pair.blocks).c_str());
+    const size_t listed = allPairs ? pairs.size() : std::min(pairs.size(), kPairsListed);
+    for (size_t i = 0; i < listed; ++i)
+        std::printf("%s\t%s\t%s\n", TabField(pairs[i].a->path).c_str(), TabField(pairs[i].b->path).c_str(),
+                    Joined(pairs[i].blocks).c_str());
+    if (listed < pairs.size())
+        std::printf("%zu more overlapping pairs (--all lists every pair)\n", pairs.size() - listed);
     for (const CVramFinding& f : findings)
         std::printf("%s\t%s\t%s\t%s\n", TabField(f.entry->path).c_str(), f.block.c_str(), f.rule.c_str(),
                     f.message.c_str());
@@ -170,7 +178,7 @@ int RunCheck(const CCheckOptions& options) {
     if (options.json)
         PrintJson(project.m_timList, pairs, checksRules ? &findings : nullptr, differences);
     else
-        PrintLines(project.m_timList, pairs, findings, differences);
+        PrintLines(project.m_timList, pairs, findings, options.all, differences);
     const bool matches = std::none_of(differences.begin(), differences.end(),
                                       [](const CReferenceDifferences& d) { return d.Any(); });
     return pairs.empty() && findings.empty() && matches && project.ImagesNotLoaded() == 0 ? kExitOk
@@ -193,6 +201,9 @@ CCliCommand AddCheckCommand(CLI::App& parent) {
                   std::string("Print one JSON object with \"entries\" (each with \"overlap\") and "
                               "\"overlaps\". ") +
                       kJsonPathHelp);
+    app->add_flag("--all", options->all,
+                  "List every overlapping pair; without it the text lists the first " +
+                      std::to_string(kPairsListed) + " and says how many more there are (--json lists all)");
     app->add_flag(
         "--rules", options->rules,
         "Also check the console's rules: blocks inside the 1024 x 512 VRAM, CLUT X a multiple of 16, "

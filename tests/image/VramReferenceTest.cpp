@@ -1,5 +1,6 @@
 // Emulators' VRAM in every form, each made here and read back word by word.
 #include "VramReference.h"
+#include "FileHandle.h"
 #include "LittleEndian.h"
 #include "ReferenceFixtures.h"
 #include "TestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -178,4 +180,10 @@ TEST(VramReference, FilesAreReadByContentAndRefusedBySizeFirst) {
 
     EXPECT_FALSE(ReadVramReference(dir.File("missing.bin"), read, &reason));
     EXPECT_FALSE(reason.empty());
+
+    // A FIFO would block a read for ever; only "-" reads a stream.
+    const std::string fifo = dir.File("fifo.bin");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadVramReference(fifo, read, &reason));
+    EXPECT_EQ(reason, kNotRegularFileReason);
 }
