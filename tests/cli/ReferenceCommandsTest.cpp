@@ -1,5 +1,5 @@
-// korvex-cli against the console's VRAM as an emulator saved it: check --against and
-// render --reference.
+// korvex-cli against the console's VRAM as an emulator saved it: check --against,
+// render --reference and extract.
 #include "CliRunner.h"
 #include "ImageFixtures.h"
 #include "MapPainter.h"
@@ -183,4 +183,83 @@ TEST_F(ReferenceCommands, RenderRefusesABadReferenceAndWritesNothing) {
          })
         EXPECT_EQ(RunCli(usage).exitCode, 2) << usage.back();
     EXPECT_FALSE(std::filesystem::exists(map));
+}
+
+TEST_F(ReferenceCommands, ExtractGivesBackTheProjectsOwnTims) {
+    const std::string dump = dir.File("vram.raw"); // what render --raw wrote in SetUp
+    const struct {
+        const char* name;
+        std::vector<std::string> how;
+        const std::string* original;
+    } cases[] = {
+        {"4-bit by rectangle", {"--rect", "640,0,2,2", "--depth", "4", "--clut", "0,480"}, &fourPath},
+        {"4-bit by page and CLUT ID",
+         {"--tpage", "0x0A", "--uv", "0,0,8,2", "--clut-id", "0x7800"},
+         &fourPath},
+        {"15-bit by rectangle", {"--rect", "700,100,2,2", "--depth", "15"}, &directPath},
+        {"15-bit by page", {"--tpage", "0x10A", "--uv", "60,100,2,2"}, &directPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir.File("out.tim");
+        std::vector<std::string> args = {"extract", dump, "-o", out};
+        args.insert(args.end(), c.how.begin(), c.how.end());
+        const CCliResult run = RunCli(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(*c.original));
+    }
+
+    // The other formats go through the image writers: the PNG holds the CLUT's colours.
+    const std::string png = dir.File("out.png");
+    ASSERT_EQ(RunCli({"extract", dump, "--rect", "640,0,2,2", "--depth", "4", "--clut", "0,480", "-o", png})
+                  .exitCode,
+              0);
+    const CCliResult info = RunCli({"info", png});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("4-bit"), std::string::npos) << info.out;
+}
+
+TEST_F(ReferenceCommands, ExtractRefusesWhatTheConsoleCouldNotHold) {
+    const std::string dump = dir.File("vram.raw");
+    const std::string png = dir.File("vram.png");
+    WriteFileBytes(png, PngVramBytes(Words(0, 0, 0)));
+    const std::string out = dir.File("out.tim");
+    const struct {
+        const char* name;
+        std::vector<std::string> how;
+        const char* said;
+    } cases[] = {
+        {"rectangle past VRAM's edge", {dump, "--rect", "1020,0,8,2", "--depth", "15"}, "not inside"},
+        {"CLUT past VRAM's edge", {dump, "--rect", "0,0,2,2", "--depth", "4", "--clut", "1010,480"}, "CLUT"},
+        {"256-word CLUT past the edge",
+         {dump, "--rect", "0,0,2,2", "--depth", "8", "--clut", "800,0"},
+         "CLUT"},
+        {"CLUT rows past the bottom",
+         {dump, "--rect", "0,0,2,2", "--depth", "4", "--clut", "0,510", "--clut-rows", "3"},
+         "CLUT"},
+        {"a CLUT for 15 bits", {dump, "--rect", "0,0,2,2", "--depth", "15", "--clut", "0,480"}, "no CLUT"},
+        {"4-bit U off a word", {dump, "--tpage", "0x0A", "--uv", "2,0,8,2"}, "multiples of 4"},
+        {"4-bit W off a word", {dump, "--tpage", "0x0A", "--uv", "0,0,6,2"}, "multiples of 4"},
+        {"8-bit U off a word", {dump, "--tpage", "0x8A", "--uv", "1,0,8,2"}, "multiples of 2"},
+        {"reserved depth", {dump, "--tpage", "0x18A", "--uv", "0,0,8,2"}, "reserved"},
+        {"texels past the page", {dump, "--tpage", "0x0A", "--uv", "252,0,8,2"}, "texture page"},
+        {"15-bit page past VRAM", {dump, "--tpage", "0x10F", "--uv", "0,0,128,2"}, "not inside"},
+        {"4-bit from a PNG", {png, "--rect", "640,0,2,2", "--depth", "4", "--clut", "0,480"}, "PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"extract", "-o", out};
+        args.insert(args.end(), c.how.begin(), c.how.end());
+        const CCliResult run = RunCli(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    EXPECT_EQ(RunCli({"extract", png, "--rect", "700,100,2,2", "--depth", "15", "-o", out}).exitCode, 0)
+        << "15-bit words keep their colours in a PNG";
+    EXPECT_EQ(RunCli({"extract", dump, "--rect", "0,0,2,2", "--depth", "15", "--tpage", "0x0A", "--uv",
+                      "0,0,8,2", "-o", out})
+                  .exitCode,
+              2)
+        << "a rectangle or a page, not both";
 }
