@@ -21,10 +21,14 @@ constexpr uint64_t kXzMemoryLimit = uint64_t{128} << 20;
 
 // "1,048,576": sizes in messages are read by people comparing them with a file manager's.
 std::string Count(uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<size_t>(at), ",");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped.push_back(',');
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
 }
 
 std::string Bytes(uint64_t n) {

@@ -3,6 +3,8 @@
 #include "VramBlock.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -41,47 +43,64 @@ constexpr uint32_t Widened(uint32_t c) {
 }
 
 // The reference over the clip rectangle's pixels: each map pixel shows the word it lies on
-// (at 1:2 the left of each pair), mixed `opacityPercent` to the rest with what is below.
-void BlendReference(CDC& dc, const CReferenceLayer& layer, int zoomIndex) {
-    const CVramReference& reference = *layer.reference;
+// (at 1:2 the left of each pair), mixed `opacityPercent` to the rest with what is below. The
+// mix of every 5-bit channel with every byte below is one table, and the word of every column
+// another, so that a pixel costs three look-ups: the layer covers the whole map.
+struct CLayerMix {
+    explicit CLayerMix(const CReferenceLayer& layer) : reference(*layer.reference), mix(32 * 256) {
+        const uint32_t over = static_cast<uint32_t>(std::clamp(layer.opacityPercent, 0, 100));
+        for (uint32_t c = 0; c < 32; ++c)
+            for (uint32_t below = 0; below < 256; ++below)
+                mix[c << 8 | below] =
+                    static_cast<uint8_t>((Widened(c) * over + below * (100 - over) + 50) / 100);
+    }
+    const CVramReference& reference;
+    std::vector<uint8_t> mix;
+};
+
+void BlendReference(CDC& dc, const CLayerMix& layer, int zoomIndex) {
+    const CVramReference& reference = layer.reference;
+    const std::vector<uint8_t>& mix = layer.mix;
     CRgbBitmap& target = dc.Target();
     const CPoint origin = dc.GetViewportOrg();
-    const CRect clip = dc.GetClipBox();
-    const uint32_t over = static_cast<uint32_t>(std::clamp(layer.opacityPercent, 0, 100));
-    const uint32_t under = 100 - over;
+    const CRect box = dc.GetClipBox();
+    const CRect clip{std::max(box.left, origin.x), std::max(box.top, origin.y),
+                     std::min(box.right, origin.x + Scaled(kVramWidth, zoomIndex)),
+                     std::min(box.bottom, origin.y + Scaled(kVramHeight, zoomIndex))};
+    if (clip.Width() <= 0 || clip.Height() <= 0)
+        return;
     const int zoom = g_zoomTable[zoomIndex];
-    const auto mix = [&](uint32_t below, uint32_t word, int shift, int at) {
-        const uint32_t mixed =
-            (Widened((word >> shift) & 31) * over + ((below >> at) & 0xFF) * under + 50) / 100;
-        return mixed << at;
-    };
+    std::vector<int> wordColumn(static_cast<size_t>(clip.Width()));
+    for (int dx = clip.left; dx < clip.right; ++dx)
+        wordColumn[static_cast<size_t>(dx - clip.left)] = (dx - origin.x) * 2 / zoom;
+    const uint8_t* const table = mix.data();
+    const int* const columns = wordColumn.data();
+    const size_t width = wordColumn.size();
     for (int dy = clip.top; dy < clip.bottom; ++dy) {
-        const int vy = (dy - origin.y) * 2 / zoom;
-        if (dy - origin.y < 0 || vy >= kVramHeight)
-            continue;
-        uint32_t* row = target.Row(dy);
-        for (int dx = clip.left; dx < clip.right; ++dx) {
-            const int vx = (dx - origin.x) * 2 / zoom;
-            if (dx - origin.x < 0 || vx >= kVramWidth)
-                continue;
-            const uint32_t word = reference.At(vx, vy);
-            const uint32_t below = row[dx];
-            row[dx] =
-                0xFF000000u | mix(below, word, 0, 16) | mix(below, word, 5, 8) | mix(below, word, 10, 0);
+        const uint16_t* words =
+            &reference.words[static_cast<size_t>((dy - origin.y) * 2 / zoom) * kVramWidth];
+        uint32_t* row = target.Row(dy) + clip.left;
+        for (size_t i = 0; i < width; ++i) {
+            const uint32_t word = words[columns[i]];
+            const uint32_t below = row[i];
+            const uint32_t r = table[(word & 31) << 8 | (below >> 16 & 0xFF)];
+            const uint32_t g = table[(word >> 5 & 31) << 8 | (below >> 8 & 0xFF)];
+            const uint32_t b = table[(word >> 10 & 31) << 8 | (below & 0xFF)];
+            row[i] = 0xFF000000u | r << 16 | g << 8 | b;
         }
     }
 }
 
 // One pass of the fills, the reference and the grid lines, limited by the context's clip
 // rectangle.
-void DrawBackgroundPass(CDC& dc, int zoomIndex, const CReferenceLayer* layer) {
+void DrawBackgroundPass(CDC& dc, int zoomIndex, const CLayerMix* layer) {
     const CPen thin(PS_SOLID, 1, RGB(0, 0, 0));
     const CPen heavy(PS_SOLID, 2, RGB(128, 0, 0));
 
     for (const CRegion& r : kRegions)
         dc.FillSolidRect(Scaled(r.x, zoomIndex), Scaled(r.y, zoomIndex), Scaled(r.width, zoomIndex),
                          Scaled(r.height, zoomIndex), r.colour);
-    if (layer && layer->reference)
+    if (layer)
         BlendReference(dc, *layer, zoomIndex);
 
     const int right = Scaled(kVramWidth, zoomIndex);
@@ -122,11 +141,13 @@ void DrawTrueColourPicture(CDC& dc, const CTimEntry& entry, int zoomIndex) {
 // small enough to stay in the cache, the picture is the same and memory sees it once.
 void DrawBackground(CDC& dc, int zoomIndex, const CReferenceLayer* layer) {
     const CRect clip = dc.GetClipBox();
+    const std::optional<CLayerMix> mix =
+        layer && layer->reference ? std::optional<CLayerMix>(std::in_place, *layer) : std::nullopt;
     const int bandRows =
         std::max(1, kBandBytes / (static_cast<int>(sizeof(uint32_t)) * std::max(1, clip.Width())));
     for (int top = clip.top; top < clip.bottom; top += bandRows) {
         dc.SetClipRect({clip.left, top, clip.right, std::min(top + bandRows, clip.bottom)});
-        DrawBackgroundPass(dc, zoomIndex, layer);
+        DrawBackgroundPass(dc, zoomIndex, mix ? &*mix : nullptr);
     }
     dc.SetClipRect(clip);
 }

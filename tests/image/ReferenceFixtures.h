@@ -90,6 +90,7 @@ inline std::vector<uint8_t> XzBytes(const std::vector<uint8_t>& data) {
 // A state's data as the emulator lays it out: other parts, the marked VRAM, more parts.
 inline std::vector<uint8_t> StateData(const std::vector<uint8_t>& vram) {
     CByteWriter w;
+    w.bytes.reserve(vram.size() + 1024); // also keeps GCC 12's -O3 from a false overread warning
     w.U32(3).Fill(3, 'C').Fill(500, 0x11).U32(8);
     for (char c : std::string("GPU-VRAN")) // one letter off: not the marker
         w.U8(static_cast<uint8_t>(c));
