@@ -79,15 +79,10 @@ struct COverlappingPair {
 };
 
 // Every pair once, in project order.
-std::vector<COverlappingPair> FindOverlappingPairs(const std::list<CTimEntry>& entries) {
+std::vector<COverlappingPair> FindOverlappingPairs(const COverlapIndex& overlaps) {
     std::vector<COverlappingPair> pairs;
-    for (auto first = entries.begin(); first != entries.end(); ++first) {
-        for (auto second = std::next(first); second != entries.end(); ++second) {
-            const CBlockMeetings meetings = FindBlockMeetings(*first, *second);
-            if (meetings.Any())
-                pairs.push_back({&*first, &*second, MeetingNames(meetings)});
-        }
-    }
+    for (const auto& [first, second] : overlaps.MeetingPairs())
+        pairs.push_back({first, second, MeetingNames(FindBlockMeetings(*first, *second))});
     return pairs;
 }
 
@@ -98,10 +93,10 @@ std::string Joined(const std::vector<std::string>& names) {
     return text;
 }
 
-void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs,
-                const std::vector<CVramFinding>& findings) {
+void PrintLines(const std::list<CTimEntry>& entries, const COverlapIndex& overlaps,
+                const std::vector<COverlappingPair>& pairs, const std::vector<CVramFinding>& findings) {
     for (const CTimEntry& entry : entries)
-        std::printf("%s\t%s\n", EntryInfoLine(entry).c_str(), HasOverlap(entries, &entry) ? "overlap" : "ok");
+        std::printf("%s\t%s\n", EntryInfoLine(entry).c_str(), overlaps.HasOverlap(&entry) ? "overlap" : "ok");
     for (const COverlappingPair& pair : pairs)
         std::printf("%s\t%s\t%s\n", TabField(pair.a->path).c_str(), TabField(pair.b->path).c_str(),
                     Joined(pair.blocks).c_str());
@@ -110,12 +105,12 @@ void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlapp
                     f.message.c_str());
 }
 
-void PrintJson(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs,
-               const std::vector<CVramFinding>* findings) {
+void PrintJson(const std::list<CTimEntry>& entries, const COverlapIndex& overlaps,
+               const std::vector<COverlappingPair>& pairs, const std::vector<CVramFinding>* findings) {
     Json report = {{"entries", Json::array()}, {"overlaps", Json::array()}};
     for (const CTimEntry& entry : entries) {
         Json item = EntryJson(entry);
-        item["overlap"] = HasOverlap(entries, &entry);
+        item["overlap"] = overlaps.HasOverlap(&entry);
         report["entries"].push_back(std::move(item));
     }
     for (const COverlappingPair& pair : pairs) {
@@ -143,13 +138,14 @@ int RunCheck(const CCheckOptions& options) {
     CCliProject project;
     if (!project.Open(options.project, messages))
         return kExitUsage;
-    const std::vector<COverlappingPair> pairs = FindOverlappingPairs(project.m_timList);
+    const COverlapIndex& overlaps = project.Overlaps();
+    const std::vector<COverlappingPair> pairs = FindOverlappingPairs(overlaps);
     const bool checksRules = options.rules || !options.reserve.empty();
     const std::vector<CVramFinding> findings = FindingsFor(options, project.m_timList);
     if (options.json)
-        PrintJson(project.m_timList, pairs, checksRules ? &findings : nullptr);
+        PrintJson(project.m_timList, overlaps, pairs, checksRules ? &findings : nullptr);
     else
-        PrintLines(project.m_timList, pairs, findings);
+        PrintLines(project.m_timList, overlaps, pairs, findings);
     return pairs.empty() && findings.empty() && project.ImagesNotLoaded() == 0 ? kExitOk : kExitFileFailed;
 }
 

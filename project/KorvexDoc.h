@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Document.h"
+#include "Overlap.h"
 #include "TimEntry.h"
 #include "UndoHistory.h"
 
@@ -61,6 +62,9 @@ public:
     void AddToSelection(CTimEntry* entry);
     // A byte-for-byte comparison with every entry's path.
     bool IsPathInProject(const std::string& path) const;
+    // The overlap flags of m_timList, computed again only when a block was moved or resized
+    // or an entry came, went or changed depth since the last call.
+    const COverlapIndex& Overlaps();
 
     // Applies a step not yet made and records it (null: nothing happens): the project is
     // marked modified and the views get the step's hint.
@@ -113,6 +117,8 @@ protected:
     virtual void OnImportFailed(const std::string& path, const std::string& reason);
 
 private:
+    COverlapIndex m_overlaps;
+
     void StoreProject(CArchive& ar);
     void LoadProject(CArchive& ar);
     // Whether at least one entry was converted.

@@ -172,22 +172,24 @@ void CNameListView::OnUpdate(CView*, long lHint) {
     m_updating = 0;
 }
 
-void CNameListView::SetRowPlaces(QTreeWidgetItem& row, const CTimEntry& entry) {
+void CNameListView::SetRowPlaces(QTreeWidgetItem& row, const CTimEntry& entry,
+                                 const COverlapIndex& overlaps) {
     row.setText(COL_PIXEL_X, Number(entry.pixX));
     row.setText(COL_PIXEL_Y, Number(entry.pixY));
     if (entry.HasClut()) {
         row.setText(COL_CLUT_X, Number(entry.clutX));
         row.setText(COL_CLUT_Y, Number(entry.clutY));
     }
-    const bool overlap = HasOverlap(GetKorvexDoc()->m_timList, &entry);
+    const bool overlap = overlaps.HasOverlap(&entry);
     row.setIcon(COL_NAME, Icon(overlap ? ICON_OVERLAP : ICON_NO_OVERLAP));
 }
 
 void CNameListView::RefreshRows() {
+    const COverlapIndex& overlaps = GetKorvexDoc()->Overlaps();
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem& row = *topLevelItem(i);
         const CTimEntry& entry = *RowEntry(i);
-        SetRowPlaces(row, entry);
+        SetRowPlaces(row, entry, overlaps);
         // Selection is only ever added here; rows lose it through the user or a rebuild.
         if (entry.selected)
             row.setSelected(true);
@@ -196,6 +198,7 @@ void CNameListView::RefreshRows() {
 
 void CNameListView::RebuildRows() {
     clear();
+    const COverlapIndex& overlaps = GetKorvexDoc()->Overlaps();
     for (CTimEntry& entry : GetKorvexDoc()->m_timList) {
         auto* row = new QTreeWidgetItem(this);
         row->setText(COL_NAME, FileName(entry.path));
@@ -207,7 +210,7 @@ void CNameListView::RebuildRows() {
         }
         row->setText(COL_DEPTH, DepthText(entry.depth));
         row->setData(COL_NAME, kEntryRole, QVariant::fromValue(static_cast<void*>(&entry)));
-        SetRowPlaces(*row, entry);
+        SetRowPlaces(*row, entry, overlaps);
         if (entry.selected)
             row->setSelected(true);
     }

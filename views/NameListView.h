@@ -10,6 +10,7 @@
 #include <memory>
 
 class CKorvexDoc;
+class COverlapIndex;
 class CTimEntry;
 class QMenu;
 
@@ -57,7 +58,7 @@ private:
     void CreateColumns();
     void RefreshRows();
     void RebuildRows();
-    void SetRowPlaces(QTreeWidgetItem& row, const CTimEntry& entry);
+    void SetRowPlaces(QTreeWidgetItem& row, const CTimEntry& entry, const COverlapIndex& overlaps);
     void OnItemchangedList();
 
     uint8_t m_updating = 0;
