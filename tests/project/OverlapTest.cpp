@@ -217,6 +217,31 @@ TEST(OverlapIndex, AgreesWithThePairwiseRule) {
     }
 }
 
+// A project of the size the index is for: pixel blocks apart, and CLUT places that run out,
+// so that the later entries share their CLUTs with earlier ones.
+TEST(OverlapIndex, FlagsALargeProjectAsThePairwiseRuleDoes) {
+    std::list<CTimEntry> entries;
+    for (int i = 0; i < 5000; ++i) {
+        const int clut = i % 4000;
+        entries.push_back(
+            MakeEntry({DEPTH_4BIT,
+                       {i % 1024, i / 1024 * 4, i % 1024 + 1, i / 1024 * 4 + 4},
+                       {clut % 64 * 16, 256 + clut / 64, clut % 64 * 16 + 16, 257 + clut / 64}}));
+    }
+    COverlapIndex index;
+    index.Update(entries);
+    int i = 0;
+    for (const CTimEntry& entry : entries) {
+        // Entries 0 to 999 share their CLUTs with 4000 to 4999.
+        ASSERT_EQ(index.HasOverlap(&entry), i < 1000 || i >= 4000) << i;
+        // The pairwise rule walks the whole list for each row: a sample is enough.
+        if (i % 16 == 0) {
+            ASSERT_EQ(index.HasOverlap(&entry), HasOverlap(entries, &entry)) << i;
+        }
+        ++i;
+    }
+}
+
 TEST(OverlapIndex, ComputesOnlyWhenThePlacesChange) {
     std::list<CTimEntry> entries{MakeEntry({DEPTH_4BIT, {0, 0, 16, 16}, kFarClut}),
                                  MakeEntry({DEPTH_15BIT, {16, 0, 32, 16}, {}})};
