@@ -184,13 +184,19 @@ std::vector<uint8_t> FlagRectsMeetingOthers(const std::vector<COwnedRect>& owned
         ys[2 * i] = owned[i].rect.top;
         ys[2 * i + 1] = owned[i].rect.bottom;
     }
-    ReplaceByRanks(xs);
-    ReplaceByRanks(ys);
+    // Edges within VRAM index the counting arrays directly; ranks keep them short when blocks
+    // lie far out.
+    const auto keysFor = [n](std::vector<int>& values) {
+        const int largest = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+        if (static_cast<size_t>(largest) < std::max<size_t>(4 * n, 2048))
+            return static_cast<size_t>(largest) + 1;
+        ReplaceByRanks(values);
+        return 2 * n;
+    };
+    const size_t keys = std::max(keysFor(xs), keysFor(ys));
     std::vector<COwnedRect> r(n);
     for (size_t i = 0; i < n; ++i)
         r[i] = {{xs[2 * i], ys[2 * i], xs[2 * i + 1], ys[2 * i + 1]}, owned[i].owner};
-    // Ranks lie below 2n.
-    const size_t keys = 2 * n;
     const auto left = [&r](size_t i) { return r[i].rect.left; };
     const auto top = [&r](size_t i) { return r[i].rect.top; };
     const auto right = [&r](size_t i) { return r[i].rect.right; };
@@ -346,8 +352,16 @@ void COverlapIndex::Update(const std::list<CTimEntry>& entries) {
 }
 
 bool COverlapIndex::HasOverlap(const CTimEntry* entry) const {
-    const auto row = m_rowOf.find(entry);
-    return row != m_rowOf.end() && m_overlap[row->second] != 0;
+    // Lists ask row after row in project order: the row after the last answered comes first.
+    size_t row = m_nextRow;
+    if (row >= m_places.size() || m_places[row].entry != entry) {
+        const auto found = m_rowOf.find(entry);
+        if (found == m_rowOf.end())
+            return false;
+        row = found->second;
+    }
+    m_nextRow = row + 1;
+    return m_overlap[row] != 0;
 }
 
 std::vector<std::pair<const CTimEntry*, const CTimEntry*>> COverlapIndex::MeetingPairs() const {

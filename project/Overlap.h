@@ -79,5 +79,6 @@ private:
     std::vector<CPlace> m_places; // in project order, as last computed
     std::vector<uint8_t> m_overlap;
     std::unordered_map<const CTimEntry*, size_t> m_rowOf;
+    mutable size_t m_nextRow = 0;
     uint64_t m_computations = 0;
 };
