@@ -52,8 +52,13 @@ public:
             };
             const double ratio = counter("x_baseline");
             const double target = counter("target_x");
+            const double timeTarget = counter("target_us");
             std::string targetText = "-";
-            if (target > 0) {
+            if (timeTarget > 0) {
+                const bool met = counter("best_us") <= timeTarget;
+                targetText = (met ? "<= " : "MISSED ") + Duration(timeTarget);
+                met ? ++m_met : ++m_missed;
+            } else if (target > 0) {
                 const bool met = ratio <= target;
                 char limit[16];
                 std::snprintf(limit, sizeof limit, "%gx", target);
@@ -62,8 +67,8 @@ public:
             }
             std::string notes = run.report_label;
             for (const auto& [key, value] : run.counters) {
-                if (key == "x_baseline" || key == "target_x" || key == "best_us" || key == "baseline_us" ||
-                    key == "bytes_per_second")
+                if (key == "x_baseline" || key == "target_x" || key == "target_us" || key == "best_us" ||
+                    key == "baseline_us" || key == "bytes_per_second")
                     continue;
                 char item[64];
                 std::snprintf(item, sizeof item, " %s=%g", key.c_str(), value.value);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Absolute times drift on a shared machine, so every benchmark also times, in the same process
 // and right after itself, the plainest way to produce its output: copying (memcpy) or filling
@@ -77,6 +78,16 @@ size_t LoadedBytes(const CTimEntry& entry);
 inline void SetTarget(benchmark::State& state, double maxRatio) {
     state.counters["target_x"] = maxRatio;
 }
+
+// Records a time, in microseconds, the benchmark's best time is meant to stay within, for the
+// goals that are set as times rather than ratios.
+inline void SetTimeTarget(benchmark::State& state, double microseconds) {
+    state.counters["target_us"] = microseconds;
+}
+
+// The best CPU time (user and system) of `runs` runs of `program` with `args`, in nanoseconds,
+// each a whole process with its output thrown away; throws when a run fails.
+double BestProcessNanoseconds(const std::string& program, const std::vector<std::string>& args, int runs);
 
 // A folder under the temporary folder for the benchmarks' input files, removed at exit.
 class CBenchFolder {
