@@ -33,6 +33,8 @@ CKorvexApp::CKorvexApp(int& argc, char** argv, SessionFactory sessionFactory)
 
 CKorvexApp::~CKorvexApp() {
     // The dialogs open over the frame, and the frame's panes borrow the session's document.
+    m_arrangeDialogInstalled.reset();
+    m_arrangeDialog.reset();
     m_entryDialogsInstalled.reset();
     m_entryDialogs.reset();
     m_frame.reset();
@@ -65,6 +67,8 @@ bool CKorvexApp::InitInstance() {
     m_frame->SetRecentFiles(m_recentFiles.Files());
     m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
     m_entryDialogsInstalled.emplace(*m_entryDialogs);
+    m_arrangeDialog = std::make_unique<CQtArrangeDialog>(m_frame.get());
+    m_arrangeDialogInstalled.emplace(*m_arrangeDialog);
 
     const bool started =
         project.isEmpty() ? session.NewProject() : session.OpenProjectFile(project.toStdString());

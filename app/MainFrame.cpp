@@ -116,7 +116,7 @@ void CMainFrame::CreateMenus() {
         }
     }
     for (unsigned id : {ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_4, ID_VIEW_TOOLBAR,
-                        ID_VIEW_STATUS_BAR})
+                        ID_VIEW_STATUS_BAR, ID_FILE_RELATIVE_PATHS})
         m_actions.at(id)->setCheckable(true);
 }
 

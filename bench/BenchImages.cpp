@@ -107,6 +107,7 @@ std::list<CTimEntry> TinyLayout(size_t count) {
         const CTinyPlace place = TinyPlace(i);
         CTimEntry& e = entries.emplace_back();
         e.depth = DEPTH_4BIT;
+        e.timFlag = TimFlagOf(DEPTH_4BIT);
         e.pixX = place.pixX;
         e.pixY = place.pixY;
         e.pixW = 1;

@@ -79,10 +79,13 @@ inline void SetTarget(benchmark::State& state, double maxRatio) {
     state.counters["target_x"] = maxRatio;
 }
 
-// Records a time, in microseconds, the benchmark's best time is meant to stay within, for the
-// goals that are set as times rather than ratios.
-inline void SetTimeTarget(benchmark::State& state, double microseconds) {
+// Goals not set on a baseline: at most `microseconds` for one operation, and a share (0..1)
+// reached by the benchmark's "fit_share" counter.
+inline void SetTargetMicroseconds(benchmark::State& state, double microseconds) {
     state.counters["target_us"] = microseconds;
+}
+inline void SetTargetShare(benchmark::State& state, double share) {
+    state.counters["target_share"] = share;
 }
 
 // The best CPU time (user and system) of `runs` runs of `program` with `args`, in nanoseconds,

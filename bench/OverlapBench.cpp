@@ -34,7 +34,7 @@ void BM_OverlapRefresh(benchmark::State& state) {
         benchmark::DoNotOptimize(icons.data());
     });
     state.counters["overlapping"] = static_cast<double>(CountOverlapping(icons));
-    SetTimeTarget(state, 10'000);
+    SetTargetMicroseconds(state, 10'000);
 }
 
 void BM_OverlapPairwise(benchmark::State& state) {

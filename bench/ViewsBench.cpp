@@ -88,7 +88,7 @@ void BM_MapClick(benchmark::State& state) {
     });
     state.counters["computations"] =
         static_cast<double>(panes.doc.Overlaps().Computations() - computationsBefore);
-    SetTimeTarget(state, 16'000);
+    SetTargetMicroseconds(state, 16'000);
 }
 
 void BM_OpenToFirstPaint(benchmark::State& state) {
@@ -106,7 +106,7 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
     state.counters["baseline_us"] = BaselineNanoseconds(EBaseline::Memcpy, bytes) / 1000.0;
     state.counters["x_baseline"] = state.counters["best_us"].value / state.counters["baseline_us"].value;
     state.counters["entries"] = static_cast<double>(panes.doc.m_timList.size());
-    SetTimeTarget(state, 1'000'000);
+    SetTargetMicroseconds(state, 1'000'000);
 }
 
 } // namespace

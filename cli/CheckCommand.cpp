@@ -1,18 +1,18 @@
 #include "CliCommand.h"
 #include "CliMessageBox.h"
+#include "CliOptions.h"
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "EntryReport.h"
 #include "Overlap.h"
+#include "ReservedPresets.h"
 #include "VramRules.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,31 +21,10 @@ namespace {
 struct CCheckOptions {
     bool json = false;
     bool rules = false;
+    bool noSearch = false;
     std::vector<std::string> reserve;
     std::string project;
 };
-
-// "X,Y,W,H" with four non-negative integers; an empty optional when the text is not that.
-std::optional<CRect> ParseArea(const std::string& text) {
-    int values[4];
-    size_t at = 0;
-    for (int i = 0; i < 4; ++i) {
-        size_t used = 0;
-        try {
-            values[i] = std::stoi(text.substr(at), &used);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-        if (values[i] < 0 || !std::isdigit(static_cast<unsigned char>(text[at])))
-            return std::nullopt;
-        at += used;
-        if (i < 3 && (at >= text.size() || text[at++] != ','))
-            return std::nullopt;
-    }
-    if (at != text.size())
-        return std::nullopt;
-    return CRect{values[0], values[1], values[0] + values[2], values[1] + values[3]};
-}
 
 // The findings a run asks for: every rule with --rules, the reserved areas whenever given.
 std::vector<CVramFinding> FindingsFor(const CCheckOptions& options, const std::list<CTimEntry>& entries) {
@@ -135,7 +114,7 @@ void PrintJson(const std::list<CTimEntry>& entries, const COverlapIndex& overlap
 int RunCheck(const CCheckOptions& options) {
     CCliMessageBox messages;
     CScopedMessageBox installed(messages);
-    CCliProject project;
+    CCliProject project(!options.noSearch);
     if (!project.Open(options.project, messages))
         return kExitUsage;
     const COverlapIndex& overlaps = project.Overlaps();
@@ -168,12 +147,15 @@ CCliCommand AddCheckCommand(CLI::App& parent) {
     app->add_flag(
         "--rules", options->rules,
         "Also check the console's rules: blocks inside the 1024 x 512 VRAM, CLUT X a multiple of 16, "
-        "every texture addressable from one texture page; one line per finding (path, block, rule, "
-        "reason), and \"findings\" in --json");
+        "every texture addressable from one texture page (not 24-bit images: the GPU samples 4-, 8- "
+        "and 15-bit textures only, a 24-bit image is only ever displayed); one line per finding (path, "
+        "block, rule, reason), and \"findings\" in --json. Every row of a CLUT block counts; images "
+        "without a CLUT block have no CLUT to check");
     app->add_option("--reserve", options->reserve,
                     "X,Y,W,H: an area no block may meet, such as a display buffer (repeatable)")
         ->allow_extra_args(false)
         ->check([](const std::string& text) { return ParseArea(text) ? std::string() : "expected X,Y,W,H"; });
+    AddNoSearchFlag(*app, options->noSearch);
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     return {app, [options] { return RunCheck(*options); }};
 }

@@ -54,7 +54,7 @@ std::vector<std::pair<size_t, size_t>> IntersectingPairs(const std::vector<COwne
 class COverlapIndex {
 public:
     // Computes the flags again when an entry was added, removed or reordered, or a block's
-    // place or size or an entry's depth changed since the last call; otherwise does nothing.
+    // place or size, or whether an entry has a CLUT, changed since the last call; otherwise does nothing.
     void Update(const std::list<CTimEntry>& entries);
     // HasOverlap(entries, entry) for the list of the last Update; false for an entry not in it.
     bool HasOverlap(const CTimEntry* entry) const;

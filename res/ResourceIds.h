@@ -22,6 +22,8 @@ constexpr unsigned ID_VIEW_ZOOM_4 = 1006;
 constexpr unsigned ID_FILE_EXPORT_ALL = 1007;
 constexpr unsigned ID_EDIT_DELETE_TIM = 1008;
 constexpr unsigned ID_EDIT_REPOSITION = 1012;
+constexpr unsigned ID_EDIT_ARRANGE = 1013;
+constexpr unsigned ID_FILE_RELATIVE_PATHS = 1030;
 constexpr unsigned ID_EDIT_PALETTE = 32772;
 
 // Standard commands
@@ -84,6 +86,7 @@ constexpr unsigned IDS_WRITE_FAILED = 4007;
 constexpr unsigned IDS_EXPORT_ALL_FAILED = 4008;
 constexpr unsigned IDS_NOT_A_PROJECT = 4009;
 constexpr unsigned IDS_ALREADY_IN_PROJECT = 4010;
+constexpr unsigned IDS_IMAGES_FOUND_ELSEWHERE = 4020;
 
 // The framework's own messages, which this program words itself
 constexpr unsigned IDS_OPEN_FAILED = 5001;
@@ -101,6 +104,13 @@ constexpr unsigned IDS_STEP_EDIT_PALETTE = 6005;
 constexpr unsigned IDS_STEP_EDIT_COLOUR = 6006;
 constexpr unsigned IDS_STEP_TRANSPARENCY = 6007;
 constexpr unsigned IDS_STEP_REVERSE_ALL = 6008;
+constexpr unsigned IDS_STEP_ARRANGE = 6009;
+constexpr unsigned IDS_STEP_RELOAD = 6020;
+
+// Messages of the automatic arrangement
+constexpr unsigned IDS_ARRANGE_NOT_PLACED = 7001;
+constexpr unsigned IDS_ARRANGE_TOO_LARGE = 7002;
+constexpr unsigned IDS_ARRANGE_MORE = 7003;
 
 constexpr unsigned AFX_IDS_APP_TITLE = 57344;
 constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;
@@ -112,6 +122,9 @@ constexpr unsigned IDC_PAL_PREVIEW = 1003;
 constexpr unsigned IDC_PAL_REVERSE_ALL = 1016;
 constexpr unsigned IDC_PAL_EDIT_COLOUR = 1017;
 constexpr unsigned IDC_PAL_SELECTED = 1019;
+constexpr unsigned IDC_PAL_CLUT_ROW = 1020;
+constexpr unsigned IDC_PAL_ROW_PREVIOUS = 1021;
+constexpr unsigned IDC_PAL_ROW_NEXT = 1022;
 
 // TIM information dialog controls
 constexpr unsigned IDC_INFO_PIX_DX = 1004;
@@ -125,4 +138,5 @@ constexpr unsigned IDC_INFO_CLUT_H = 1011;
 constexpr unsigned IDC_INFO_DEPTH4 = 1012;
 constexpr unsigned IDC_INFO_DEPTH8 = 1013;
 constexpr unsigned IDC_INFO_DEPTH15 = 1014;
+constexpr unsigned IDC_INFO_DEPTH24 = 1015;
 constexpr unsigned IDC_INFO_FILENAME = 1018;

@@ -17,12 +17,13 @@ class QMenu;
 
 // The image list: one report row per entry in project order, with the entry's name,
 // block positions, picture size and depth, and an icon telling whether its blocks
-// overlap another entry's. Its single selection and the document's follow each other.
+// overlap another entry's, or that its file is missing. Its single selection and the document's follow each
+// other.
 class CNameListView : public QTreeWidget, public IListView {
     Q_OBJECT
 
 public:
-    enum : int { ICON_NO_OVERLAP = 0, ICON_OVERLAP = 1 };
+    enum : int { ICON_NO_OVERLAP = 0, ICON_OVERLAP = 1, ICON_MISSING = 2 };
     static constexpr int kColumnCount = 8;
 
     explicit CNameListView(QWidget* parent = nullptr);
@@ -64,7 +65,7 @@ private:
     void OnItemchangedList();
 
     uint8_t m_updating = 0;
-    std::array<QIcon, 2> m_imageList;
+    std::array<QIcon, 3> m_imageList;
     // What each row shows of its entry, as last written: a refresh rewrites only what changed,
     // since every write to a row is a change notification the tree view handles.
     struct CRowShown {

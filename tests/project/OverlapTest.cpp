@@ -18,6 +18,7 @@ struct CBlocks {
 CTimEntry MakeEntry(const CBlocks& b) {
     CTimEntry e;
     e.depth = b.depth;
+    e.timFlag = TimFlagOf(b.depth);
     e.pixX = static_cast<uint16_t>(b.pixels.left);
     e.pixY = static_cast<uint16_t>(b.pixels.top);
     e.pixW = static_cast<uint16_t>(b.pixels.Width());
@@ -153,7 +154,7 @@ TEST(Overlap, RectsIntersectIsStrictAndSymmetric) {
 }
 
 // Small random layouts, so that touching edges, shared corners, blocks of width or height 0
-// and stale CLUTs of 15-bit and 24-bit entries come up often; now and then near the top of
+// and stale CLUT fields of entries without a CLUT come up often; now and then near the top of
 // the 16-bit range, where right edges pass 65535.
 class CLayouts {
 public:
@@ -163,6 +164,9 @@ public:
         for (int i = 0; i < count; ++i) {
             CTimEntry e;
             e.depth = Pick(DEPTH_4BIT, DEPTH_24BIT);
+            // Now and then a CLUT flag against the depth's custom: a 15-bit picture with a
+            // CLUT block, or an indexed one without (whose CLUT fields are stale).
+            e.timFlag = TimFlagOf(e.depth) ^ (Pick(0, 5) == 0 ? kTimFlagClut : 0u);
             const int base = Pick(0, 9) == 0 ? 65528 : 0;
             e.pixX = Coordinate(base);
             e.pixY = Coordinate(base);
@@ -261,6 +265,7 @@ TEST(OverlapIndex, ComputesOnlyWhenThePlacesChange) {
     EXPECT_TRUE(index.HasOverlap(&entries.back()));
 
     entries.back().depth = DEPTH_4BIT; // its CLUT (5, 0) now lies on the first entry's pixels
+    entries.back().timFlag = TimFlagOf(DEPTH_4BIT);
     entries.back().pixX = 16;
     entries.back().clutW = 16;
     entries.back().clutH = 1;
