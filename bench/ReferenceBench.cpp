@@ -9,6 +9,8 @@
 #include "VramBlock.h"
 #include "VramReference.h"
 
+#include <stdexcept>
+
 namespace {
 
 const std::vector<uint8_t>& UnpackedState() {
@@ -53,10 +55,27 @@ void BM_ReferenceOpenPng(benchmark::State& state) {
     SetTarget(state, 1.5);
 }
 
+// The 5,000 tiny images of the other large-project benchmarks, loaded.
+std::list<CTimEntry> TinyEntries(size_t count) {
+    std::list<CTimEntry> entries;
+    for (const std::string& path : TinyImageFiles(count)) {
+        CTimEntry loaded;
+        loaded.path = path;
+        if (!loaded.LoadFromFile())
+            throw std::runtime_error("a benchmark image does not load");
+        if (loaded.pImageBitmap == nullptr)
+            loaded.BuildDisplayBitmaps();
+        CTimEntry& element = entries.emplace_back();
+        element = loaded;
+        element.ownsBuffers = 1;
+    }
+    return entries;
+}
+
 void BM_MapWithReference(benchmark::State& state) {
     const int zoomIndex = static_cast<int>(state.range(0));
     static const std::list<CTimEntry> none;
-    static const std::list<CTimEntry> many = LoadedEntries(500);
+    static const std::list<CTimEntry> many = TinyEntries(5000);
     const std::list<CTimEntry>& entries = state.range(1) == 0 ? none : many;
     CVramReference reference;
     reference.words = PatternVram();
@@ -78,5 +97,5 @@ BENCHMARK(BM_ReferenceOpenZstdState)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceOpenPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapWithReference)
     ->ArgNames({"zoom", "entries"})
-    ->ArgsProduct({{1, 2}, {0, 500}})
+    ->ArgsProduct({{1, 2}, {0, 5000}})
     ->Unit(benchmark::kMicrosecond);

@@ -77,15 +77,10 @@ struct COverlappingPair {
 };
 
 // Every pair once, in project order.
-std::vector<COverlappingPair> FindOverlappingPairs(const std::list<CTimEntry>& entries) {
+std::vector<COverlappingPair> FindOverlappingPairs(const COverlapIndex& overlaps) {
     std::vector<COverlappingPair> pairs;
-    for (auto first = entries.begin(); first != entries.end(); ++first) {
-        for (auto second = std::next(first); second != entries.end(); ++second) {
-            const CBlockMeetings meetings = FindBlockMeetings(*first, *second);
-            if (meetings.Any())
-                pairs.push_back({&*first, &*second, MeetingNames(meetings)});
-        }
-    }
+    for (const auto& [first, second] : overlaps.MeetingPairs())
+        pairs.push_back({first, second, MeetingNames(FindBlockMeetings(*first, *second))});
     return pairs;
 }
 
@@ -96,8 +91,9 @@ std::string Joined(const std::vector<std::string>& names) {
     return text;
 }
 
-void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs,
-                const std::vector<CVramFinding>& findings, bool allPairs, const CDifferences& differences) {
+void PrintLines(const std::list<CTimEntry>& entries, const COverlapIndex& overlaps,
+                const std::vector<COverlappingPair>& pairs, const std::vector<CVramFinding>& findings,
+                bool allPairs, const CDifferences& differences) {
     size_t index = 0;
     for (const CTimEntry& entry : entries) {
         std::string counts;
@@ -107,7 +103,7 @@ void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlapp
                      (entry.HasClut() ? std::to_string(d.clutWords) : "---");
         }
         std::printf("%s\t%s%s\n", EntryInfoLine(entry).c_str(),
-                    HasOverlap(entries, &entry) ? "overlap" : "ok", counts.c_str());
+                    overlaps.HasOverlap(&entry) ? "overlap" : "ok", counts.c_str());
         ++index;
     }
     const size_t listed = allPairs ? pairs.size() : std::min(pairs.size(), kPairsListed);
@@ -121,13 +117,14 @@ void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlapp
                     f.message.c_str());
 }
 
-void PrintJson(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs,
-               const std::vector<CVramFinding>* findings, const CDifferences& differences) {
+void PrintJson(const std::list<CTimEntry>& entries, const COverlapIndex& overlaps,
+               const std::vector<COverlappingPair>& pairs, const std::vector<CVramFinding>* findings,
+               const CDifferences& differences) {
     Json report = {{"entries", Json::array()}, {"overlaps", Json::array()}};
     size_t index = 0;
     for (const CTimEntry& entry : entries) {
         Json item = EntryJson(entry);
-        item["overlap"] = HasOverlap(entries, &entry);
+        item["overlap"] = overlaps.HasOverlap(&entry);
         if (!differences.empty()) {
             item["pixelWordsDiffering"] = differences[index].pixelWords;
             if (entry.HasClut())
@@ -170,15 +167,16 @@ int RunCheck(const CCheckOptions& options) {
     CCliProject project(!options.noSearch);
     if (!project.Open(options.project, messages))
         return kExitUsage;
-    const std::vector<COverlappingPair> pairs = FindOverlappingPairs(project.m_timList);
+    const COverlapIndex& overlaps = project.Overlaps();
+    const std::vector<COverlappingPair> pairs = FindOverlappingPairs(overlaps);
     const bool checksRules = options.rules || !options.reserve.empty();
     const std::vector<CVramFinding> findings = FindingsFor(options, project.m_timList);
     const CDifferences differences =
         CompareEntries(project.m_timList, options.against.empty() ? nullptr : &reference);
     if (options.json)
-        PrintJson(project.m_timList, pairs, checksRules ? &findings : nullptr, differences);
+        PrintJson(project.m_timList, overlaps, pairs, checksRules ? &findings : nullptr, differences);
     else
-        PrintLines(project.m_timList, pairs, findings, options.all, differences);
+        PrintLines(project.m_timList, overlaps, pairs, findings, options.all, differences);
     const bool matches = std::none_of(differences.begin(), differences.end(),
                                       [](const CReferenceDifferences& d) { return d.Any(); });
     return pairs.empty() && findings.empty() && matches && project.ImagesNotLoaded() == 0 ? kExitOk

@@ -100,6 +100,10 @@ int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options, c
 
     std::vector<uint8_t> picture;
     if (!options.output.empty()) {
+        // Loading left them out (main.cpp).
+        for (CTimEntry& entry : entries)
+            if (entry.pImageBitmap == nullptr)
+                entry.BuildDisplayBitmaps();
         const std::unique_ptr<CRgbBitmap> map =
             RenderMap(kZoomNames.at(options.zoom), entries, selection, layer);
         if (map)
