@@ -3,6 +3,7 @@
 #include "VramBlock.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -91,17 +92,38 @@ void BlendReference(CDC& dc, const CLayerMix& layer, int zoomIndex) {
     }
 }
 
-// One pass of the fills, the reference and the grid lines, limited by the context's clip
-// rectangle.
-void DrawBackgroundPass(CDC& dc, int zoomIndex, const CLayerMix* layer) {
-    const CPen thin(PS_SOLID, 1, RGB(0, 0, 0));
-    const CPen heavy(PS_SOLID, 2, RGB(128, 0, 0));
-
+void DrawRegions(CDC& dc, int zoomIndex) {
     for (const CRegion& r : kRegions)
         dc.FillSolidRect(Scaled(r.x, zoomIndex), Scaled(r.y, zoomIndex), Scaled(r.width, zoomIndex),
                          Scaled(r.height, zoomIndex), r.colour);
-    if (layer)
-        BlendReference(dc, *layer, zoomIndex);
+}
+
+// The map's pixels of `from`, a whole map, inside the context's clip rectangle.
+void CopyMapPixels(CDC& dc, const CRgbBitmap& from) {
+    const CPoint origin = dc.GetViewportOrg();
+    const CRect box = dc.GetClipBox();
+    const int left = std::max(box.left, origin.x);
+    const int right = std::min(box.right, origin.x + from.Width());
+    if (left >= right)
+        return;
+    for (int dy = std::max(box.top, origin.y); dy < std::min(box.bottom, origin.y + from.Height()); ++dy)
+        std::memcpy(dc.Target().Row(dy) + left, from.Row(dy - origin.y) + (left - origin.x),
+                    sizeof(uint32_t) * static_cast<size_t>(right - left));
+}
+
+// One pass of the fills and the reference (or the two as one kept picture) and the grid lines,
+// limited by the context's clip rectangle.
+void DrawBackgroundPass(CDC& dc, int zoomIndex, const CRgbBitmap* blended, const CLayerMix* layer) {
+    const CPen thin(PS_SOLID, 1, RGB(0, 0, 0));
+    const CPen heavy(PS_SOLID, 2, RGB(128, 0, 0));
+
+    if (blended) {
+        CopyMapPixels(dc, *blended);
+    } else {
+        DrawRegions(dc, zoomIndex);
+        if (layer)
+            BlendReference(dc, *layer, zoomIndex);
+    }
 
     const int right = Scaled(kVramWidth, zoomIndex);
     const int bottom = Scaled(kVramHeight, zoomIndex);
@@ -110,6 +132,23 @@ void DrawBackgroundPass(CDC& dc, int zoomIndex, const CLayerMix* layer) {
         DrawLine(dc, i % 64 == 0 ? heavy : thin, Scaled(i, zoomIndex), 0, Scaled(i, zoomIndex), bottom);
     for (int j = 0; j <= kVramHeight; j += kGridStep)
         DrawLine(dc, j % 256 == 0 ? heavy : thin, 0, Scaled(j, zoomIndex), right, Scaled(j, zoomIndex));
+}
+
+// The regions with the reference blended in, kept in the layer for the next paint at the same
+// zoom and opacity; null when the picture cannot be allocated (each paint then blends anew).
+const CRgbBitmap* BlendedLayer(const CReferenceLayer& layer, int zoomIndex) {
+    if (layer.m_blended && layer.m_blendedZoom == zoomIndex && layer.m_blendedOpacity == layer.opacityPercent)
+        return layer.m_blended.get();
+    layer.m_blended =
+        CRgbBitmap::CreateForOverwrite(Scaled(kVramWidth, zoomIndex), Scaled(kVramHeight, zoomIndex));
+    if (!layer.m_blended)
+        return nullptr;
+    CDC dc(*layer.m_blended);
+    DrawRegions(dc, zoomIndex);
+    BlendReference(dc, CLayerMix(layer), zoomIndex);
+    layer.m_blendedZoom = zoomIndex;
+    layer.m_blendedOpacity = layer.opacityPercent;
+    return layer.m_blended.get();
 }
 
 // A 24-bit picture as VRAM holds it: three bytes a pixel, so word c of a row holds (part of)
@@ -141,13 +180,18 @@ void DrawTrueColourPicture(CDC& dc, const CTimEntry& entry, int zoomIndex) {
 // small enough to stay in the cache, the picture is the same and memory sees it once.
 void DrawBackground(CDC& dc, int zoomIndex, const CReferenceLayer* layer) {
     const CRect clip = dc.GetClipBox();
-    const std::optional<CLayerMix> mix =
-        layer && layer->reference ? std::optional<CLayerMix>(std::in_place, *layer) : std::nullopt;
+    std::optional<CLayerMix> mix;
+    const CRgbBitmap* blended = nullptr;
+    if (layer && layer->reference) {
+        blended = BlendedLayer(*layer, zoomIndex);
+        if (!blended)
+            mix.emplace(*layer);
+    }
     const int bandRows =
         std::max(1, kBandBytes / (static_cast<int>(sizeof(uint32_t)) * std::max(1, clip.Width())));
     for (int top = clip.top; top < clip.bottom; top += bandRows) {
         dc.SetClipRect({clip.left, top, clip.right, std::min(top + bandRows, clip.bottom)});
-        DrawBackgroundPass(dc, zoomIndex, mix ? &*mix : nullptr);
+        DrawBackgroundPass(dc, zoomIndex, blended, mix ? &*mix : nullptr);
     }
     dc.SetClipRect(clip);
 }

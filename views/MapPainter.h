@@ -25,8 +25,18 @@ inline int Scaled(int u, int zoomIndex) {
 // The console's VRAM as an emulator saved it, painted over the regions and under the grid
 // and the blocks, each word as its 15-bit colour mixed with what lies below.
 struct CReferenceLayer {
+    CReferenceLayer(const CVramReference* words, int opacity) : reference(words), opacityPercent(opacity) {}
+
     const CVramReference* reference = nullptr;
     int opacityPercent = 50; // 25, 50, 75 or 100
+    // The words changed: the picture kept for the next paint is made again.
+    void Changed() { m_blended.reset(); }
+
+    // The regions with the reference blended in, as the last paint made them: kept while the
+    // zoom and the opacity stay, so that a repaint costs a copy.
+    mutable std::shared_ptr<CRgbBitmap> m_blended;
+    mutable int m_blendedZoom = -1;
+    mutable int m_blendedOpacity = -1;
 };
 inline constexpr int kReferenceOpacities[] = {25, 50, 75, 100};
 inline constexpr int kDefaultReferenceOpacity = 50;

@@ -365,6 +365,7 @@ TEST(MapPainter, ReferenceLayerLiesOverTheRegionsAndUnderTheGridAndBlocks) {
     AddEntry(timList, DEPTH_15BIT, 100, 100, 32, 16, 32, 100);
     const auto plain = RenderMap(1, timList, kNoSelection);
     ASSERT_TRUE(plain);
+    CReferenceLayer layer{&reference, 100};
     const struct {
         int opacity;
         uint32_t onGrey;   // the blue word over the grey region
@@ -379,7 +380,7 @@ TEST(MapPainter, ReferenceLayerLiesOverTheRegionsAndUnderTheGridAndBlocks) {
         // Every zoom for one opacity: the mixing does not depend on it.
         for (int zoom = c.opacity == 50 ? 0 : 1; zoom < (c.opacity == 50 ? kZoomLevels : 2); ++zoom) {
             SCOPED_TRACE(testing::Message() << c.opacity << "% at zoom " << zoom);
-            const CReferenceLayer layer{&reference, c.opacity};
+            layer.opacityPercent = c.opacity; // one layer throughout: what it keeps must follow
             const auto map = RenderMap(zoom, timList, kNoSelection, &layer);
             ASSERT_TRUE(map);
             const auto at = [&](int vx, int vy) { return map->Pixel(Scaled(vx, zoom), Scaled(vy, zoom)); };
@@ -393,4 +394,10 @@ TEST(MapPainter, ReferenceLayerLiesOverTheRegionsAndUnderTheGridAndBlocks) {
             }
         }
     }
+    reference.words[3 * kReferenceWidth + 3] = 31 << 5; // green
+    layer.Changed();
+    layer.opacityPercent = 100;
+    const auto changed = RenderMap(1, timList, kNoSelection, &layer);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->Pixel(3, 3), RgbPixel(0, 255, 0));
 }
