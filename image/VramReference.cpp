@@ -294,10 +294,13 @@ bool FromGzipState(const uint8_t* data, size_t size, CVramReference& out, std::s
            FromStateMessage(buffer.data(), buffer.size(), out, reason);
 }
 
+// In steps, so that a short input does not take the whole limit's memory.
 bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string* reason) {
-    bytes.resize(kReferenceInputLimit + 1);
+    constexpr size_t kStep = size_t{1} << 20;
     size_t filled = 0;
-    while (filled < bytes.size()) {
+    while (filled <= kReferenceInputLimit) {
+        if (bytes.size() - filled < kStep / 4)
+            bytes.resize(std::min(bytes.size() + kStep, kReferenceInputLimit + 1));
         const ssize_t n = ::read(STDIN_FILENO, bytes.data() + filled, bytes.size() - filled);
         if (n < 0 && errno == EINTR)
             continue;

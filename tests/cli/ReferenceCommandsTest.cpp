@@ -107,6 +107,14 @@ TEST_F(ReferenceCommands, CheckReportsCountsInJsonAndReadsStandardInput) {
     EXPECT_EQ(report["entries"][1]["pixelWordsDiffering"], 0);
     EXPECT_FALSE(report["entries"][1].contains("clutWordsDiffering")) << "a 15-bit image has no CLUT";
 
+    const CCliResult flood =
+        RunProgram("/bin/sh", {"-c", "head -c 34000000 /dev/zero | \"$0\" check --against - \"$1\"",
+                               KORVEX_CLI_PATH, project});
+    EXPECT_EQ(flood.exitCode, 2);
+    EXPECT_NE(flood.err.find("korvex-cli: -: standard input holds more than 33,554,432 bytes"),
+              std::string::npos)
+        << flood.err;
+
     WriteFileBytes(dump, StateFile(kStateZstd, StateData(RawVramBytes(Words(640, 0, 1)))));
     const CCliResult differs = RunCli({"check", "--json", "--against", dump, project});
     EXPECT_EQ(differs.exitCode, 1);
