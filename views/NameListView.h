@@ -57,6 +57,7 @@ private:
     void CreateColumns();
     void RefreshRows();
     void RebuildRows();
+    void MatchCurrentRowToSelection();
     void SetRowPlaces(QTreeWidgetItem& row, const CTimEntry& entry);
     void OnItemchangedList();
 
