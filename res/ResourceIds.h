@@ -91,6 +91,7 @@ constexpr unsigned IDS_SAVE_FAILED = 5002;
 constexpr unsigned IDS_SAVE_CHANGES = 5003;
 constexpr unsigned IDS_UNTITLED = 5004;
 constexpr unsigned IDS_PROJECT_FILTER = 5005;
+constexpr unsigned IDS_FILE_NOT_FOUND = 5006;
 
 constexpr unsigned AFX_IDS_APP_TITLE = 57344;
 constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;

@@ -58,6 +58,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_SAVE_CHANGES, "Save changes to %s?"},
     {IDS_UNTITLED, "Untitled"},
     {IDS_PROJECT_FILTER, "Korvex Project File (*.kpj)|*.kpj|All Files(*.*)|*.*||"},
+    {IDS_FILE_NOT_FOUND, "%s\nThis file does not exist. Check the name and try again."},
     {ID_EDIT_PALETTE, "パレットを編集する"},
     {AFX_IDS_APP_TITLE, "korvex"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
