@@ -99,7 +99,7 @@ TEST_F(ImportExportTest, PathsDifferingInCaseAreNotDuplicates) {
     EXPECT_FALSE(views.doc.IsPathInProject(dir.File("a.TIM")));
 }
 
-TEST_F(ImportExportTest, ExportProposesATimNameAndWritesByTheExactExtension) {
+TEST_F(ImportExportTest, ExportProposesATimNameAndWritesByTheExtensionInAnyCase) {
     const std::string bmp = WriteBmpFile(dir, "pic.bmp");
     Import({bmp});
     CTimEntry& entry = views.doc.m_timList.front();
@@ -112,8 +112,8 @@ TEST_F(ImportExportTest, ExportProposesATimNameAndWritesByTheExactExtension) {
         bool writesBmp;
         bool writesTim;
     } cases[] = {
-        {"out.BMP", false, false}, {"out.bmp", true, false},  {"out.tim", false, true},
-        {"out.Tim", false, false}, {"out.png", false, false},
+        {"out.BMP", true, false}, {"out.bmp", true, false},  {"out.tim", false, true},
+        {"out.Tim", false, true}, {"out.png", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
