@@ -68,7 +68,7 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
         if (loaded.LoadFromFile())
             AppendEntry(loaded);
         else
-            ShowMessage(IDS_IMPORT_FAILED);
+            ShowMessage(IDS_IMPORT_FAILED, path);
     }
     SetModifiedFlag();
     UpdateAllViews(nullptr, HINT_REBUILD);

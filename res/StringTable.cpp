@@ -48,7 +48,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_BMP_BAD_CLR_USED, "The bitmap's colour table has an unsupported number of colours: a 4-bit image "
                            "needs 16 colours and an 8-bit image 256."},
     {IDS_BMP_BAD_BIT_COUNT, "Only 4-bit, 8-bit, 24-bit bitmaps can be read."},
-    {IDS_IMPORT_FAILED, "The file could not be loaded as a TIM or BMP image."},
+    {IDS_IMPORT_FAILED, "The file could not be loaded as an image (%s)."},
     {IDS_WRITE_FAILED, "The file could not be written."},
     {IDS_EXPORT_ALL_FAILED, "The file could not be written (%s)."},
     {IDS_NOT_A_PROJECT, "KORVEX cannot open this file: it is not a KORVEX project file."},

@@ -40,7 +40,7 @@ TEST_F(ProjectCommands, PackReportsDuplicatesAndFailuresAndKeepsTheRest) {
     const CCliResult result = RunCli({"pack", out, a, text, a});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(Contains(result.err, FormatString(IDS_ALREADY_IN_PROJECT, a))) << result.err;
-    EXPECT_TRUE(Contains(result.err, LoadString(IDS_IMPORT_FAILED))) << result.err;
+    EXPECT_TRUE(Contains(result.err, FormatString(IDS_IMPORT_FAILED, text))) << result.err;
     EXPECT_FALSE(Contains(result.err, LoadString(IDS_CONVERT_BMP_QUESTION)));
     EXPECT_EQ(ReadFileBytes(out), ProjectBytes({a}));
 }

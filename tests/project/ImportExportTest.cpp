@@ -85,6 +85,10 @@ TEST_F(ImportExportTest, FailedLoadsEachShowTheirMessageAndStillMarkModified) {
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_IMPORT_FAILED, IDS_IMPORT_FAILED, IDS_BMP_COMPRESSED,
                                                    IDS_IMPORT_FAILED}));
     EXPECT_EQ(messages.icons, std::vector<MsgIcon>(4, MsgIcon::Warning));
+    // Each failure names its file.
+    EXPECT_EQ(messages.texts[0], FormatString(IDS_IMPORT_FAILED, text));
+    EXPECT_EQ(messages.texts[1], FormatString(IDS_IMPORT_FAILED, badTim));
+    EXPECT_EQ(messages.texts[3], FormatString(IDS_IMPORT_FAILED, badBmp));
     EXPECT_TRUE(views.doc.IsModified());
     EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
 }
