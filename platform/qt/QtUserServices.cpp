@@ -1,5 +1,6 @@
 #include "QtUserServices.h"
 
+#include "DialogOwner.h"
 #include "QtMessageBox.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -108,7 +109,7 @@ QStringList QtNameFilters(std::string_view filter) {
 }
 
 bool CQtUserServices::ChooseOpenFiles(const COpenFileOptions& options, std::vector<std::string>& paths) {
-    COpenFilesDialog dialog(QApplication::activeWindow());
+    COpenFilesDialog dialog(DialogOwner());
     PrepareDialog(dialog, options.filter, options.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (options.allowMultiSelect)
@@ -128,7 +129,7 @@ bool CQtUserServices::ChooseOpenFiles(const COpenFileOptions& options, std::vect
 }
 
 bool CQtUserServices::ChooseSaveFile(const CSaveFileOptions& options, std::string& path) {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(DialogOwner());
     PrepareDialog(dialog, options.filter, options.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -132,6 +133,45 @@ void AnswerFileDialog(const std::function<void(QFileDialog&)>& answer) {
         ASSERT_NE(dialog, nullptr);
         answer(*dialog);
     });
+}
+
+// Right after a chooser closes no window is active, and the floating toolbar is a window of
+// its own: messages and choosers still open over the main window, or over the modal dialog
+// in front of it.
+TEST_F(QtPlatformTest, MessagesAndChoosersOpenOverTheMainWindow) {
+    QMainWindow main;
+    main.show();
+    QWidget floating(nullptr, Qt::Tool);
+    floating.show();
+    floating.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&floating));
+
+    const auto ownerOfBox = [] {
+        QWidget* owner = nullptr;
+        ShowAndAnswer(MsgIcon::Warning, MsgButtons::Ok, [&owner](QMessageBox& box) {
+            owner = box.parentWidget();
+            box.accept();
+        });
+        return owner;
+    };
+    EXPECT_EQ(ownerOfBox(), &main);
+    QWidget* chooserOwner = nullptr;
+    AnswerFileDialog([&chooserOwner](QFileDialog& dialog) {
+        chooserOwner = dialog.parentWidget();
+        dialog.reject();
+    });
+    std::vector<std::string> paths;
+    CQtUserServices().ChooseOpenFiles({}, paths);
+    EXPECT_EQ(chooserOwner, &main);
+
+    QDialog modal(&main);
+    QWidget* ownerOverDialog = nullptr;
+    QTimer::singleShot(0, [&] {
+        ownerOverDialog = ownerOfBox();
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_EQ(ownerOverDialog, &modal);
 }
 
 class QtUserServicesTest : public QtPlatformTest {
