@@ -12,6 +12,7 @@
 #include "Toolbar.h"
 
 #include <QAbstractEventDispatcher>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -123,9 +124,15 @@ void CMainFrame::CreateMenus() {
             }
         }
     }
-    for (unsigned id : {ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_4, ID_VIEW_TOOLBAR,
-                        ID_VIEW_STATUS_BAR})
+    for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR})
         m_actions.at(id)->setCheckable(true);
+    // One zoom is in force at a time: the four items are one exclusive group, shown with radio
+    // marks rather than as four independent check boxes.
+    auto* zooms = new QActionGroup(this);
+    for (unsigned id : {ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_4}) {
+        m_actions.at(id)->setCheckable(true);
+        zooms->addAction(m_actions.at(id));
+    }
 }
 
 QAction* CMainFrame::AddCommandAction(QMenu& menu, const CMenuItem& item) {
@@ -133,8 +140,9 @@ QAction* CMainFrame::AddCommandAction(QMenu& menu, const CMenuItem& item) {
     menu.addAction(action);
     m_actions[item.id] = action;
     connect(action, &QAction::triggered, this, [this, action] {
-        // The handlers alone decide the check marks, so undo the toolkit's own toggling.
-        if (action->isCheckable())
+        // The handlers alone decide the check marks, so undo the toolkit's own toggling; the
+        // command of a grouped item (a zoom) sets the marks of its whole group itself.
+        if (action->isCheckable() && action->actionGroup() == nullptr)
             action->setChecked(!action->isChecked());
         ExecuteCommand(CommandId(action));
     });

@@ -9,6 +9,7 @@
 #include "ResourceIds.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -109,6 +110,12 @@ TEST_F(KorvexSessionTest, ZoomCheckMarkFollowsTheMapFromEitherPane) {
     auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{true, false, false, false}));
+    // Radio marks: the four items are one exclusive group.
+    const QActionGroup* group = Frame().CommandAction(ID_VIEW_ZOOM_HALF)->actionGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isExclusive());
+    for (unsigned id : {ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_4})
+        EXPECT_EQ(Frame().CommandAction(id)->actionGroup(), group) << id;
 
     map->setFocus();
     Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
