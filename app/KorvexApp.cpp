@@ -56,7 +56,8 @@ bool CKorvexApp::InitInstance() {
         std::make_unique<CMainFrame>([&session](QWidget* parent) { return session.CreateListPane(parent); },
                                      [&session](QWidget* parent) { return session.CreateMapPane(parent); });
     m_frame->SetCommandTargets(&session, this);
-    m_frame->SetTitleSource([&session] { return session.Title(); });
+    m_frame->SetTitleSource([&session] { return session.Title(); },
+                            [&session] { return session.IsModified(); });
     m_frame->SetAfterCommand([this](unsigned) { NoteRecentFile(); });
     m_frame->SetCloseQuery([&session] { return session.SaveModified(); });
     m_frame->SetRecentFiles(m_recentFiles.Files());

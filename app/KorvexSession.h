@@ -14,6 +14,7 @@ public:
     QWidget* CreateMapPane(QWidget* parent) override;
     std::string Title() const override { return m_document.GetTitle(); }
     std::string PathName() const override { return m_document.GetPathName(); }
+    bool IsModified() const override { return m_document.IsModified(); }
     bool NewProject() override { return m_docManager.FileNew(); }
     bool OpenProject() override { return m_docManager.FileOpen(); }
     bool OpenProjectFile(const std::string& path) override { return m_docManager.OpenDocumentFile(path); }

@@ -87,8 +87,9 @@ void CMainFrame::SetCommandTargets(ICommandTarget* document, ICommandTarget* app
     UpdateCommandUI();
 }
 
-void CMainFrame::SetTitleSource(std::function<std::string()> title) {
+void CMainFrame::SetTitleSource(std::function<std::string()> title, std::function<bool()> modified) {
     m_title = std::move(title);
+    m_modified = std::move(modified);
     UpdateCommandUI();
 }
 
@@ -294,10 +295,12 @@ void CMainFrame::UpdateCommandUI() {
             if (const std::optional<bool> checked = target->IsCommandChecked(id))
                 action->setChecked(*checked);
     }
+    // "[*]" is where the toolkit shows its mark of unsaved changes.
     const QString title =
-        m_title ? QString("%1 - %2").arg(LiteralCaption(m_title()), WindowTitle()) : WindowTitle();
+        m_title ? QString("%1[*] - %2").arg(LiteralCaption(m_title()), WindowTitle()) : WindowTitle();
     if (title != windowTitle())
         setWindowTitle(title);
+    setWindowModified(m_modified && m_modified());
 }
 
 bool CMainFrame::HandlesCommand(unsigned id) const {

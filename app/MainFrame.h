@@ -30,8 +30,8 @@ public:
 
     // The targets after the frame's own handlers (`application`) and before them (`document`).
     void SetCommandTargets(ICommandTarget* document, ICommandTarget* application);
-    // Where the caption takes the project's title from.
-    void SetTitleSource(std::function<std::string()> title);
+    // Where the caption takes the project's title from, and whether it has unsaved changes.
+    void SetTitleSource(std::function<std::string()> title, std::function<bool()> modified = {});
     // Called after every command the frame has run.
     void SetAfterCommand(std::function<void(unsigned id)> afterCommand);
     // Asked before the window closes (the save question); false keeps it open.
@@ -84,6 +84,7 @@ private:
     ICommandTarget* m_document = nullptr;
     ICommandTarget* m_application = nullptr;
     std::function<std::string()> m_title;
+    std::function<bool()> m_modified;
     std::function<void(unsigned)> m_afterCommand;
     std::function<bool()> m_canClose;
 };

@@ -18,6 +18,8 @@ public:
     // The document's title for the caption and its path name ("" while untitled).
     virtual std::string Title() const = 0;
     virtual std::string PathName() const = 0;
+    // Whether the project has changes that are not saved.
+    virtual bool IsModified() const = 0;
 
     // New and Open, each after the question whether to save a modified project; false when
     // the user cancelled or the project could not be created or opened.

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFrame>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
 
 #include <deque>
 #include <functional>
@@ -20,6 +23,18 @@
 // Lets test failures print Qt strings as text.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+
+// Runs a real event loop for a moment, so that it waits for events (goes idle) at least once.
+inline void RunEventLoopUntilIdle() {
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The caption as the window shows it: Qt's modified mark in place of "[*]", or nothing.
+inline QString ShownCaption(const QWidget& window) {
+    return window.windowHandle() ? window.windowHandle()->title() : QString();
 }
 
 // Points every QSettings of the process at a fresh folder, so that no test reads or writes
@@ -53,6 +68,7 @@ public:
     QWidget* CreateMapPane(QWidget* parent) override { return Pane(parent, "mapPane"); }
     std::string Title() const override { return title; }
     std::string PathName() const override { return pathName; }
+    bool IsModified() const override { return modified; }
     bool NewProject() override {
         ++newCount;
         if (newResult) {
@@ -89,6 +105,7 @@ public:
 
     std::string title = "Untitled";
     std::string pathName;
+    bool modified = false;
     bool newResult = true;
     bool openResult = true;
     bool saveModifiedResult = true;

@@ -99,7 +99,7 @@ TEST_F(KorvexAppTest, ProjectOnTheCommandLineIsOpenedInsteadOfANewOne) {
     ASSERT_TRUE(m_started);
     EXPECT_EQ(m_session->opened, (std::vector<std::string>{"/projects/demo.kpj"}));
     EXPECT_EQ(m_session->newCount, 0);
-    EXPECT_EQ(app->MainFrame()->windowTitle(), "demo.kpj - Korvex");
+    EXPECT_EQ(ShownCaption(*app->MainFrame()), "demo.kpj - Korvex");
     EXPECT_EQ(app->RecentFiles().Files(), (std::vector<std::string>{"/projects/demo.kpj"}));
 }
 

@@ -70,7 +70,7 @@ protected:
 TEST_F(KorvexSessionTest, StartsWithAnEmptyUntitledProject) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Doc().m_timList.empty());
-    EXPECT_EQ(Frame().windowTitle(), QString::fromStdString(Doc().GetTitle() + " - Korvex"));
+    EXPECT_EQ(ShownCaption(Frame()), QString::fromStdString(Doc().GetTitle() + " - Korvex"));
     EXPECT_TRUE(Enabled(ID_FILE_IMPORT));
     EXPECT_TRUE(Enabled(ID_FILE_SAVE));
     EXPECT_TRUE(Enabled(ID_VIEW_ZOOM_2));
@@ -141,7 +141,7 @@ TEST_F(KorvexSessionTest, CommandLineProjectOpensAndSetsTheCaption) {
     const std::string project = WriteProject("layout.kpj", {tim});
     ASSERT_TRUE(Start({project}));
     ASSERT_EQ(Doc().m_timList.size(), 1u);
-    EXPECT_EQ(Frame().windowTitle(), "layout.kpj - Korvex");
+    EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
     EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{project});
 
     // Commands on the selected entry follow the selection.
@@ -153,6 +153,28 @@ TEST_F(KorvexSessionTest, CommandLineProjectOpensAndSetsTheCaption) {
     Frame().CommandAction(ID_EDIT_DELETE_TIM)->trigger();
     EXPECT_TRUE(Doc().m_timList.empty());
     EXPECT_FALSE(Enabled(ID_FILE_EXPORT_ALL));
+}
+
+TEST_F(KorvexSessionTest, CaptionMarksUnsavedChangesUntilTheSave) {
+    const std::string tim = WriteTimFile(m_dir, "face.tim", Tim4At(320, 0));
+    const std::string project = WriteProject("layout.kpj", {tim});
+    ASSERT_TRUE(Start({project}));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
+
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    Doc().AddToSelection(&Doc().m_timList.front());
+    map->setFocus();
+    QTest::keyClick(map, Qt::Key_Right);
+    ASSERT_EQ(Doc().m_timList.front().pixX, 328);
+    RunEventLoopUntilIdle(); // the caption follows at idle, like the enabled states
+    EXPECT_EQ(ShownCaption(Frame()), "layout.kpj* - Korvex");
+
+    m_messages->answers = {IDNO}; // no BMP entries to convert
+    QTest::keyClick(Frame().Pane(0), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
 }
 
 TEST_F(KorvexSessionTest, RelativeProjectOnTheCommandLineIsTakenFromTheStartDirectory) {
@@ -238,7 +260,7 @@ TEST_F(KorvexSessionTest, SaveAsNamesTheProjectAndAddsItToTheRecentList) {
     m_messages->answers = {IDNO}; // keep BMP entries as they are
     Frame().CommandAction(ID_FILE_SAVE_AS)->trigger();
     EXPECT_TRUE(std::filesystem::exists(target));
-    EXPECT_EQ(Frame().windowTitle(), "saved.kpj - Korvex");
+    EXPECT_EQ(ShownCaption(Frame()), "saved.kpj - Korvex");
     EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{target});
     EXPECT_EQ(Frame().CommandAction(ID_FILE_MRU_FILE1)->text(), QString::fromStdString("&1 " + target));
 }
@@ -295,7 +317,7 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     QTest::keyClick(Frame().Pane(0), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a, b}));
     EXPECT_FALSE(Doc().IsModified());
-    EXPECT_EQ(Frame().windowTitle(), "layout.kpj - Korvex");
+    EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
 
     QTest::keyClick(Frame().Pane(0), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(list->topLevelItemCount(), 0);
