@@ -63,6 +63,9 @@ bool CKorvexApp::InitInstance() {
     m_frame->SetRecentFiles(m_recentFiles.Files());
     m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
     m_entryDialogsInstalled.emplace(*m_entryDialogs);
+    // Before the project's first update, which measures the panes.
+    QSettings settings;
+    m_frame->Place(LoadWindowPlacement(settings));
 
     const bool started =
         project.isEmpty() ? session.NewProject() : session.OpenProjectFile(project.toStdString());
@@ -71,14 +74,19 @@ bool CKorvexApp::InitInstance() {
     NoteRecentFile();
 
     m_frame->show();
+    m_frameShown = true;
     m_frame->UpdateCommandUI();
     return true;
 }
 
 int CKorvexApp::ExitInstance(int exitCode) {
+    QSettings settings;
     const QString dir = QDir::currentPath();
     if (!dir.isEmpty())
-        QSettings().setValue(kDirKey, QDir::toNativeSeparators(dir));
+        settings.setValue(kDirKey, QDir::toNativeSeparators(dir));
+    // A window that never opened (the start failed) has no place worth keeping.
+    if (m_frameShown)
+        SaveWindowPlacement(settings, m_frame->Placement());
     SaveRecentFiles();
     return exitCode;
 }

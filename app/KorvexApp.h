@@ -63,4 +63,5 @@ private:
     std::optional<CScopedEntryDialogs> m_entryDialogsInstalled;
     CRecentFileList m_recentFiles{kRecentFileCount};
     std::string m_lastPathName;
+    bool m_frameShown = false;
 };

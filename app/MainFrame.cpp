@@ -16,12 +16,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 namespace {
@@ -176,12 +179,57 @@ void CMainFrame::OnCreateClient(const PaneFactory& top, const PaneFactory& botto
     m_wndSplitter->resize(cx, cy);
     m_wndSplitter->setSizes({cy / 5, cy - cy / 5});
     setCentralWidget(m_wndSplitter);
-    // A view's first update, which comes before the window is shown, measures its pane; the
-    // toolkit holds back resize events until a widget is shown, so deliver them now.
+    DeliverPaneSizes();
+}
+
+void CMainFrame::DeliverPaneSizes() {
     for (QWidget* pane : m_panes) {
         QResizeEvent resized(pane->size(), QSize());
         QCoreApplication::sendEvent(pane, &resized);
     }
+}
+
+QSize CMainFrame::PreferredSize() const {
+    // The menu, the bars and the splitter's hint, which sums its panes' hints but leaves out
+    // the bar between them.
+    return sizeHint() + QSize(0, m_wndSplitter->handleWidth());
+}
+
+// The frame and title bar the window system will add, before the window is shown and they
+// can be measured.
+QMargins CMainFrame::FrameAllowance() const {
+    const int side = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    return {side, side + style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), side, side};
+}
+
+void CMainFrame::Place(const std::optional<CWindowPlacement>& placement) {
+    QList<QRect> screens;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens << primary->availableGeometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            screens << screen->availableGeometry();
+
+    QRect wanted(QPoint(), PreferredSize());
+    if (!screens.isEmpty())
+        wanted.moveCenter(screens.front().center());
+    if (placement)
+        wanted = placement->normal;
+    setGeometry(FitToScreens(wanted, FrameAllowance(), screens));
+
+    // The splitter takes its new height from the layout, then the list its share of it.
+    layout()->activate();
+    const int room = m_wndSplitter->height() - m_wndSplitter->handleWidth();
+    const int list = placement ? placement->listHeight : std::min(m_panes[0]->sizeHint().height(), room / 2);
+    m_wndSplitter->setSizes({list, std::max(0, room - list)});
+    DeliverPaneSizes();
+    if (placement && placement->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+CWindowPlacement CMainFrame::Placement() const {
+    return {normalGeometry(), isMaximized(), m_wndSplitter->sizes().value(0)};
 }
 
 void CMainFrame::CreateToolBar() {

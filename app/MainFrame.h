@@ -1,11 +1,13 @@
 #pragma once
 
 #include "CommandTarget.h"
+#include "WindowPlacement.h"
 
 #include <QMainWindow>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,15 @@ public:
     // Brings every item, button and the caption in line with the update handlers.
     void UpdateCommandUI();
 
+    // The size at which each pane gets the size it asks for (the map's whole VRAM at 1:1, ten
+    // rows of the list), bars and menu included.
+    QSize PreferredSize() const;
+    // Before the window is first shown: where `placement` says, maximised if it was, or
+    // without one at the preferred size centred on the primary screen; on a screen present
+    // either way, as large as the screen allows.
+    void Place(const std::optional<CWindowPlacement>& placement);
+    CWindowPlacement Placement() const;
+
     // The recent-file items of the File menu: one per path, or the grayed blank item.
     void SetRecentFiles(const std::vector<std::string>& paths);
 
@@ -69,6 +80,10 @@ private:
     QAction* AddCommandAction(QMenu& menu, const struct CMenuItem& item);
     const ICommandTarget* TargetFor(unsigned id) const;
     void ActivatePane(int step);
+    // A view's first update, which comes before the window is shown, measures its pane; the
+    // toolkit holds back resize events until a widget is shown, so they are delivered at once.
+    void DeliverPaneSizes();
+    QMargins FrameAllowance() const;
 
     QSplitter* m_wndSplitter = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;

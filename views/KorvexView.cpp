@@ -60,6 +60,12 @@ void CKorvexView::SetFocus() {
     setFocus(Qt::OtherFocusReason);
 }
 
+QSize CKorvexView::sizeHint() const {
+    constexpr int kOneToOne = 1;
+    return {Scaled(kVramWidth, kOneToOne) + 2 * frameWidth(),
+            Scaled(kVramHeight, kOneToOne) + 2 * frameWidth()};
+}
+
 // ---- Painting -------------------------------------------------------------------------
 
 void CKorvexView::OnInitialUpdate() {

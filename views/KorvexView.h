@@ -34,6 +34,9 @@ public:
     void OnZoom2() override;
     void OnZoom4() override;
 
+    // The whole of VRAM at 1:1, one word to a pixel: the scale the map is meant to be seen at.
+    QSize sizeHint() const override;
+
     // Background, grid and every entry, on a device context whose logical (0, 0) is VRAM (0, 0).
     void OnDraw(CDC& dc);
 

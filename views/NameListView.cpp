@@ -137,6 +137,17 @@ CTimEntry* CNameListView::RowEntry(int row) const {
                            : static_cast<CTimEntry*>(item->data(COL_NAME, kEntryRole).value<void*>());
 }
 
+QSize CNameListView::sizeHint() const {
+    // A row as the delegate draws one: a number beside an overlap icon.
+    QStyleOptionViewItem row;
+    initViewItemOption(&row);
+    row.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    row.text = QStringLiteral("0");
+    const int rowHeight = style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
+    return {QTreeWidget::sizeHint().width(),
+            header()->sizeHint().height() + kVisibleRows * rowHeight + 2 * frameWidth()};
+}
+
 // ---- Updates --------------------------------------------------------------------------
 
 void CNameListView::OnInitialUpdate() {

@@ -22,6 +22,8 @@ class CNameListView : public QTreeWidget, public IListView {
 public:
     enum : int { ICON_NO_OVERLAP = 0, ICON_OVERLAP = 1 };
     static constexpr int kColumnCount = 8;
+    // Rows the list is meant to show at once; its size hint has room for them.
+    static constexpr int kVisibleRows = 10;
 
     explicit CNameListView(QWidget* parent = nullptr);
     ~CNameListView() override;
@@ -32,6 +34,9 @@ public:
     void SetFocus() override;
     void DeselectAll() override;
     void SelectEntryRow(CTimEntry* entry) override;
+
+    // The header and kVisibleRows rows.
+    QSize sizeHint() const override;
 
     // The entry a row shows (the row's item data).
     CTimEntry* RowEntry(int row) const;

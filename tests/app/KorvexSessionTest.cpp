@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -175,6 +177,29 @@ TEST_F(KorvexSessionTest, CaptionMarksUnsavedChangesUntilTheSave) {
     QTest::keyClick(Frame().Pane(0), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
+}
+
+// The window at its preferred size, the list at its own, as a first start on a screen large
+// enough places them.
+TEST_F(KorvexSessionTest, PreferredSizeShowsTheWholeMapAtOneToOneAndTenListRows) {
+    std::vector<std::string> images;
+    for (int i = 0; i < 12; ++i)
+        images.push_back(WriteTimFile(m_dir, "e" + std::to_string(i) + ".tim", Tim4At(64 * i, 0)));
+    ASSERT_TRUE(Start({WriteProject("layout.kpj", images)}));
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(map, nullptr);
+    Frame().resize(Frame().PreferredSize());
+    Frame().Splitter()->setSizes({list->sizeHint().height(), Frame().height()});
+    Frame().ExecuteCommand(ID_VIEW_ZOOM_1);
+    QTest::qWait(20);
+
+    EXPECT_EQ(map->horizontalScrollBar()->maximum(), 0) << "all 1024 words across";
+    EXPECT_EQ(map->verticalScrollBar()->maximum(), 0) << "all 512 rows down";
+    ASSERT_EQ(list->topLevelItemCount(), 12);
+    EXPECT_LE(list->visualItemRect(list->topLevelItem(CNameListView::kVisibleRows - 1)).bottom(),
+              list->viewport()->height());
 }
 
 TEST_F(KorvexSessionTest, RelativeProjectOnTheCommandLineIsTakenFromTheStartDirectory) {
