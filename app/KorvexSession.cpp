@@ -1,9 +1,12 @@
 #include "KorvexSession.h"
 
 #include "KorvexView.h"
+#include "MainFrame.h"
 #include "MenuCommands.h"
 #include "NameListView.h"
 #include "ResourceIds.h"
+
+#include <QLabel>
 
 #include <algorithm>
 
@@ -29,6 +32,12 @@ QWidget* CKorvexSession::CreateMapPane(QWidget* parent) {
     // The map's zoom is shown by the check mark on its item in the main window's View menu.
     QObject::connect(map, &CKorvexView::zoomCheckChanged, map,
                      [map](unsigned id, bool checked) { CheckMenuItem(map, id, checked); });
+    // The place under the pointer, and during a drag where the block would land, in the
+    // main window's position pane.
+    QObject::connect(map, &CKorvexView::positionTextChanged, map, [map](const QString& text) {
+        if (auto* frame = qobject_cast<CMainFrame*>(map->window()))
+            frame->PositionPane()->setText(text);
+    });
     return map;
 }
 

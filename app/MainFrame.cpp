@@ -258,6 +258,12 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
     m_wndStatusBar = statusBar();
     m_wndStatusBar->setObjectName("statusbar");
+    // Wide enough for the longest place, so that the panes beside it stand still.
+    m_positionPane = new QLabel(m_wndStatusBar);
+    m_positionPane->setObjectName("positionPane");
+    const QString widest = Text(LoadString(IDS_MAP_POSITION)).arg(1023).arg(511);
+    m_positionPane->setMinimumWidth(m_positionPane->fontMetrics().horizontalAdvance(widest) + 8);
+    m_wndStatusBar->addPermanentWidget(m_positionPane);
     for (unsigned id : s_indicators) {
         if (id == ID_SEPARATOR) {
             // Shown whenever no prompt is; a prompt covers it while the pointer rests on

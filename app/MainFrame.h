@@ -62,6 +62,8 @@ public:
     QSplitter* Splitter() const { return m_wndSplitter; }
     QToolBar* ToolBar() const { return m_wndToolBar; }
     QLabel* MessagePane() const { return m_messagePane; }
+    // The pane before the indicators that tells the VRAM place under the pointer.
+    QLabel* PositionPane() const { return m_positionPane; }
 
     // ICommandTarget: the bars and the pane switching.
     bool HandlesCommand(unsigned id) const override;
@@ -91,6 +93,7 @@ private:
 
     QWidget* m_panes[2] = {nullptr, nullptr};
     QLabel* m_messagePane = nullptr;
+    QLabel* m_positionPane = nullptr;
     QMenu* m_fileMenu = nullptr;
     QAction* m_recentFilesEnd = nullptr; // the separator after the recent-file items
     std::vector<QAction*> m_recentFileActions;

@@ -93,6 +93,10 @@ constexpr unsigned IDS_UNTITLED = 5004;
 constexpr unsigned IDS_PROJECT_FILTER = 5005;
 constexpr unsigned IDS_FILE_NOT_FOUND = 5006;
 
+// Texts of the status bar's position pane (%1 and %2: VRAM X and Y)
+constexpr unsigned IDS_MAP_POSITION = 5101;
+constexpr unsigned IDS_DROP_POSITION = 5102;
+
 constexpr unsigned AFX_IDS_APP_TITLE = 57344;
 constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;
 

@@ -5,6 +5,7 @@
 #include "MapPainter.h"
 #include "QtVirtualKey.h"
 #include "ResourceIds.h"
+#include "StringTable.h"
 #include "TimEntry.h"
 #include "VramBlock.h"
 
@@ -32,6 +33,8 @@ CPoint ToCPoint(const QPointF& p) {
 
 CKorvexView::CKorvexView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button show the place under the pointer.
+    viewport()->setMouseTracking(true);
     MatchPictureToZoom();
 }
 
@@ -243,6 +246,40 @@ void CKorvexView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
+bool CKorvexView::viewportEvent(QEvent* event) {
+    // Off the map the pane is empty; a drag goes on showing where the block would land.
+    if (event->type() == QEvent::Leave && !m_dragging)
+        emit positionTextChanged(QString());
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+CPoint CKorvexView::SnappedCorner(CPoint point) const {
+    // The left edge snaps to a multiple of 8 screen pixels before it becomes VRAM units.
+    const int z = Zoom();
+    return {((point.x + m_grabOffset.x) / 8) * 16 / z, ((point.y + m_grabOffset.y) * 2) / z};
+}
+
+void CKorvexView::ShowPosition(CPoint point) {
+    const auto text = [](unsigned id, int x, int y) {
+        const std::string_view format = LoadString(id);
+        return QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())).arg(x).arg(y);
+    };
+    CKorvexDoc* doc = GetKorvexDoc();
+    if (m_dragging && !doc->m_selList.empty()) {
+        // The first of the selection, which the outline shows.
+        CTimEntry& entry = *doc->m_selList.front();
+        const CPoint corner = SnappedCorner(point);
+        const CPoint landing = DropPosition(m_dragPart == PART_PIXELS ? PixelBlock(entry) : ClutBlock(entry),
+                                            corner.x, corner.y);
+        emit positionTextChanged(text(IDS_DROP_POSITION, landing.x, landing.y));
+        return;
+    }
+    const bool onMap = point.x >= 0 && point.y >= 0 && point.x < Scaled(kVramWidth, m_zoomIndex) &&
+                       point.y < Scaled(kVramHeight, m_zoomIndex);
+    emit positionTextChanged(onMap ? text(IDS_MAP_POSITION, point.x * 2 / Zoom(), point.y * 2 / Zoom())
+                                   : QString());
+}
+
 void CKorvexView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr)
         OnLButtonUp(ToCPoint(event->position()));
@@ -267,6 +304,7 @@ void CKorvexView::OnLButtonDown(CPoint point) {
     for (const CTimEntry* entry : doc->m_selList) {
         if (entry->HitTest(mapPoint, grabOffset, part, Zoom())) {
             startDrag(part, grabOffset);
+            ShowPosition(mapPoint);
             return;
         }
     }
@@ -276,6 +314,7 @@ void CKorvexView::OnLButtonDown(CPoint point) {
             startDrag(part, grabOffset);
             doc->AddToSelection(&entry);
             doc->UpdateAllViews(nullptr, HINT_REFRESH);
+            ShowPosition(mapPoint);
             return;
         }
     }
@@ -309,10 +348,11 @@ void CKorvexView::ToggleDragOutlines(CPoint point) {
 }
 
 void CKorvexView::OnMouseMove(CPoint point) {
-    if (!m_dragging)
-        return;
     const CPoint scroll = GetScrollPosition();
     const CPoint mapPoint{point.x + scroll.x, point.y + scroll.y};
+    ShowPosition(mapPoint);
+    if (!m_dragging)
+        return;
     if (!m_firstMove)
         ToggleDragOutlines(m_lastPoint);
     ToggleDragOutlines(mapPoint);
@@ -325,20 +365,19 @@ void CKorvexView::OnLButtonUp(CPoint point) {
         return;
     CKorvexDoc* doc = GetKorvexDoc();
     const CPoint scroll = GetScrollPosition();
-    const int z = Zoom();
+    const CPoint mapPoint{point.x + scroll.x, point.y + scroll.y};
     if (!m_firstMove)
         ToggleDragOutlines(m_lastPoint);
+    // Every entry lands where the pointer puts the grabbed corner.
+    const CPoint corner = SnappedCorner(mapPoint);
     for (CTimEntry* entry : doc->m_selList) {
-        // The left edge snaps to a multiple of 8 screen pixels before it becomes VRAM units;
-        // every entry lands where the pointer puts the grabbed corner.
-        int nx = ((point.x + scroll.x + m_grabOffset.x) / 8) * 16 / z;
-        int ny = ((point.y + scroll.y + m_grabOffset.y) * 2) / z;
         const CVramBlock block = m_dragPart == PART_PIXELS ? PixelBlock(*entry) : ClutBlock(*entry);
         InvalidateBlock(block.x, block.y, block.width, block.height);
-        DropBlock(block, nx, ny);
+        DropBlock(block, corner.x, corner.y);
         InvalidateBlock(block.x, block.y, block.width, block.height);
     }
     m_dragging = 0;
+    ShowPosition(mapPoint);
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, HINT_MOVED);
 }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
@@ -322,8 +323,11 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     // At 1:1 the two 2 x 2 blocks lie at map pixels (64, 0); the first in project order is grabbed.
     Frame().CommandAction(ID_VIEW_ZOOM_1)->trigger();
     QWidget* area = map->viewport();
+    QTest::mouseMove(area, QPoint(65, 1));
+    EXPECT_EQ(Frame().PositionPane()->text(), "X 65 Y 1");
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(65, 1));
     QTest::mouseMove(area, QPoint(205, 101));
+    EXPECT_EQ(Frame().PositionPane()->text(), "→ 200, 100") << "where the drop puts it";
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(205, 101));
     const CTimEntry& moved = Doc().m_timList.front();
     EXPECT_EQ(moved.pixX, 200) << "snapped to 8 pixels at 1:1";

@@ -105,15 +105,17 @@ TEST_F(MainFrameTest, ToolbarHasNineSlotsWithTooltipsFromTheSecondLine) {
     EXPECT_EQ(Button(ID_FILE_EXPORT_ALL)->toolTip(), "すべてTIMにｴｸｽﾎﾟｰﾄ");
 }
 
-TEST_F(MainFrameTest, StatusBarShowsIdleTextThenKanaCapsNumScroll) {
+TEST_F(MainFrameTest, StatusBarShowsIdleTextThenPositionThenKanaCapsNumScroll) {
     CMainFrame& frame = Frame();
     EXPECT_EQ(StatusText(), "ﾚﾃﾞｨ");
+    ASSERT_NE(frame.PositionPane(), nullptr);
+    EXPECT_GT(frame.PositionPane()->x(), frame.MessagePane()->x());
     QStringList indicators;
     for (unsigned id : {ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
         auto* pane = frame.statusBar()->findChild<QLabel*>(QString("indicator%1").arg(id));
         ASSERT_NE(pane, nullptr);
         indicators << pane->text();
-        EXPECT_GT(pane->x(), frame.MessagePane()->x());
+        EXPECT_GT(pane->x(), frame.PositionPane()->x());
     }
     EXPECT_EQ(indicators, QStringList({"ｶﾅ", "CAP", "NUM", "SCRL"}));
 }
