@@ -329,8 +329,10 @@ void CKorvexView::ToggleDragOutlines(CPoint point) {
     const CPoint topLeft{point.x + m_grabOffset.x, point.y + m_grabOffset.y};
     const std::list<CTimEntry*>& selection = GetKorvexDoc()->m_selList;
     DrawDragOutlines(dc, selection, m_dragPart, topLeft, m_zoomIndex);
-    // Only the outlines changed: the screen gets their one-pixel edges, so that a step of
-    // the drag costs what the outlines cost, whatever the size of the view.
+    // Only the outlines changed: the screen gets their edges, two pixels deep (the frame and
+    // the one inside it), so that a step of the drag costs what the outlines cost, whatever
+    // the size of the view.
+    constexpr int kEdge = 2;
     const CPoint scroll = GetScrollPosition();
     QRegion changed;
     for (const CTimEntry* entry : selection) {
@@ -339,10 +341,10 @@ void CKorvexView::ToggleDragOutlines(CPoint point) {
         const int top = r.top - scroll.y;
         const int width = r.Width() + 1;
         const int height = r.Height() + 1;
-        changed += QRect(left, top, width, 1);
-        changed += QRect(left, top + height - 1, width, 1);
-        changed += QRect(left, top, 1, height);
-        changed += QRect(left + width - 1, top, 1, height);
+        changed += QRect(left, top, width, kEdge);
+        changed += QRect(left, top + height - kEdge, width, kEdge);
+        changed += QRect(left, top, kEdge, height);
+        changed += QRect(left + width - kEdge, top, kEdge, height);
     }
     viewport()->update(changed);
 }

@@ -17,6 +17,7 @@ constexpr std::array<ZoomCommand, 4> kZoomCommands = {
 constexpr uint32_t kSelectedOutline = RgbPixel(192, 0, 0);
 constexpr uint32_t kUnselectedOutline = RgbPixel(0, 192, 0);
 constexpr uint32_t kXorPen = RgbPixel(0, 0, 255) & 0x00FFFFFFu;
+constexpr uint32_t kInnerXorPen = RgbPixel(128, 128, 128) & 0x00FFFFFFu;
 
 struct CBlock {
     int x, y, w, h;
@@ -235,13 +236,16 @@ TEST_F(KorvexViewTest, DragOutlineIsXoredAndLeavesThePictureAsItWas) {
     const std::vector<uint32_t> before = MapPixels();
     const int width = m_map->Picture()->Width();
     // The outline of a 32 x 32 block whose left-top corner is at (left, top): every pixel of
-    // its closed path, each once.
+    // its closed path, each once, and of the frame one pixel inside it.
     const auto withOutline = [&](int left, int top) {
         std::vector<uint32_t> expected = before;
         for (int y = top; y <= top + 32; ++y)
-            for (int x = left; x <= left + 32; ++x)
+            for (int x = left; x <= left + 32; ++x) {
                 if (x == left || x == left + 32 || y == top || y == top + 32)
                     expected[static_cast<size_t>(y * width + x)] ^= kXorPen;
+                else if (x == left + 1 || x == left + 31 || y == top + 1 || y == top + 31)
+                    expected[static_cast<size_t>(y * width + x)] ^= kInnerXorPen;
+            }
         return expected;
     };
 
