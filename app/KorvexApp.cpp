@@ -60,6 +60,12 @@ bool CKorvexApp::InitInstance() {
                             [&session] { return session.IsModified(); });
     m_frame->SetAfterCommand([this](unsigned) { NoteRecentFile(); });
     m_frame->SetCloseQuery([&session] { return session.SaveModified(); });
+    m_frame->SetFileDrop(
+        [&session](const CMainFrame::FileList& paths) { return session.AcceptsDroppedFiles(paths); },
+        [this, &session](const CMainFrame::FileList& paths) {
+            session.OpenDroppedFiles(paths);
+            NoteRecentFile();
+        });
     m_frame->SetRecentFiles(m_recentFiles.Files());
     m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
     m_entryDialogsInstalled.emplace(*m_entryDialogs);

@@ -3,8 +3,10 @@
 #include "KorvexView.h"
 #include "MainFrame.h"
 #include "MenuCommands.h"
+#include "MessageBox.h"
 #include "NameListView.h"
 #include "ResourceIds.h"
+#include "TimEntry.h"
 
 #include <QLabel>
 
@@ -39,6 +41,30 @@ QWidget* CKorvexSession::CreateMapPane(QWidget* parent) {
             frame->PositionPane()->setText(text);
     });
     return map;
+}
+
+bool CKorvexSession::AcceptsDroppedFiles(const std::vector<std::string>& paths) const {
+    // Judged by name, as loading picks its reader, so every image format it reads is welcome.
+    return std::any_of(paths.begin(), paths.end(), [](const std::string& path) {
+        return IsProjectFileName(path) || IsImageFileName(path);
+    });
+}
+
+void CKorvexSession::OpenDroppedFiles(const std::vector<std::string>& paths) {
+    std::vector<std::string> projects;
+    std::vector<std::string> files;
+    for (const std::string& path : paths)
+        (IsProjectFileName(path) ? projects : files).push_back(path);
+    if (projects.size() > 1) {
+        ShowMessage(IDS_DROP_SEVERAL_PROJECTS);
+        return;
+    }
+    // Images meant for a project that did not open (declined or failed) go nowhere else.
+    if (!projects.empty() && !m_docManager.OpenDocumentFile(projects.front()))
+        return;
+    // Files that are no image are tried too, so that each gets its message rather than vanishing.
+    if (!files.empty())
+        m_document.ImportFiles(files);
 }
 
 bool CKorvexSession::HandlesCommand(unsigned id) const {

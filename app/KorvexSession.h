@@ -19,6 +19,8 @@ public:
     bool OpenProject() override { return m_docManager.FileOpen(); }
     bool OpenProjectFile(const std::string& path) override { return m_docManager.OpenDocumentFile(path); }
     bool SaveModified() override { return m_docManager.SaveModified(); }
+    bool AcceptsDroppedFiles(const std::vector<std::string>& paths) const override;
+    void OpenDroppedFiles(const std::vector<std::string>& paths) override;
 
     // The document's command table, with Save and Save As, which the framework's document
     // handling provides.

@@ -15,9 +15,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScreen>
@@ -102,6 +106,13 @@ void CMainFrame::SetAfterCommand(std::function<void(unsigned)> afterCommand) {
 
 void CMainFrame::SetCloseQuery(std::function<bool()> canClose) {
     m_canClose = std::move(canClose);
+}
+
+void CMainFrame::SetFileDrop(std::function<bool(const FileList&)> accepts,
+                             std::function<void(const FileList&)> drop) {
+    m_acceptsDrop = std::move(accepts);
+    m_drop = std::move(drop);
+    setAcceptDrops(m_acceptsDrop && m_drop);
 }
 
 void CMainFrame::CreateMenus() {
@@ -396,6 +407,48 @@ void CMainFrame::ActivatePane(int step) {
             current = row;
     const int next = current < 0 ? 0 : (current + step + 2) % 2;
     m_panes[next]->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+// The local files of a drag, in its order; none when anything else is dragged with them.
+CMainFrame::FileList DraggedFiles(const QMimeData* data) {
+    CMainFrame::FileList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdString());
+    }
+    return paths;
+}
+
+} // namespace
+
+// Over the panes too: they take no drops of their own, so the drag comes to the window.
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    const FileList paths = DraggedFiles(event->mimeData());
+    if (!paths.empty() && m_acceptsDrop && m_acceptsDrop(paths))
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const FileList paths = DraggedFiles(event->mimeData());
+    if (paths.empty() || !m_drop)
+        return;
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            m_drop(paths);
+            UpdateCommandUI();
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

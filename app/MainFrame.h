@@ -38,6 +38,10 @@ public:
     void SetAfterCommand(std::function<void(unsigned id)> afterCommand);
     // Asked before the window closes (the save question); false keeps it open.
     void SetCloseQuery(std::function<bool()> canClose);
+    // Local files dragged over the window: whether `accepts` them, and `drop` takes them once
+    // the drop is over (never inside the drop, where the file manager waits for its end).
+    using FileList = std::vector<std::string>;
+    void SetFileDrop(std::function<bool(const FileList&)> accepts, std::function<void(const FileList&)> drop);
 
     // Runs command `id` when it is enabled; false when it is disabled or nobody handles it.
     bool ExecuteCommand(unsigned id);
@@ -72,6 +76,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
@@ -105,4 +112,6 @@ private:
     std::function<bool()> m_modified;
     std::function<void(unsigned)> m_afterCommand;
     std::function<bool()> m_canClose;
+    std::function<bool(const FileList&)> m_acceptsDrop;
+    std::function<void(const FileList&)> m_drop;
 };

@@ -3,6 +3,7 @@
 #include "CommandTarget.h"
 
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -28,4 +29,10 @@ public:
     virtual bool OpenProjectFile(const std::string& path) = 0;
     // The question before the program ends; false keeps it running.
     virtual bool SaveModified() = 0;
+
+    // Files dropped on the window: whether any of them is one to open or import, and taking
+    // them (a project is opened as Open does, then the other files are imported into it as
+    // Import does; two or more projects are refused with a message).
+    virtual bool AcceptsDroppedFiles(const std::vector<std::string>& paths) const = 0;
+    virtual void OpenDroppedFiles(const std::vector<std::string>& paths) = 0;
 };

@@ -7,6 +7,7 @@
 #include "NameListView.h"
 #include "Overlap.h"
 #include "ResourceIds.h"
+#include "StringTable.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -201,6 +202,85 @@ TEST_F(KorvexSessionTest, PreferredSizeShowsTheWholeMapAtOneToOneAndTenListRows)
     ASSERT_EQ(list->topLevelItemCount(), 12);
     EXPECT_LE(list->visualItemRect(list->topLevelItem(CNameListView::kVisibleRows - 1)).bottom(),
               list->viewport()->height());
+}
+
+std::vector<std::string> EntryPaths(const CKorvexDoc& doc) {
+    std::vector<std::string> paths;
+    for (const CTimEntry& entry : doc.m_timList)
+        paths.push_back(entry.path);
+    return paths;
+}
+
+// Two images and a project dropped together from a file manager: the project opens, after
+// the question about the changes in hand, and the images join it in the order dropped.
+TEST_F(KorvexSessionTest, DroppedProjectOpensAndDroppedImagesJoinIt) {
+    const std::string kept = WriteTimFile(m_dir, "kept.tim", Tim4At(0, 0));
+    const std::string project = WriteProject("layout.kpj", {kept});
+    const std::string tim = WriteTimFile(m_dir, "a.tim", Tim4At(64, 0));
+    const std::string bmp = WriteBmpFile(m_dir, "b.BMP");
+    ASSERT_TRUE(Start());
+    Doc().SetModifiedFlag();
+    m_messages->answers = {IDNO}; // leave the changes unsaved
+
+    ASSERT_TRUE(DropOn(Frame(), {FileUrl(tim), FileUrl(project), FileUrl(bmp)}));
+    EXPECT_TRUE(m_messages->ids.empty()) << "nothing happens inside the drop";
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_SAVE_CHANGES});
+    EXPECT_EQ(Doc().GetPathName(), project);
+    EXPECT_EQ(EntryPaths(Doc()), (std::vector<std::string>{kept, tim, bmp}));
+    EXPECT_EQ(qobject_cast<CNameListView*>(Frame().Pane(0))->topLevelItemCount(), 3);
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{project});
+}
+
+TEST_F(KorvexSessionTest, DroppedFilesAreImportedWithImportsMessages) {
+    const std::string tim = WriteTimFile(m_dir, "a.tim", Tim4At(64, 0));
+    const std::string text = m_dir.File("notes.txt");
+    WriteFileBytes(text, {'h', 'i'});
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(DropOn(Frame(), {FileUrl(tim)}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(EntryPaths(Doc()), std::vector<std::string>{tim});
+
+    // Beside an image, a file that is none is tried too and named, rather than left out.
+    ASSERT_TRUE(DropOn(Frame(), {FileUrl(tim), FileUrl(text)}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_messages->texts, (std::vector<std::string>{FormatString(IDS_ALREADY_IN_PROJECT, tim),
+                                                           FormatString(IDS_IMPORT_FAILED, text)}));
+    EXPECT_EQ(EntryPaths(Doc()), std::vector<std::string>{tim});
+    EXPECT_TRUE(Doc().GetPathName().empty()) << "no project was opened";
+}
+
+TEST_F(KorvexSessionTest, DropOfSeveralProjectsOpensNoneAndSaysSo) {
+    const std::string first = WriteProject("first.kpj", {});
+    const std::string second = WriteProject("second.KPJ", {});
+    const std::string tim = WriteTimFile(m_dir, "a.tim", Tim4At(64, 0));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(DropOn(Frame(), {FileUrl(first), FileUrl(tim), FileUrl(second)}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_DROP_SEVERAL_PROJECTS});
+    EXPECT_TRUE(Doc().GetPathName().empty());
+    EXPECT_TRUE(Doc().m_timList.empty());
+}
+
+TEST_F(KorvexSessionTest, OnlyDragsOfFilesToOpenOrImportAreTaken) {
+    ASSERT_TRUE(Start());
+    const struct {
+        QList<QUrl> urls;
+        bool taken;
+    } cases[] = {
+        {{FileUrl(m_dir.File("notes.txt"))}, false},
+        {{QUrl("https://example.org/a.tim")}, false},
+        {{FileUrl(m_dir.File("a.tim")), QUrl("https://example.org/b.tim")}, false},
+        {{FileUrl(m_dir.File("A.TIM"))}, true},
+        {{FileUrl(m_dir.File("notes.txt")), FileUrl(m_dir.File("layout.Kpj"))}, true},
+    };
+    for (const auto& c : cases) {
+        m_messages->answers = {IDNO};
+        EXPECT_EQ(DropOn(Frame(), c.urls), c.taken) << c.urls.front().toString().toStdString();
+        QCoreApplication::processEvents(); // the missing files' messages
+    }
 }
 
 TEST_F(KorvexSessionTest, RelativeProjectOnTheCommandLineIsTakenFromTheStartDirectory) {
