@@ -2,7 +2,6 @@
 
 #include "AboutBox.h"
 #include "AppIcon.h"
-#include "ArtImage.h"
 #include "DialogUnits.h"
 
 #include <QApplication>
@@ -12,6 +11,9 @@
 #include <algorithm>
 
 namespace {
+
+// An icon control shows the large icon.
+constexpr int kLargeIconSize = 32;
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -37,9 +39,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     // Like an icon control, the picture takes the icon's own size at its place.
     auto* icon = new QLabel(this);
     icon->setObjectName("icon");
-    const QPixmap picture = QPixmap::fromImage(ArtImage(AppIconLarge()));
+    const QPixmap picture = AppIcon().pixmap(kLargeIconSize);
     icon->setPixmap(picture);
-    icon->setGeometry(QRect(Rect(units, about.icon).topLeft(), picture.size()));
+    icon->setGeometry(QRect(Rect(units, about.icon).topLeft(), picture.deviceIndependentSize().toSize()));
 
     // A line of text is never cut: one the font makes wider than its place in the template
     // takes the room it needs, and the OK button and the box move over by as much.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 // A receiver of menu, toolbar and accelerator commands. The frame offers every command to
 // the document, then to itself, then to the application; the first target that handles it
@@ -18,6 +19,12 @@ public:
     }
     // The check mark, for the commands whose target decides it.
     virtual std::optional<bool> IsCommandChecked(unsigned id) const {
+        (void)id;
+        return std::nullopt;
+    }
+    // What completes the item's text now ("Move" in "Undo Move"), for the commands whose
+    // target names it; empty for none.
+    virtual std::optional<std::string> CommandItemName(unsigned id) const {
         (void)id;
         return std::nullopt;
     }

@@ -23,6 +23,9 @@ CKorvexApp::CKorvexApp(int& argc, char** argv, SessionFactory sessionFactory)
       m_messageBoxInstalled(m_messageBox), m_userServicesInstalled(m_userServices) {
     setOrganizationName("Ulmaren");
     setApplicationName(QString::fromUtf8(LoadString(AFX_IDS_APP_TITLE)));
+    // Wayland shows no window icon of the program's own: it finds the icon and the name
+    // through the desktop entry this names.
+    setDesktopFileName("korvex");
 }
 
 CKorvexApp::~CKorvexApp() {

@@ -15,9 +15,9 @@
 namespace {
 
 constexpr unsigned kDocumentCommands[] = {
-    ID_FILE_IMPORT,     ID_FILE_EXPORT,     ID_FILE_EXPORT_ALL, ID_EDIT_PALETTE,
-    ID_EDIT_DELETE_TIM, ID_EDIT_REPOSITION, ID_VIEW_ZOOM_HALF,  ID_VIEW_ZOOM_1,
-    ID_VIEW_ZOOM_2,     ID_VIEW_ZOOM_4,     ID_FILE_SAVE,       ID_FILE_SAVE_AS,
+    ID_FILE_IMPORT,     ID_FILE_EXPORT,    ID_FILE_EXPORT_ALL, ID_EDIT_PALETTE, ID_EDIT_DELETE_TIM,
+    ID_EDIT_REPOSITION, ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_1,     ID_VIEW_ZOOM_2,  ID_VIEW_ZOOM_4,
+    ID_FILE_SAVE,       ID_FILE_SAVE_AS,   ID_EDIT_UNDO,       ID_EDIT_REDO,
 };
 
 } // namespace
@@ -85,4 +85,12 @@ bool CKorvexSession::IsCommandEnabled(unsigned id) const {
     bool enabled = true;
     m_document.OnUpdateCommand(id, enabled);
     return enabled;
+}
+
+std::optional<std::string> CKorvexSession::CommandItemName(unsigned id) const {
+    if (id == ID_EDIT_UNDO)
+        return m_document.m_history.UndoName();
+    if (id == ID_EDIT_REDO)
+        return m_document.m_history.RedoName();
+    return std::nullopt;
 }

@@ -27,6 +27,8 @@ public:
     bool HandlesCommand(unsigned id) const override;
     void OnCommand(unsigned id) override;
     bool IsCommandEnabled(unsigned id) const override;
+    // The steps Undo and Redo would take.
+    std::optional<std::string> CommandItemName(unsigned id) const override;
 
 private:
     CKorvexDoc m_document;

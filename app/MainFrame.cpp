@@ -45,17 +45,9 @@ QString WindowTitle() {
 
 // The grayed blank item that stands in the File menu while no project was opened yet.
 const CMenuItem& RecentFilePlaceholder() {
-    for (const CMenuItem& item : LoadMenu(IDR_MAINFRAME).front().items)
-        if (item.id == ID_FILE_MRU_FILE1)
-            return item;
+    if (const CMenuItem* item = FindMenuItem(IDR_MAINFRAME, ID_FILE_MRU_FILE1))
+        return *item;
     std::abort();
-}
-
-QIcon AppIcon() {
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(ArtImage(AppIconLarge())));
-    icon.addPixmap(QPixmap::fromImage(ArtImage(AppIconSmall())));
-    return icon;
 }
 
 // Lets the pointer rest on a grayed menu item, so that its prompt still shows.
@@ -356,9 +348,13 @@ void CMainFrame::UpdateCommandUI() {
     for (const auto& [id, action] : m_actions) {
         const ICommandTarget* target = TargetFor(id);
         action->setEnabled(target && target->IsCommandEnabled(id));
-        if (target)
-            if (const std::optional<bool> checked = target->IsCommandChecked(id))
-                action->setChecked(*checked);
+        if (!target)
+            continue;
+        if (const std::optional<bool> checked = target->IsCommandChecked(id))
+            action->setChecked(*checked);
+        if (const std::optional<std::string> name = target->CommandItemName(id))
+            if (const CMenuItem* item = FindMenuItem(IDR_MAINFRAME, id))
+                action->setText(QString::fromStdString(MenuItemTextWithName(item->text, *name)));
     }
     // "[*]" is where the toolkit shows its mark of unsaved changes.
     const QString title =

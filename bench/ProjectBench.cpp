@@ -14,7 +14,7 @@ constexpr size_t kEntries = 500;
 
 class CSilentMessageBox final : public IMessageBox {
 public:
-    int Show(unsigned, const std::string&, MsgIcon, MsgButtons buttons) override {
+    int Show(unsigned, const std::string&, MsgIcon, MsgButtons buttons, const CFileFailure*) override {
         return buttons == MsgButtons::Ok ? IDOK : IDNO;
     }
 };

@@ -4,14 +4,16 @@
 
 #include <vector>
 
-// What the GUI shows in a message box, the command line prints to standard error with the
-// same text. Nobody is there to answer a question, so every question gets the answer the
+// What the GUI shows in a message box, the command line prints to standard error: the same
+// text, or for a failed file the line "korvex-cli: PATH: REASON" that every other failure of a
+// file gets too. Nobody is there to answer a question, so every question gets the answer the
 // command was given: Cancel, the choice that changes nothing, unless told otherwise.
 class CCliMessageBox final : public IMessageBox {
 public:
     explicit CCliMessageBox(int questionAnswer = IDCANCEL) : m_questionAnswer(questionAnswer) {}
 
-    int Show(unsigned id, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+    int Show(unsigned id, const std::string& text, MsgIcon icon, MsgButtons buttons,
+             const CFileFailure* failure) override;
 
     // The string IDs of every message and question shown, in order.
     const std::vector<unsigned>& ShownIds() const { return m_shownIds; }

@@ -1,7 +1,5 @@
 #include "CliSupport.h"
 
-#include "ResourceIds.h"
-#include "StringTable.h"
 #include "TimEntry.h"
 
 #include <cstdio>
@@ -28,19 +26,14 @@ EImageFormat ImageFormatOf(const std::string& path) {
 }
 
 bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, std::string& error) {
-    bool written = false;
     switch (format) {
     case EImageFormat::Tim:
-        written = entry.WriteTim(path);
-        break;
+        return entry.WriteTim(path, &error);
     case EImageFormat::Bmp:
-        written = entry.WriteBmp(path);
-        break;
+        return entry.WriteBmp(path, &error);
     case EImageFormat::Unknown:
-        error = kUnknownImageFormat;
-        return false;
+        break;
     }
-    if (!written)
-        error = std::string(LoadString(IDS_WRITE_FAILED));
-    return written;
+    error = kUnknownImageFormat;
+    return false;
 }

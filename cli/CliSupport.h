@@ -12,7 +12,8 @@ void PrintFileError(const std::string& path, const std::string& error);
 
 // Loads `path` into `entry` (freshly constructed), which then owns its blocks: a command
 // holds its entries itself, with no document to hand them to. On failure `error` tells why:
-// the reader's reason, which repeats the text of its message when it showed one.
+// the reader's reason, which is the text of its message when it showed one (the message itself
+// is not printed, so the caller's "PATH: reason" line is the one report).
 bool LoadEntry(const std::string& path, CTimEntry& entry, std::string& error);
 
 enum class EImageFormat { Unknown, Tim, Bmp };

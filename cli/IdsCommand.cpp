@@ -68,7 +68,7 @@ int RunIds(const CIdsOptions& options) {
     } else {
         CAtomicFile file;
         if (!file.Open(options.output) || !file.Write(text.data(), text.size()) || !file.Commit()) {
-            PrintFileError(options.output, "the file could not be written");
+            PrintFileError(options.output, file.Error());
             return kExitFileFailed;
         }
     }

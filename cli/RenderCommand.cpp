@@ -61,7 +61,7 @@ int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options) {
         const std::vector<uint8_t> bytes = VramImageBytes(BuildVramImage(entries));
         CAtomicFile file;
         if (!file.Open(options.raw) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
-            PrintFileError(options.raw, "cannot write the VRAM dump");
+            PrintFileError(options.raw, file.Error());
             return kExitFileFailed;
         }
     }

@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     const std::vector<CCliCommand> commands = {
-        AddInfoCommand(app),  AddConvertCommand(app),   AddPackCommand(app),
-        AddCheckCommand(app), AddExportAllCommand(app), AddIdsCommand(app),
+        AddInfoCommand(app),   AddConvertCommand(app),   AddPackCommand(app),
+        AddCheckCommand(app),  AddExportAllCommand(app), AddIdsCommand(app),
 #ifdef KORVEX_CLI_RENDER
         AddRenderCommand(app),
 #endif

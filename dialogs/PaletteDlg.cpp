@@ -227,7 +227,7 @@ void CPaletteDlg::OnRButtonDown(const CPoint& point) {
     if (index == m_nSelected)
         CheckDlgButton(IDC_PAL_TRANSPARENT, SelectedStp());
     InvalidateGrid();
-    m_bChanged = true;
+    NoteChange(PaletteEdit::Transparency);
 }
 
 void CPaletteDlg::OnTransparent() {
@@ -237,7 +237,7 @@ void CPaletteDlg::OnTransparent() {
     m_pEntry->pClut[m_nSelected] ^= kStpBit;
     CheckDlgButton(IDC_PAL_TRANSPARENT, SelectedStp());
     InvalidateGrid();
-    m_bChanged = true;
+    NoteChange(PaletteEdit::Transparency);
 }
 
 void CPaletteDlg::OnReverseAll() {
@@ -247,7 +247,7 @@ void CPaletteDlg::OnReverseAll() {
         m_pEntry->pClut[k] ^= kStpBit;
     CheckDlgButton(IDC_PAL_TRANSPARENT, SelectedStp());
     InvalidateGrid();
-    m_bChanged = true;
+    NoteChange(PaletteEdit::ReverseAll);
 }
 
 void CPaletteDlg::OnEditColour() {
@@ -269,5 +269,11 @@ void CPaletteDlg::OnEditColour() {
 
     m_pEntry->BuildDisplayBitmaps();
     update();
+    NoteChange(PaletteEdit::Colour);
+}
+
+void CPaletteDlg::NoteChange(PaletteEdit edit) {
     m_bChanged = true;
+    ++m_session.edits;
+    m_session.lastEdit = edit;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntryDialogs.h"
 #include "Geometry.h"
 #include "TemplateDialog.h"
 
@@ -11,8 +12,9 @@ class CTimEntry;
 class IColourChooser;
 
 // The CLUT editor of one 4-bit or 8-bit entry: a stretched preview of the picture beside a
-// grid of colour cells. Every change goes straight into the entry; there is no undo, and
-// Escape keeps the changes as OK does. For other depths only the preview shows.
+// grid of colour cells. Every change goes straight into the entry, and Escape keeps the
+// changes as OK does; the document makes the whole session one step of its history. For
+// other depths only the preview shows.
 class CPaletteDlg : public CTemplateDialog {
 public:
     explicit CPaletteDlg(IColourChooser& colourChooser, QWidget* parent = nullptr);
@@ -21,6 +23,8 @@ public:
     CTimEntry* m_pEntry = nullptr;
     bool m_bChanged = false;
     int m_nSelected = 0;
+    // The changes of this session, for the name of its step.
+    CPaletteSession m_session;
 
     // The preview frame's and the grid placeholder's client rectangles, in dialog client
     // coordinates.
@@ -55,6 +59,7 @@ private:
     bool EditsClut() const;
     int CellCount() const;
     bool SelectedStp() const;
+    void NoteChange(PaletteEdit edit);
     void ShowSelection();
     void InvalidateGrid();
     CRect ClientRectOf(int id) const;

@@ -10,7 +10,7 @@ int CQtEntryDialogs::RunTimInfo(CTimEntry& entry) {
     return dialog.DoModal();
 }
 
-bool CQtEntryDialogs::RunPalette(CTimEntry& entry) {
+CPaletteSession CQtEntryDialogs::RunPalette(CTimEntry& entry) {
     CPaletteDlg dialog(m_colourChooser);
     dialog.m_pEntry = &entry;
     // Without a parent the dialog is still owned by the main window, as a window manager
@@ -20,5 +20,5 @@ bool CQtEntryDialogs::RunPalette(CTimEntry& entry) {
         dialog.windowHandle()->setTransientParent(m_mainWindow->windowHandle());
     }
     dialog.DoModal();
-    return dialog.m_bChanged;
+    return dialog.m_session;
 }

@@ -13,7 +13,7 @@ public:
         : m_mainWindow(mainWindow), m_colourChooser(colourChooser) {}
 
     int RunTimInfo(CTimEntry& entry) override;
-    bool RunPalette(CTimEntry& entry) override;
+    CPaletteSession RunPalette(CTimEntry& entry) override;
 
 private:
     QWidget* m_mainWindow;

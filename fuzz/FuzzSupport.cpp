@@ -9,12 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <stdlib.h>
+#include <utility>
 
 namespace {
 
 class CSwallowingMessageBox final : public IMessageBox {
 public:
-    int Show(unsigned, const std::string&, MsgIcon, MsgButtons buttons) override {
+    int Show(unsigned, const std::string&, MsgIcon, MsgButtons buttons, const CFileFailure*) override {
         ++m_count;
         return buttons == MsgButtons::Ok ? IDOK : IDNO;
     }
@@ -25,6 +26,7 @@ private:
 };
 
 CSwallowingMessageBox g_swallowingBox;
+EFuzzOutcome g_outcome = EFuzzOutcome::None;
 
 } // namespace
 
@@ -64,6 +66,14 @@ void SwallowMessages() {
 
 unsigned SwallowedMessageCount() {
     return g_swallowingBox.Count();
+}
+
+void NoteOutcome(bool loaded) {
+    g_outcome = loaded ? EFuzzOutcome::Loaded : EFuzzOutcome::Refused;
+}
+
+EFuzzOutcome TakeOutcome() {
+    return std::exchange(g_outcome, EFuzzOutcome::None);
 }
 
 void FuzzCheck(bool ok, const char* what) {

@@ -34,6 +34,14 @@ private:
 void SwallowMessages();
 unsigned SwallowedMessageCount();
 
+// What a target made of its input: its file loaded (for open_project: the project opened) or was
+// refused. Each target notes it once per input; the replay compares it with what a past finding
+// must give.
+enum class EFuzzOutcome { None, Loaded, Refused };
+void NoteOutcome(bool loaded);
+// The outcome noted since the last call, which it clears.
+EFuzzOutcome TakeOutcome();
+
 // Reports `what` and aborts when `ok` is false.
 void FuzzCheck(bool ok, const char* what);
 

@@ -9,7 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CTimEntry entry;
     entry.path = CFuzzScratch::Get().Write("input.bmp", data, size);
     const unsigned messagesBefore = SwallowedMessageCount();
-    if (entry.LoadFromFile()) {
+    const bool loaded = entry.LoadFromFile();
+    NoteOutcome(loaded);
+    if (loaded) {
         entry.ownsBuffers = 1;
         CheckLoadedEntry(entry);
         FuzzCheck(SwallowedMessageCount() == messagesBefore, "a BMP that loaded showed a rejection");

@@ -8,7 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SwallowMessages();
     CTimEntry entry;
     entry.path = CFuzzScratch::Get().Write("input.tim", data, size);
-    if (entry.LoadFromFile()) {
+    const bool loaded = entry.LoadFromFile();
+    NoteOutcome(loaded);
+    if (loaded) {
         // Owned like a project entry, so that the leak checker sees every block freed once.
         entry.ownsBuffers = 1;
         CheckLoadedEntry(entry);

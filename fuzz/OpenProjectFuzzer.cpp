@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CDocManager manager(doc);
     const unsigned messagesBefore = SwallowedMessageCount();
     const bool opened = manager.OpenDocumentFile(input);
+    NoteOutcome(opened);
     FuzzCheck(g_services.Depth() == 0, "the wait cursor is still shown after Open");
     FuzzCheck(doc.m_selList.empty(), "a project opens with a selection");
     FuzzCheck(!doc.IsModified(), "a project opens modified");

@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CTimEntry entry;
     entry.path = scratch.Write(isBmp ? "input.bmp" : "input.tim", data, size);
-    if (!entry.LoadFromFile())
+    const bool loaded = entry.LoadFromFile();
+    NoteOutcome(loaded);
+    if (!loaded)
         return 0;
     entry.ownsBuffers = 1;
 

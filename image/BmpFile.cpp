@@ -13,16 +13,10 @@
 
 namespace {
 
-bool Fail(std::string* reason, const std::string& why) {
-    if (reason)
-        *reason = why;
-    return false;
-}
-
 // A rejection the user is told about in a message box; the reason repeats its text.
 bool Reject(std::string* reason, unsigned messageId) {
     ShowMessage(messageId);
-    return Fail(reason, std::string(LoadString(messageId)));
+    return FailWithReason(reason, std::string(LoadString(messageId)));
 }
 
 // Not cleared: every block is filled from the file before it is used, or released.
@@ -47,15 +41,15 @@ void MaskColourBytes(RGBQUAD* palette, int count) {
 bool CTimEntry::ReadBmp(std::string* reason) {
     CFileHandle file;
     if (!file.OpenRead(path))
-        return Fail(reason, "the file cannot be opened");
+        return FailWithReason(reason, file.Error());
     const int64_t fileSize = file.Size();
 
     uint8_t fileHeader[kBmpFileHeaderSize];
     uint8_t info[kBmpInfoHeaderSize];
     if (!file.ReadFull(fileHeader, sizeof fileHeader))
-        return Fail(reason, "the file is shorter than a BMP file header");
+        return FailWithReason(reason, "the file is shorter than a BMP file header");
     if (!file.ReadFull(info, sizeof info))
-        return Fail(reason, "the file is shorter than a BMP info header");
+        return FailWithReason(reason, "the file is shorter than a BMP info header");
 
     const uint32_t offBits = ReadLE32(fileHeader + 10);
     const uint32_t infoSize = ReadLE32(info);
@@ -99,10 +93,11 @@ bool CTimEntry::ReadBmp(std::string* reason) {
 
     // Sizes are checked against the file before anything is allocated.
     if (width <= 0 || height <= 0)
-        return Fail(reason, "the bitmap's width or height is not positive (top-down bitmaps are not read)");
+        return FailWithReason(reason,
+                              "the bitmap's width or height is not positive (top-down bitmaps are not read)");
     const uint32_t unitsWide = bitCount == 4 ? width / 4 : bitCount == 8 ? width / 2 : width;
     if (unitsWide > UINT16_MAX || height > UINT16_MAX)
-        return Fail(reason, "the bitmap is larger than a TIM image can describe");
+        return FailWithReason(reason, "the bitmap is larger than a TIM image can describe");
 
     const uint64_t stride = ((uint64_t{bitCount} * static_cast<uint32_t>(width) + 31) / 32) * 4;
     const uint64_t rowBytes = stride * static_cast<uint32_t>(height);
@@ -113,19 +108,19 @@ bool CTimEntry::ReadBmp(std::string* reason) {
         rowsStart = offBits;
     if (rowsStart > static_cast<uint64_t>(fileSize) ||
         rowBytes > static_cast<uint64_t>(fileSize) - rowsStart || rowBytes > INT32_MAX)
-        return Fail(reason, "the pixel rows run past the end of the file");
+        return FailWithReason(reason, "the pixel rows run past the end of the file");
 
     const uint32_t bmiSize = kBmpInfoHeaderSize + static_cast<uint32_t>(paletteBytes);
     pBmi = AllocateBytes(bmiSize);
     pDibBits = AllocateBytes(static_cast<size_t>(rowBytes));
     if (pBmi == nullptr || pDibBits == nullptr)
-        return Fail(reason, "not enough memory for the bitmap");
+        return FailWithReason(reason, "not enough memory for the bitmap");
     dibSize = static_cast<int32_t>(rowBytes);
 
     if (paletteEntries > 0) {
         pPalette = reinterpret_cast<RGBQUAD*>(pBmi + kBmpInfoHeaderSize);
         if (!file.SeekTo(static_cast<int64_t>(paletteStart)) || !file.ReadFull(pPalette, paletteBytes))
-            return Fail(reason, "the colour table is cut short");
+            return FailWithReason(reason, "the colour table is cut short");
         clutX = 0;
         clutY = 480;
         clutW = static_cast<uint16_t>(paletteEntries);
@@ -141,7 +136,7 @@ bool CTimEntry::ReadBmp(std::string* reason) {
 
     if (!file.SeekTo(static_cast<int64_t>(rowsStart)) ||
         !file.ReadFull(pDibBits, static_cast<size_t>(rowBytes)))
-        return Fail(reason, "the pixel rows are cut short");
+        return FailWithReason(reason, "the pixel rows are cut short");
 
     // Only the top five bits of a channel reach VRAM; the picture shows what the console will.
     if (paletteEntries > 0) {
@@ -162,9 +157,9 @@ bool CTimEntry::ReadBmp(std::string* reason) {
     return true;
 }
 
-bool CTimEntry::WriteBmp(const std::string& targetPath) const {
+bool CTimEntry::WriteBmp(const std::string& targetPath, std::string* reason) const {
     if (pDibBits == nullptr || dibSize < 0 || (HasClut() && pPalette == nullptr))
-        return false;
+        return FailWithReason(reason, kIncompleteImageReason);
     const uint32_t paletteBytes = ClutRowWords(depth) * static_cast<uint32_t>(sizeof(RGBQUAD));
     const uint32_t offBits = kBmpFileHeaderSize + kBmpInfoHeaderSize + paletteBytes;
     const int32_t width = depth == DEPTH_4BIT ? pixW * 4 : depth == DEPTH_8BIT ? pixW * 2 : pixW;
@@ -183,7 +178,8 @@ bool CTimEntry::WriteBmp(const std::string& targetPath) const {
     WriteLE16(info + 14, bitCount);
 
     CAtomicFile file;
-    return file.Open(targetPath) && file.Write(headers, sizeof headers) &&
-           (paletteBytes == 0 || file.Write(pPalette, paletteBytes)) &&
-           file.Write(pDibBits, static_cast<size_t>(dibSize)) && file.Commit();
+    const bool written = file.Open(targetPath) && file.Write(headers, sizeof headers) &&
+                         (paletteBytes == 0 || file.Write(pPalette, paletteBytes)) &&
+                         file.Write(pDibBits, static_cast<size_t>(dibSize)) && file.Commit();
+    return written || FailWithReason(reason, file.Error());
 }

@@ -70,6 +70,31 @@ int32_t CTimEntry::BmiHeight() const {
     return pBmi ? static_cast<int32_t>(ReadLE32(pBmi + 8)) : 0;
 }
 
+void CTimEntry::SwapImage(CTimEntry& other) {
+    // The copy takes no flags, so it frees nothing when it goes.
+    const CTimEntry mine(*this);
+    CopyFieldsFrom(other);
+    other.CopyFieldsFrom(mine);
+}
+
+size_t CTimEntry::HeapBytes() const {
+    const auto bitmapBytes = [](const CRgbBitmap* bitmap) {
+        return bitmap
+                   ? size_t{4} * static_cast<size_t>(bitmap->Width()) * static_cast<size_t>(bitmap->Height())
+                   : 0;
+    };
+    size_t bytes = bitmapBytes(pImageBitmap) + bitmapBytes(pClutBitmap);
+    if (pDibBits && dibSize > 0)
+        bytes += static_cast<size_t>(dibSize);
+    if (pPixData && pixBnum > kTimBlockHeaderSize)
+        bytes += pixBnum - kTimBlockHeaderSize;
+    if (pClut)
+        bytes += size_t{ClutWordsHeld()} * sizeof(uint16_t);
+    if (pBmi)
+        bytes += kBmpInfoHeaderSize + ClutRowWords(depth) * sizeof(RGBQUAD);
+    return bytes;
+}
+
 uint32_t CTimEntry::ClutWordsHeld() const {
     uint32_t rowWords = ClutRowWords(depth);
     if (rowWords == 0 || pClut == nullptr)

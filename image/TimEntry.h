@@ -2,6 +2,7 @@
 
 #include "Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,9 @@ constexpr uint32_t kBmpFileHeaderSize = 14;
 constexpr uint32_t kBmpInfoHeaderSize = 40;
 constexpr uint32_t kTimId = 0x10;
 
+// Why a writer refuses an entry whose blocks are missing or shorter than their headers.
+constexpr const char* kIncompleteImageReason = "the image's data is incomplete";
+
 // Colour words: red in bits 0-4, green 5-9, blue 10-14, STP in bit 15.
 constexpr uint16_t ColourWord(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<uint16_t>((r >> 3) | ((g >> 3) << 5) | ((b >> 3) << 10));
@@ -50,17 +54,26 @@ constexpr uint16_t kStpBit = 0x8000;
 // element it has just appended to its list.
 class CTimEntry {
 public:
+    // DIB rows, bottom-up, each padded to a multiple of 4 bytes (DibStride); dibSize bytes.
     uint8_t* pDibBits = nullptr;
     int32_t dibSize = 0;
+    // The colour table inside the pBmi block, right behind its 40-byte header; null at 15 bits.
     RGBQUAD* pPalette = nullptr;
+    // The TIM file header: ID word (0x10) and flag word (depth, bit 3 for a CLUT block).
     uint32_t timId = 0;
     uint32_t timFlag = 0;
+    // The pixel block: its length in bytes with its own 12-byte header; X in 16-bit VRAM words
+    // (0..1023) and Y in rows (0..511); width in 16-bit words (4 pixels per word at 4 bits, 2 at
+    // 8 bits, 1 at 15 bits) and height in rows.
     uint32_t pixBnum = 0;
     uint16_t pixX = 0;
     uint16_t pixY = 0;
     uint16_t pixW = 0;
     uint16_t pixH = 0;
+    // TIM pixel data: pixBnum - 12 bytes, rows top-down, pixW words a row, not padded.
     uint8_t* pPixData = nullptr;
+    // The CLUT block: its length in bytes with its 12-byte header; X in words, Y in rows;
+    // width in colour words (16 or 256 a row) and height in rows.
     uint32_t clutBnum = 0;
     uint16_t clutX = 0;
     uint16_t clutY = 0;
@@ -69,11 +82,14 @@ public:
     // The whole CLUT block as read (every row); pClut[0..15] or [0..255] is the row that
     // is shown and edited.
     uint16_t* pClut = nullptr;
+    // The image file's full path.
     std::string path;
-    int32_t depth = 0;
+    int32_t depth = 0; // a DEPTH_ code; 0 until loaded
     uint8_t ownsBuffers = 0;
-    uint8_t selected = 0;
+    uint8_t selected = 0; // set while the entry is in the document's selection
+    // A 40-byte BITMAPINFOHEADER followed by the colour table (16 or 256 RGBQUADs, none at 15 bits).
     uint8_t* pBmi = nullptr;
+    // The DIB as a picture, and the CLUT row as a clutW x 1 strip; either may be null.
     CRgbBitmap* pImageBitmap = nullptr;
     CRgbBitmap* pClutBitmap = nullptr;
 
@@ -85,14 +101,15 @@ public:
     bool HasClut() const { return depth == DEPTH_4BIT || depth == DEPTH_8BIT; }
 
     // Loads the file named by `path`, choosing the reader by its extension. On failure
-    // `reason`, when given, says what was wrong in words a user understands.
+    // `reason`, when given, says what was wrong in words a user understands; so do the
+    // writers' (FileHandle.h says where the words come from).
     bool LoadFromFile(std::string* reason = nullptr);
     bool ReadTim(std::string* reason = nullptr);
-    bool WriteTim(const std::string& targetPath);
+    bool WriteTim(const std::string& targetPath, std::string* reason = nullptr);
     void PackDibToTim();
     bool ReadBmp(std::string* reason = nullptr);
     void UnpackTimToDib();
-    bool WriteBmp(const std::string& targetPath) const;
+    bool WriteBmp(const std::string& targetPath, std::string* reason = nullptr) const;
     void BuildDisplayBitmaps();
 
     // Map hit test at zoom value z (1, 2, 4 or 8): the part hit and the grab offset.
@@ -104,6 +121,13 @@ public:
 
     // The number of colour words the entry holds in pClut (at least one row).
     uint32_t ClutWordsHeld() const;
+    // The bytes of the heap blocks and bitmaps the entry points at.
+    size_t HeapBytes() const;
+
+    // Exchanges everything but the two flags with `other`, so an element of the document's
+    // list can take another image and keep its address, its selection and its ownership.
+    // Both must own their buffers, or neither.
+    void SwapImage(CTimEntry& other);
 
 private:
     void CopyFieldsFrom(const CTimEntry& other);

@@ -11,12 +11,6 @@
 
 namespace {
 
-bool Fail(std::string* reason, const std::string& why) {
-    if (reason)
-        *reason = why;
-    return false;
-}
-
 // Buffers are allocated only for sizes the file has been checked to hold, but a very
 // large file can still exhaust memory; that ends the load like any other failure.
 template <typename T> std::unique_ptr<T[]> Allocate(size_t count) {
@@ -62,15 +56,15 @@ uint8_t SwapNibbles(uint8_t b) {
 bool CTimEntry::ReadTim(std::string* reason) {
     CFileHandle file;
     if (!file.OpenRead(path))
-        return Fail(reason, "the file cannot be opened");
+        return FailWithReason(reason, file.Error());
 
     uint8_t header[kTimFileHeaderSize];
     if (!file.ReadFull(header, sizeof header))
-        return Fail(reason, "the file is shorter than a TIM header");
+        return FailWithReason(reason, "the file is shorter than a TIM header");
     timId = ReadLE32(header);
     timFlag = ReadLE32(header + 4);
     if (timId != kTimId)
-        return Fail(reason, "not a TIM file (the ID word is not 0x10)");
+        return FailWithReason(reason, "not a TIM file (the ID word is not 0x10)");
 
     switch (timFlag) {
     case 2:
@@ -83,21 +77,21 @@ bool CTimEntry::ReadTim(std::string* reason) {
         depth = DEPTH_8BIT;
         break;
     default:
-        return Fail(reason, "unsupported TIM type (flag " + std::to_string(timFlag) +
-                                "); only 4-bit and 8-bit with a CLUT and 15-bit are read");
+        return FailWithReason(reason, "unsupported TIM type (flag " + std::to_string(timFlag) +
+                                          "); only 4-bit and 8-bit with a CLUT and 15-bit are read");
     }
 
     std::unique_ptr<uint16_t[]> clut;
     uint8_t block[kTimBlockHeaderSize];
     if (HasClut()) {
         if (!file.ReadFull(block, sizeof block))
-            return Fail(reason, "the CLUT header is cut short");
+            return FailWithReason(reason, "the CLUT header is cut short");
         DecodeBlockHeader(block, clutBnum, clutX, clutY, clutW, clutH);
         if (clutBnum < kTimBlockHeaderSize)
-            return Fail(reason, "the CLUT block length is below 12 bytes");
+            return FailWithReason(reason, "the CLUT block length is below 12 bytes");
         const uint32_t dataBytes = clutBnum - kTimBlockHeaderSize;
         if (dataBytes > file.Remaining())
-            return Fail(reason, "the CLUT block runs past the end of the file");
+            return FailWithReason(reason, "the CLUT block runs past the end of the file");
 
         // The whole block is kept, so palettes beyond the first row survive an export.
         // A block shorter than one row is filled out to a row from the bytes behind it, as
@@ -109,11 +103,11 @@ bool CTimEntry::ReadTim(std::string* reason) {
         const auto readBytes = static_cast<uint32_t>(std::min<int64_t>(heldBytes, file.Remaining()));
         clut = Allocate<uint16_t>((heldBytes + 1) / 2);
         if (!clut)
-            return Fail(reason, "not enough memory for the CLUT");
+            return FailWithReason(reason, "not enough memory for the CLUT");
         if (!file.ReadFull(clut.get(), readBytes))
-            return Fail(reason, "the CLUT data is cut short");
+            return FailWithReason(reason, "the CLUT data is cut short");
         if (readBytes > dataBytes && !file.SeekRelative(-static_cast<int64_t>(readBytes - dataBytes)))
-            return Fail(reason, "the CLUT data is cut short");
+            return FailWithReason(reason, "the CLUT data is cut short");
         // The words were read as bytes; make them host words, the half word at the end of an
         // odd-length block included (its missing high byte is the cleared one behind it).
         auto* bytes = reinterpret_cast<uint8_t*>(clut.get());
@@ -122,10 +116,10 @@ bool CTimEntry::ReadTim(std::string* reason) {
     }
 
     if (!file.ReadFull(block, sizeof block))
-        return Fail(reason, "the pixel header is cut short");
+        return FailWithReason(reason, "the pixel header is cut short");
     DecodeBlockHeader(block, pixBnum, pixX, pixY, pixW, pixH);
     if (pixBnum < kTimBlockHeaderSize)
-        return Fail(reason, "the pixel block length is below 12 bytes");
+        return FailWithReason(reason, "the pixel block length is below 12 bytes");
 
     // Some tools write a pixel block length smaller than the pixel data; the console goes
     // by width x height, so do we, when the file holds that much.
@@ -134,40 +128,36 @@ bool CTimEntry::ReadTim(std::string* reason) {
     const int64_t remaining = file.Remaining();
     if (dataBytes < needed) {
         if (needed > static_cast<uint64_t>(remaining) || needed + kTimBlockHeaderSize > UINT32_MAX)
-            return Fail(reason, "the pixel data is shorter than width x height");
+            return FailWithReason(reason, "the pixel data is shorter than width x height");
         dataBytes = needed;
         pixBnum = static_cast<uint32_t>(needed + kTimBlockHeaderSize);
     } else if (dataBytes > static_cast<uint64_t>(remaining)) {
-        return Fail(reason, "the pixel block runs past the end of the file");
+        return FailWithReason(reason, "the pixel block runs past the end of the file");
     }
 
     auto pixels = AllocateForOverwrite(static_cast<size_t>(dataBytes));
     if (!pixels)
-        return Fail(reason, "not enough memory for the pixel data");
+        return FailWithReason(reason, "not enough memory for the pixel data");
     if (!file.ReadFull(pixels.get(), static_cast<size_t>(dataBytes)))
-        return Fail(reason, "the pixel data is cut short");
+        return FailWithReason(reason, "the pixel data is cut short");
 
     pClut = clut.release();
     pPixData = pixels.release();
     return true;
 }
 
-bool CTimEntry::WriteTim(const std::string& targetPath) {
+bool CTimEntry::WriteTim(const std::string& targetPath, std::string* reason) {
     if (pPixData == nullptr)
         PackDibToTim();
-    if (pPixData == nullptr || pixBnum < kTimBlockHeaderSize)
-        return false;
-    if (HasClut() && (pClut == nullptr || clutBnum < kTimBlockHeaderSize))
-        return false;
+    if (pPixData == nullptr || pixBnum < kTimBlockHeaderSize ||
+        (HasClut() && (pClut == nullptr || clutBnum < kTimBlockHeaderSize)))
+        return FailWithReason(reason, kIncompleteImageReason);
 
     CAtomicFile file;
-    if (!file.Open(targetPath))
-        return false;
-
     uint8_t header[kTimFileHeaderSize];
     WriteLE32(header, timId);
     WriteLE32(header + 4, timFlag);
-    bool ok = file.Write(header, sizeof header);
+    bool ok = file.Open(targetPath) && file.Write(header, sizeof header);
 
     uint8_t block[kTimBlockHeaderSize];
     if (ok && HasClut()) {
@@ -188,7 +178,7 @@ bool CTimEntry::WriteTim(const std::string& targetPath) {
         EncodeBlockHeader(block, pixBnum, pixX, pixY, pixW, pixH);
         ok = file.Write(block, sizeof block) && file.Write(pPixData, pixBnum - kTimBlockHeaderSize);
     }
-    return ok && file.Commit();
+    return (ok && file.Commit()) || FailWithReason(reason, file.Error());
 }
 
 void CTimEntry::PackDibToTim() {

@@ -58,6 +58,16 @@ CArchive::CArchive(CAtomicFile& sink) : m_sink(&sink) {
     m_writeBuffer.reserve(kBufferSize);
 }
 
+const std::string& CArchive::GetFilePath() const {
+    return m_source ? m_source->Path() : m_sink->Path();
+}
+
+void CArchive::Fail(std::string reason) {
+    if (!m_failed)
+        m_error = std::move(reason);
+    m_failed = true;
+}
+
 void CArchive::WriteBytes(const void* data, size_t count) {
     if (!m_sink || m_failed)
         return;
@@ -100,7 +110,7 @@ void CArchive::WriteString(std::string_view text) {
         WriteUInt32(static_cast<uint32_t>(length));
     } else {
         // The form has no room for it; better a failed save than a file that reads back wrong.
-        m_failed = true;
+        Fail("a path is too long for the project file");
         return;
     }
     WriteBytes(text.data(), length);
@@ -110,7 +120,7 @@ bool CArchive::Flush() {
     if (!m_sink)
         return false;
     if (!m_failed && !m_writeBuffer.empty() && !m_sink->Write(m_writeBuffer.data(), m_writeBuffer.size()))
-        m_failed = true;
+        Fail(m_sink->Error());
     m_writeBuffer.clear();
     return !m_failed;
 }
@@ -131,7 +141,7 @@ bool CArchive::ReadBytes(void* data, size_t count) {
     auto* out = static_cast<uint8_t*>(data);
     while (count > 0) {
         if (m_readPos == m_readEnd && !FillBuffer()) {
-            m_failed = true;
+            Fail("the file is cut short");
             return false;
         }
         const size_t chunk = std::min(count, m_readEnd - m_readPos);
@@ -219,7 +229,7 @@ bool CArchive::ReadString(std::string& text) {
         return false;
     const uint64_t byteCount = wide ? length * 2 : length;
     if (byteCount > BytesLeft()) {
-        m_failed = true;
+        Fail("a path runs past the end of the file");
         return false;
     }
     if (!wide) {

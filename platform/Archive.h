@@ -14,7 +14,8 @@ class CAtomicFile;
 // strings, buffered over a file opened for reading or an atomic file being written.
 //
 // Nothing throws. A read that runs past the end of the file or a write that fails marks the
-// archive failed; the caller (the document framework) then reports a failed open or save.
+// archive failed, with the reason; the caller (the document framework) then reports a failed
+// open or save.
 // A document that is told by the user to stop marks it aborted instead, which the framework
 // treats as an operation that did not happen, without a message.
 class CArchive {
@@ -49,8 +50,13 @@ public:
     // Bytes between the read position and the end of the file.
     uint64_t BytesLeft() const;
 
+    // The file being read or written.
+    const std::string& GetFilePath() const;
+
     bool IsFailed() const { return m_failed; }
-    void Fail() { m_failed = true; }
+    // The reason of the first failure.
+    const std::string& Error() const { return m_error; }
+    void Fail(std::string reason);
     bool IsAborted() const { return m_aborted; }
     void Abort() { m_aborted = true; }
 
@@ -67,5 +73,6 @@ private:
     size_t m_readPos = 0;
     size_t m_readEnd = 0;
     bool m_failed = false;
+    std::string m_error;
     bool m_aborted = false;
 };

@@ -76,7 +76,7 @@ bool CDocument::OnNewDocument() {
 bool CDocument::OnOpenDocument(const std::string& path) {
     CFileHandle file;
     if (!file.OpenRead(path)) {
-        ShowMessage(IDS_OPEN_FAILED, path);
+        ShowFailure(IDS_OPEN_FAILED, {path, file.Error()});
         return false;
     }
     CArchive archive(file);
@@ -84,7 +84,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     if (archive.IsAborted())
         return false;
     if (archive.IsFailed()) {
-        ShowMessage(IDS_OPEN_FAILED, path);
+        ShowFailure(IDS_OPEN_FAILED, {path, archive.Error()});
         return false;
     }
     SetModifiedFlag(false);
@@ -94,7 +94,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
 bool CDocument::OnSaveDocument(const std::string& path) {
     CAtomicFile file;
     if (!file.Open(path)) {
-        ShowMessage(IDS_SAVE_FAILED, path);
+        ShowFailure(IDS_SAVE_FAILED, {path, file.Error()});
         return false;
     }
     CArchive archive(file);
@@ -102,7 +102,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     if (archive.IsAborted())
         return false;
     if (!archive.Flush() || !file.Commit()) {
-        ShowMessage(IDS_SAVE_FAILED, path);
+        ShowFailure(IDS_SAVE_FAILED, {path, archive.IsFailed() ? archive.Error() : file.Error()});
         return false;
     }
     SetModifiedFlag(false);

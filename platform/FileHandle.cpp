@@ -3,34 +3,54 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
+std::string SystemErrorText(int errorNumber) {
+    return std::strerror(errorNumber);
+}
+
+bool FailWithReason(std::string* reason, std::string text) {
+    if (reason)
+        *reason = std::move(text);
+    return false;
+}
+
 CFileHandle::~CFileHandle() {
     Close();
 }
 
-CFileHandle::CFileHandle(CFileHandle&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+CFileHandle::CFileHandle(CFileHandle&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)),
+      m_error(std::move(other.m_error)) {}
 
 CFileHandle& CFileHandle::operator=(CFileHandle&& other) noexcept {
     if (this != &other) {
         Close();
         m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+        m_error = std::move(other.m_error);
     }
     return *this;
 }
 
 bool CFileHandle::OpenRead(const std::string& path) {
     Close();
+    m_path = path;
+    m_error.clear();
     do {
         m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (m_fd < 0 && errno == EINTR);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_error = SystemErrorText(errno);
         return false;
+    }
     struct stat st {};
     if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        m_error = SystemErrorText(S_ISDIR(st.st_mode) ? EISDIR : errno);
         Close();
         return false;
     }
@@ -113,6 +133,8 @@ CAtomicFile::~CAtomicFile() {
 bool CAtomicFile::Open(const std::string& targetPath) {
     Discard();
     m_failed = false;
+    m_error.clear();
+    m_path = targetPath;
     m_target = targetPath;
 
     // Writing through a link keeps the link: the file it points at is what gets replaced.
@@ -125,10 +147,13 @@ bool CAtomicFile::Open(const std::string& targetPath) {
         }
     }
     if (::stat(m_target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return Fail(kNotRegularFileReason);
         // A read-only target stays as it is, for root too (who could open it anyway).
-        if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-            ::access(m_target.c_str(), W_OK) != 0)
-            return false;
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return Fail(kReadOnlyFileReason);
+        if (::access(m_target.c_str(), W_OK) != 0)
+            return FailWithErrno();
         m_mode = st.st_mode & 07777;
     } else {
         m_mode = DefaultNewFileMode();
@@ -137,7 +162,7 @@ bool CAtomicFile::Open(const std::string& targetPath) {
     std::string pattern = FolderOf(m_target) + "/.korvex-XXXXXX";
     m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (m_fd < 0)
-        return false;
+        return FailWithErrno();
     m_temp = pattern;
     return true;
 }
@@ -150,10 +175,10 @@ bool CAtomicFile::Write(const void* data, size_t count) {
         ssize_t n = ::write(m_fd, in, count);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            m_failed = true;
-            return false;
-        }
+        if (n < 0)
+            return FailWithErrno();
+        if (n == 0)
+            return Fail("the file system took no more bytes");
         in += n;
         count -= static_cast<size_t>(n);
     }
@@ -165,10 +190,15 @@ bool CAtomicFile::Commit() {
         Discard();
         return false;
     }
-    bool ok = ::fchmod(m_fd, static_cast<mode_t>(m_mode)) == 0 && ::fsync(m_fd) == 0;
-    ok = (::close(m_fd) == 0) && ok;
+    // Space that the file system only allots at the end shows up as a failing fsync or close.
+    if (::fchmod(m_fd, static_cast<mode_t>(m_mode)) != 0 || ::fsync(m_fd) != 0)
+        FailWithErrno();
+    if (::close(m_fd) != 0)
+        FailWithErrno();
     m_fd = -1;
-    if (!ok || ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    if (!m_failed && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        FailWithErrno();
+    if (m_failed) {
         Discard();
         return false;
     }
@@ -185,4 +215,16 @@ void CAtomicFile::Discard() {
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+}
+
+bool CAtomicFile::Fail(std::string reason) {
+    // The first failure is the cause; whatever fails after it only follows from it.
+    if (!m_failed)
+        m_error = std::move(reason);
+    m_failed = true;
+    return false;
+}
+
+bool CAtomicFile::FailWithErrno() {
+    return Fail(SystemErrorText(errno));
 }

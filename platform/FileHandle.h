@@ -4,6 +4,19 @@
 #include <cstdint>
 #include <string>
 
+// Why a file operation failed is told to the user as text: the system's words for the failing
+// call's errno ("No space left on device"), or ours for a refusal of our own. Objects that work
+// in several steps keep the reason of their first failure (Error()); single operations take a
+// `std::string* reason`. Callers hand the text on unchanged, up to the message that shows it.
+std::string SystemErrorText(int errorNumber);
+// Gives `text` to the caller's reason when it asked for one; false, so that a failing path can
+// end with `return FailWithReason(reason, ...)`.
+bool FailWithReason(std::string* reason, std::string text);
+
+// Our own refusals.
+constexpr const char* kReadOnlyFileReason = "the file is read-only";
+constexpr const char* kNotRegularFileReason = "not a regular file";
+
 // An open file descriptor for reading, closed when the handle goes out of scope.
 // Every transfer either moves its full count or fails; interrupted calls are retried.
 class CFileHandle {
@@ -18,6 +31,9 @@ public:
     bool OpenRead(const std::string& path);
     bool IsOpen() const { return m_fd >= 0; }
     void Close();
+    // The path given to OpenRead, and why that open failed.
+    const std::string& Path() const { return m_path; }
+    const std::string& Error() const { return m_error; }
 
     // True only when exactly `count` bytes were read.
     bool ReadFull(void* buffer, size_t count);
@@ -31,6 +47,8 @@ public:
 
 private:
     int m_fd = -1;
+    std::string m_path;
+    std::string m_error;
 };
 
 // Writes a file so that the target is either left as it was or replaced by the complete
@@ -49,10 +67,18 @@ public:
     // Flushes, closes and renames; false (and nothing replaced) on any failure.
     bool Commit();
     void Discard();
+    // The target as given to Open, and the reason of the first step that failed since.
+    const std::string& Path() const { return m_path; }
+    const std::string& Error() const { return m_error; }
 
 private:
+    bool Fail(std::string reason);
+    bool FailWithErrno();
+
     int m_fd = -1;
     bool m_failed = false;
+    std::string m_path;
+    std::string m_error;
     std::string m_target;
     std::string m_temp;
     unsigned m_mode = 0;

@@ -11,13 +11,22 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 enum class MsgIcon { Warning, Question, Information };
 enum class MsgButtons { Ok, YesNoCancel };
 
+// The file a failure is about and why it failed (FileHandle.h says where the reason comes from).
+struct CFileFailure {
+    std::string path;
+    std::string reason;
+};
+
 // How the core tells the user something: the GUI shows a box, the CLI prints the text,
 // tests record the IDs.
 class IMessageBox {
 public:
     virtual ~IMessageBox() = default;
     // `id` is the string-table ID the text came from; returns IDOK, IDYES, IDNO or IDCANCEL.
-    virtual int Show(unsigned id, const std::string& text, MsgIcon icon, MsgButtons buttons) = 0;
+    // A message that reports a failed file also gets the failure, which `text` already tells,
+    // for boxes that present it in a form of their own.
+    virtual int Show(unsigned id, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                     const CFileFailure* failure) = 0;
 };
 
 // The process's message box. Until one is installed, messages go to standard error
@@ -33,6 +42,11 @@ int ShowMessage(unsigned id, MsgIcon icon = MsgIcon::Warning, MsgButtons buttons
 // The same with the text's one placeholder (%s or %d) replaced by `argument`.
 int ShowMessage(unsigned id, std::string_view argument, MsgIcon icon = MsgIcon::Warning,
                 MsgButtons buttons = MsgButtons::Ok);
+
+// Shows string `id` as a warning about `failure`, followed by its reason: a text with a
+// placeholder names the file there, and the reason follows in a paragraph of its own; a text
+// without one is followed by "PATH: reason".
+int ShowFailure(unsigned id, const CFileFailure& failure);
 
 // Installs a message box for the lifetime of the guard.
 using CScopedMessageBox = CScopedService<IMessageBox>;

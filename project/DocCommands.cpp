@@ -22,6 +22,14 @@ bool CKorvexDoc::OnUpdateEditReposition() const {
     return !m_selList.empty();
 }
 
+bool CKorvexDoc::OnUpdateEditUndo() const {
+    return m_history.CanUndo();
+}
+
+bool CKorvexDoc::OnUpdateEditRedo() const {
+    return m_history.CanRedo();
+}
+
 bool CKorvexDoc::OnCommand(unsigned id) {
     switch (id) {
     case ID_FILE_IMPORT:
@@ -41,6 +49,12 @@ bool CKorvexDoc::OnCommand(unsigned id) {
         return true;
     case ID_EDIT_REPOSITION:
         OnEditReposition();
+        return true;
+    case ID_EDIT_UNDO:
+        OnEditUndo();
+        return true;
+    case ID_EDIT_REDO:
+        OnEditRedo();
         return true;
     case ID_VIEW_ZOOM_HALF:
     case ID_VIEW_ZOOM_1:
@@ -69,6 +83,12 @@ bool CKorvexDoc::OnUpdateCommand(unsigned id, bool& enabled) const {
         return true;
     case ID_EDIT_REPOSITION:
         enabled = OnUpdateEditReposition();
+        return true;
+    case ID_EDIT_UNDO:
+        enabled = OnUpdateEditUndo();
+        return true;
+    case ID_EDIT_REDO:
+        enabled = OnUpdateEditRedo();
         return true;
     default:
         return false;

@@ -1,31 +1,55 @@
 #include "KorvexDoc.h"
 
+#include "ClutChange.h"
 #include "EntryDialogs.h"
+#include "EntryListChange.h"
+#include "EntryPositionsChange.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
+#include "StringTable.h"
 #include "ViewInterfaces.h"
+
+namespace {
+
+// A session of one change is named after it; one of several after the dialog.
+unsigned PaletteStepName(const CPaletteSession& session) {
+    if (session.edits != 1)
+        return IDS_STEP_EDIT_PALETTE;
+    switch (session.lastEdit) {
+    case PaletteEdit::Colour:
+        return IDS_STEP_EDIT_COLOUR;
+    case PaletteEdit::Transparency:
+        return IDS_STEP_TRANSPARENCY;
+    case PaletteEdit::ReverseAll:
+        return IDS_STEP_REVERSE_ALL;
+    }
+    return IDS_STEP_EDIT_PALETTE;
+}
+
+} // namespace
 
 void CKorvexDoc::OnEditDeleteTim() {
     if (m_selList.empty())
         return;
-    // The removed entry's pointer must not outlive it, and the views drop theirs on the
-    // rebuild.
-    RemoveEntry(m_selList.front());
-    m_selList.pop_front();
+    const CTimEntry* entry = m_selList.front();
     // Whatever else was selected is deselected with it: an entry left flagged but out of the
     // selection could never be selected again.
-    for (CTimEntry* entry : m_selList)
-        entry->selected = 0;
+    for (CTimEntry* selected : m_selList)
+        selected->selected = 0;
     m_selList.clear();
-    SetModifiedFlag();
-    UpdateAllViews(nullptr, HINT_REBUILD);
+    // The history keeps the entry, so that Undo can bring it back; the views drop their
+    // pointers to it on the rebuild.
+    Execute(CEntryListChange::Removal(LoadString(IDS_STEP_DELETE), m_timList, {entry}));
 }
 
 void CKorvexDoc::OnEditReposition() {
     if (m_selList.empty())
         return;
-    if (CurrentEntryDialogs().RunTimInfo(*m_selList.front()) != IDOK)
+    CTimEntry& entry = *m_selList.front();
+    const CEntryPlaces before({&entry});
+    if (CurrentEntryDialogs().RunTimInfo(entry) != IDOK)
         return;
+    RecordStep(before.Moved(LoadString(IDS_STEP_MOVE)));
     SetModifiedFlag();
     UpdateAllViews(nullptr, HINT_REBUILD);
 }
@@ -38,9 +62,14 @@ void CKorvexDoc::RepositionIfSelected() {
 void CKorvexDoc::OnEditPalette() {
     if (m_selList.empty())
         return;
+    CTimEntry& entry = *m_selList.front();
+    const CClutSnapshot before(entry);
     // The dialog edits the entry in place, so a change counts whichever button closed it.
-    if (CurrentEntryDialogs().RunPalette(*m_selList.front()))
+    const CPaletteSession session = CurrentEntryDialogs().RunPalette(entry);
+    if (session.Changed()) {
+        RecordStep(before.Changed(LoadString(PaletteStepName(session)), entry));
         SetModifiedFlag();
+    }
     UpdateAllViews(nullptr, HINT_REFRESH);
 }
 

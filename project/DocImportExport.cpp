@@ -1,5 +1,6 @@
 #include "KorvexDoc.h"
 
+#include "EntryListChange.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -58,6 +59,7 @@ void CKorvexDoc::OnFileImport() {
 }
 
 void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
+    size_t added = 0;
     for (const std::string& path : paths) {
         CTimEntry loaded;
         loaded.path = path;
@@ -65,10 +67,19 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
             ShowMessage(IDS_ALREADY_IN_PROJECT, path);
             continue;
         }
-        if (loaded.LoadFromFile())
+        std::string reason;
+        if (loaded.LoadFromFile(&reason)) {
             AppendEntry(loaded);
-        else
-            ShowMessage(IDS_IMPORT_FAILED, path);
+            ++added;
+        } else {
+            ShowFailure(IDS_IMPORT_FAILED, {path, reason});
+        }
+    }
+    // All files of one import are one step; an import that added nothing is none.
+    if (added > 0) {
+        const std::string name = added == 1 ? std::string(LoadString(IDS_STEP_IMPORT_ONE))
+                                            : FormatString(IDS_STEP_IMPORT, std::to_string(added));
+        RecordStep(CEntryListChange::Appended(name, m_timList, added));
     }
     SetModifiedFlag();
     UpdateAllViews(nullptr, HINT_REBUILD);
@@ -91,12 +102,13 @@ void CKorvexDoc::OnFileExport() {
     // loading reads it); the filter the user picked does not.
     const std::string extension = FileExtensionOf(target);
     bool written = true;
+    std::string reason;
     if (extension == "bmp")
-        written = entry.WriteBmp(target);
+        written = entry.WriteBmp(target, &reason);
     else if (extension == "tim")
-        written = entry.WriteTim(target);
+        written = entry.WriteTim(target, &reason);
     if (!written)
-        ShowMessage(IDS_WRITE_FAILED);
+        ShowFailure(IDS_WRITE_FAILED, {target, reason});
 }
 
 void CKorvexDoc::OnFileExportAll() {
@@ -108,10 +120,11 @@ int CKorvexDoc::ExportAllAsTim() {
     int written = 0;
     for (CTimEntry& entry : m_timList) {
         const std::string target = TimTargetOf(entry.path);
-        if (entry.WriteTim(target))
+        std::string reason;
+        if (entry.WriteTim(target, &reason))
             ++written;
         else
-            ShowMessage(IDS_EXPORT_ALL_FAILED, target);
+            ShowFailure(IDS_EXPORT_ALL_FAILED, {target, reason});
     }
     return written;
 }

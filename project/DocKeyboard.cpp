@@ -1,5 +1,8 @@
 #include "KorvexDoc.h"
 
+#include "EntryPositionsChange.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
 #include "UserServices.h"
 #include "ViewInterfaces.h"
 #include "VirtualKeys.h"
@@ -38,8 +41,12 @@ void CKorvexDoc::HandleKey(unsigned vk, unsigned /*repeat*/, unsigned /*flags*/)
             OnEditReposition();
         break;
     default:
-        if (hasSelection && IsArrowKey(vk))
+        if (hasSelection && IsArrowKey(vk)) {
+            const CEntryPlaces before({m_selList.front()});
             changed = NudgeSelected(vk, shiftHeld);
+            // Left at X 0 counts as a change but moves nothing, so it is no step.
+            RecordStep(before.Moved(LoadString(IDS_STEP_MOVE)));
+        }
         break;
     }
 

@@ -18,8 +18,10 @@ bool CKorvexDoc::OnSaveDocument(const std::string& path) {
     std::vector<std::string> paths;
     for (const CTimEntry& entry : m_timList)
         paths.push_back(entry.path);
-    if (CDocument::OnSaveDocument(path))
+    if (CDocument::OnSaveDocument(path)) {
+        m_history.MarkClean();
         return true;
+    }
     auto previous = paths.begin();
     for (CTimEntry& entry : m_timList)
         entry.path = *previous++;
@@ -44,25 +46,31 @@ void CKorvexDoc::StoreProject(CArchive& ar) {
     CWaitCursor wait;
     ar.WriteInt32(PROJECT_FORMAT_TAG);
     ar.WriteInt32(static_cast<int32_t>(m_timList.size()));
-    if (answer == IDYES)
-        ConvertBmpEntriesToTim();
+    // The TIM files written now stay whatever is undone, so no step leads back past them.
+    if (answer == IDYES && ConvertBmpEntriesToTim())
+        m_history.Clear();
     for (const CTimEntry& entry : m_timList) {
         ar.WriteInt32(0);
         ar.WriteString(entry.path);
     }
 }
 
-void CKorvexDoc::ConvertBmpEntriesToTim() {
+bool CKorvexDoc::ConvertBmpEntriesToTim() {
+    bool converted = false;
     for (CTimEntry& entry : m_timList) {
         const size_t dot = entry.path.find_last_of('.');
         if (dot == std::string::npos || entry.path.compare(dot, std::string::npos, ".bmp") != 0)
             continue;
         const std::string timPath = entry.path.substr(0, dot) + ".tim";
-        if (entry.WriteTim(timPath))
+        std::string reason;
+        if (entry.WriteTim(timPath, &reason)) {
             entry.path = timPath;
-        else
-            ShowMessage(IDS_WRITE_FAILED);
+            converted = true;
+        } else {
+            ShowFailure(IDS_WRITE_FAILED, {timPath, reason});
+        }
     }
+    return converted;
 }
 
 void CKorvexDoc::OnEntrySkipped(const std::string&, const std::string&) {}
@@ -72,7 +80,8 @@ void CKorvexDoc::LoadProject(CArchive& ar) {
     if (!ar.ReadInt32(tag))
         return;
     if (tag != PROJECT_FORMAT_TAG) {
-        ShowMessage(IDS_NOT_A_PROJECT);
+        ShowFailure(IDS_NOT_A_PROJECT,
+                    {ar.GetFilePath(), "the file does not begin with the project format tag"});
         return;
     }
     int32_t count = 0;
@@ -80,7 +89,7 @@ void CKorvexDoc::LoadProject(CArchive& ar) {
         return;
     // A count the rest of the file cannot hold fails now, before any image is loaded.
     if (count > 0 && static_cast<uint64_t>(count) > ar.BytesLeft() / kMinimumRecordSize) {
-        ar.Fail();
+        ar.Fail("the file is too short for the number of images it lists");
         return;
     }
     for (int32_t i = 0; i < count; ++i) {

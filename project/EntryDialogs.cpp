@@ -7,7 +7,7 @@ namespace {
 class CCancelledEntryDialogs final : public IEntryDialogs {
 public:
     int RunTimInfo(CTimEntry&) override { return IDCANCEL; }
-    bool RunPalette(CTimEntry&) override { return false; }
+    CPaletteSession RunPalette(CTimEntry&) override { return {}; }
 };
 
 CCancelledEntryDialogs g_cancelledDialogs;

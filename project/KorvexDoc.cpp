@@ -17,6 +17,8 @@ bool CKorvexDoc::OnNewDocument() {
     // The entries go next, so their selected flags need no clearing.
     m_selList.clear();
     m_timList.clear();
+    m_history.Clear();
+    m_history.MarkClean();
     return true;
 }
 
@@ -29,13 +31,6 @@ void CKorvexDoc::AppendEntry(const CTimEntry& loaded) {
     CTimEntry& element = m_timList.emplace_back();
     element = loaded;
     element.ownsBuffers = 1;
-}
-
-void CKorvexDoc::RemoveEntry(const CTimEntry* entry) {
-    auto it = std::find_if(m_timList.begin(), m_timList.end(),
-                           [entry](const CTimEntry& element) { return &element == entry; });
-    if (it != m_timList.end())
-        m_timList.erase(it);
 }
 
 void CKorvexDoc::ClearSelection() {

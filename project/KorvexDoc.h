@@ -2,9 +2,11 @@
 
 #include "Document.h"
 #include "TimEntry.h"
+#include "UndoHistory.h"
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
     std::list<CTimEntry*> m_selList;
     IMapView* m_pMapView = nullptr;
     IListView* m_pListView = nullptr;
+    // Every change since New or Open, for Undo and Redo. Every change that takes entries out
+    // of m_timList goes through it, so its steps may keep entries' addresses.
+    CUndoHistory m_history;
 
     // The folder of the most recent confirmed import, for the next import's chooser.
     static std::string s_lastImportDir;
@@ -52,12 +57,17 @@ public:
     // Takes over a temporary that LoadFromFile filled; the new tail element owns the
     // buffers, the temporary keeps owning nothing.
     void AppendEntry(const CTimEntry& loaded);
-    // Destroys the element at that address, if there is one; the caller empties m_selList.
-    void RemoveEntry(const CTimEntry* entry);
     void ClearSelection();
     void AddToSelection(CTimEntry* entry);
     // A byte-for-byte comparison with every entry's path.
     bool IsPathInProject(const std::string& path) const;
+
+    // Applies a step not yet made and records it (null: nothing happens): the project is
+    // marked modified and the views get the step's hint.
+    void Execute(std::unique_ptr<CProjectCommand> step);
+    // Records a change already made in place (null: it changed nothing). The caller marks the
+    // project modified and tells the views, as for the change itself.
+    void RecordStep(std::unique_ptr<CProjectCommand> step);
 
     // A key from either view; the repeat count and flags are not looked at.
     void HandleKey(unsigned vk, unsigned repeat, unsigned flags);
@@ -71,6 +81,8 @@ public:
     void OnEditReposition();
     void OnEditPalette();
     void OnViewZoom(unsigned id);
+    void OnEditUndo();
+    void OnEditRedo();
 
     // Update handlers: whether the command is enabled.
     bool OnUpdateFileExport() const;
@@ -78,6 +90,8 @@ public:
     bool OnUpdateEditPalette() const;
     bool OnUpdateEditDeleteTim() const;
     bool OnUpdateEditReposition() const;
+    bool OnUpdateEditUndo() const;
+    bool OnUpdateEditRedo() const;
 
     // The document's command table, for the GUI's routing. OnCommand returns whether the
     // document handles `id`; OnUpdateCommand whether it has an update handler for it, and
@@ -99,6 +113,9 @@ protected:
 private:
     void StoreProject(CArchive& ar);
     void LoadProject(CArchive& ar);
-    void ConvertBmpEntriesToTim();
+    // Whether at least one entry was converted.
+    bool ConvertBmpEntriesToTim();
     bool NudgeSelected(unsigned vk, bool shiftHeld);
+    // After Undo or Redo moved through the history by `step`.
+    void ShowHistoryStep(const CProjectCommand* step);
 };

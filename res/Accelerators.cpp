@@ -14,14 +14,23 @@ constexpr unsigned kShift = ACCEL_VIRTKEY | ACCEL_SHIFT;
 constexpr unsigned kAlt = ACCEL_VIRTKEY | ACCEL_ALT;
 
 constexpr CAccelerator kMainAccelerators[] = {
-    {kCtrl, 'C', ID_EDIT_COPY},          {kCtrl, 'E', ID_FILE_EXPORT},
-    {kCtrl, 'I', ID_FILE_IMPORT},        {kCtrl, 'N', ID_FILE_NEW},
-    {kCtrl, 'O', ID_FILE_OPEN},          {kCtrl, 'S', ID_FILE_SAVE},
-    {kCtrl, 'V', ID_EDIT_PASTE},         {kAlt, kKeyBackspace, ID_EDIT_UNDO},
-    {kShift, kKeyDelete, ID_EDIT_CUT},   {ACCEL_VIRTKEY, kKeyF6, ID_NEXT_PANE},
-    {kShift, kKeyF6, ID_PREV_PANE},      {kCtrl, kKeyInsert, ID_EDIT_COPY},
-    {kShift, kKeyInsert, ID_EDIT_PASTE}, {kCtrl, 'X', ID_EDIT_CUT},
+    {kCtrl, 'C', ID_EDIT_COPY},
+    {kCtrl, 'E', ID_FILE_EXPORT},
+    {kCtrl, 'I', ID_FILE_IMPORT},
+    {kCtrl, 'N', ID_FILE_NEW},
+    {kCtrl, 'O', ID_FILE_OPEN},
+    {kCtrl, 'S', ID_FILE_SAVE},
+    {kCtrl, 'V', ID_EDIT_PASTE},
+    {kAlt, kKeyBackspace, ID_EDIT_UNDO},
+    {kShift, kKeyDelete, ID_EDIT_CUT},
+    {ACCEL_VIRTKEY, kKeyF6, ID_NEXT_PANE},
+    {kShift, kKeyF6, ID_PREV_PANE},
+    {kCtrl, kKeyInsert, ID_EDIT_COPY},
+    {kShift, kKeyInsert, ID_EDIT_PASTE},
+    {kCtrl, 'X', ID_EDIT_CUT},
     {kCtrl, 'Z', ID_EDIT_UNDO},
+    {kCtrl, 'Y', ID_EDIT_REDO},
+    {kCtrl | ACCEL_SHIFT, 'Z', ID_EDIT_REDO},
 };
 
 std::string KeyName(unsigned key) {

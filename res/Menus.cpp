@@ -2,6 +2,8 @@
 
 #include "ResourceIds.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr CMenuItem kSeparator{"", ID_SEPARATOR};
@@ -23,6 +25,10 @@ constexpr CMenuItem kFileItems[] = {
 };
 
 constexpr CMenuItem kEditItems[] = {
+    // The name of the step to be undone or redone follows the word while there is one.
+    {"&Undo\tCtrl+Z", ID_EDIT_UNDO},
+    {"&Redo\tCtrl+Y", ID_EDIT_REDO},
+    kSeparator,
     {"Edit &Palette...", ID_EDIT_PALETTE},
     {"&Delete TIM", ID_EDIT_DELETE_TIM},
     kSeparator,
@@ -71,4 +77,27 @@ std::span<const CMenuPopup> LoadMenu(unsigned id) {
     default:
         return {};
     }
+}
+
+const CMenuItem* FindMenuItem(unsigned menuId, unsigned id) {
+    for (const CMenuPopup& popup : LoadMenu(menuId))
+        for (const CMenuItem& item : popup.items)
+            if (item.id == id)
+                return &item;
+    return nullptr;
+}
+
+std::string MenuItemTextWithName(std::string_view text, std::string_view name) {
+    if (name.empty())
+        return std::string(text);
+    const size_t tab = std::min(text.find('\t'), text.size());
+    std::string result(text.substr(0, tab));
+    result += ' ';
+    for (const char c : name) {
+        if (c == '&')
+            result += '&';
+        result += c;
+    }
+    result += text.substr(tab);
+    return result;
 }

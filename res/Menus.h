@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 // Menu resources as data. In an item's text "&" marks the access key and a tab separates
@@ -19,3 +20,11 @@ struct CMenuPopup {
 
 // Menu `id` (IDR_MAINFRAME, IDR_CONTEXT) as its popups in order; empty for an unknown ID.
 std::span<const CMenuPopup> LoadMenu(unsigned id);
+
+// The item of command `id` in menu `menuId`; null when the menu has none.
+const CMenuItem* FindMenuItem(unsigned menuId, unsigned id);
+
+// An item's text with `name` after its words and before its key name: "&Undo\tCtrl+Z" with
+// "Move" gives "&Undo Move\tCtrl+Z". A "&" in the name stays a character; an empty name
+// leaves the text as it is.
+std::string MenuItemTextWithName(std::string_view text, std::string_view name);

@@ -98,6 +98,16 @@ constexpr unsigned IDS_DROP_SEVERAL_PROJECTS = 5007;
 constexpr unsigned IDS_MAP_POSITION = 5101;
 constexpr unsigned IDS_DROP_POSITION = 5102;
 
+// Names of the steps of the history, shown after "Undo" and "Redo" in the Edit menu
+constexpr unsigned IDS_STEP_MOVE = 6001;
+constexpr unsigned IDS_STEP_DELETE = 6002;
+constexpr unsigned IDS_STEP_IMPORT_ONE = 6003;
+constexpr unsigned IDS_STEP_IMPORT = 6004;
+constexpr unsigned IDS_STEP_EDIT_PALETTE = 6005;
+constexpr unsigned IDS_STEP_EDIT_COLOUR = 6006;
+constexpr unsigned IDS_STEP_TRANSPARENCY = 6007;
+constexpr unsigned IDS_STEP_REVERSE_ALL = 6008;
+
 constexpr unsigned AFX_IDS_APP_TITLE = 57344;
 constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;
 

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Korvex needs to build and test, when they are missing.
+# Installs the Debian packages Korvex needs to build and test, when they are missing, and says
+# which and why before apt starts (apt's own progress follows: downloading takes a while on a
+# new machine).
 # Usage: scripts/deps.sh [extra-package...]
 set -euo pipefail
 
-packages=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev
-          qt6-base-dev libgl-dev nlohmann-json3-dev libcli11-dev python3
-          fonts-ipafont-gothic "$@")
+packages=(
+    cmake g++ make ninja-build pkg-config # the build
+    qt6-base-dev libgl-dev                # the desktop program
+    nlohmann-json3-dev libcli11-dev       # korvex-cli
+    libgtest-dev libgmock-dev             # the tests
+    desktop-file-utils shared-mime-info   # checking the desktop entry and the .kpj file type
+    python3                               # the scripts that draw the demo project and the artwork
+    fonts-ipafont-gothic                  # the Japanese status-bar prompts
+    "$@"
+)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,10 +27,18 @@ if ((${#missing[@]} == 0)); then
     exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
     sudo=(sudo)
 fi
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "deps.sh: installing ${#missing[@]} missing Debian package(s): ${missing[*]}"
+echo "deps.sh: updating the package lists"
+"${sudo[@]}" apt-get update
+echo "deps.sh: downloading and installing (with what they need)"
+progress=()
+if [[ -t 1 ]]; then
+    progress=(-o Dpkg::Progress-Fancy=1) # a progress bar at the foot of the terminal
+fi
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${progress[@]}" \
+    "${missing[@]}"
+echo "deps.sh: done"

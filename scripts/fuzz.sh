@@ -14,8 +14,10 @@ fi
 "$root/scripts/deps.sh" clang-14 libclang-rt-14-dev
 
 build_dir=$root/build-fuzz
+# Warnings are errors when KORVEX_WERROR=ON, as in scripts/build.sh.
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DKORVEX_BUILD_FUZZ=ON -DKORVEX_BUILD_GUI=OFF -DKORVEX_BUILD_TESTS=OFF
+    -DKORVEX_BUILD_FUZZ=ON -DKORVEX_BUILD_GUI=OFF -DKORVEX_BUILD_TESTS=OFF \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR="${KORVEX_WERROR:-OFF}"
 cmake --build "$build_dir" --parallel "$(($(nproc) < 8 ? $(nproc) : 8))" \
     --target "${targets[@]/#/korvex-fuzz-}" "${targets[@]/#/korvex-replay-}"
 

@@ -1,28 +1,27 @@
 #!/usr/bin/env python3
 """Draws Korvex's own pictures and writes them into res/ as data.
 
-Every picture uses the sixteen-colour palette of res/PixelArt.h; a pixel is one hex digit,
-its palette index. The script writes:
+The toolbar and list pictures use the sixteen-colour palette of res/PixelArt.h; a pixel is one
+hex digit, its palette index. The application icon is drawn from shapes, with transparency.
+The script writes:
 
   res/ToolbarBitmap.cpp   the toolbar strip, seven 16 x 15 images (silver is the background)
   res/ListIcons.cpp       the list's two 16 x 16 overlap icons (white is the mask)
-  res/AppIcon.cpp         the application icon, 32 x 32 and 16 x 16
-  res/icons/korvex-32.png, res/icons/korvex-16.png   the same icon for the desktop entry
+  res/icons/korvex-N.png  the application icon, N x N pixels for N = 16, 32, 48, 64, 128, 256
+                          (compiled into the program and installed for the desktop)
+  res/icons/korvex.svg    the same icon, scalable
 
 Run it from anywhere after changing a picture: scripts/make_artwork.py
 """
 
+import math
 import pathlib
 import struct
 import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
-# The palette of res/PixelArt.cpp, in index order.
-PALETTE = [
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
-]
+# Palette indices of res/PixelArt.cpp.
 BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER = range(8)
 GREY, RED, LIME, YELLOW, BLUE, FUCHSIA, AQUA, WHITE = range(8, 16)
 
@@ -233,31 +232,138 @@ def list_icons():
     return icons
 
 
+# The application icon is drawn from shapes rather than pixels, so that every size and the
+# scalable picture show the same artwork: a dark tile of VRAM with its texture-page grid, an
+# image outlined in green, the selected image over it outlined in red, and a CLUT strip.
+ICON_SIZES = [16, 32, 48, 64, 128, 256]
+ICON_DESIGN = 256  # the coordinates below are for a 256 x 256 picture
+
+TILE, RIM = 0x24384C, 0x5A7A9C
+PAGE_LINE = 0x3A5674
+SKY, GROUND = 0xF2C830, 0x9C8A1E
+WATER, SPARK = 0x2D6BE0, 0x5FE0E8
+UNSELECTED, SELECTED = 0x22C04A, 0xE0302A
+CLUT = [0xE0302A, 0xF28C28, 0xF2C830, 0x22C04A, 0x5FE0E8, 0x2D6BE0, 0xC040D0, 0xFFFFFF]
+
+
+def icon_shapes(size):
+    """The icon as ("rect" | "frame" | "tile", x0, y0, x1, y1, extra, colour) in pixels of a
+    size x size picture: rectangles with exclusive right and bottom edges, frames drawn inside
+    their rectangle with the given line width, and the tile with its corner radius.
+
+    Edges are rounded to whole pixels and lines are at least one pixel wide, so that the small
+    sizes stay sharp instead of blurring every edge."""
+    def at(v):
+        # Halves round towards the nearer edge, so that the picture stays symmetric.
+        if v > ICON_DESIGN / 2:
+            return size - at(ICON_DESIGN - v)
+        return math.floor(v * size / ICON_DESIGN + 0.5)
+
+    def width(v):
+        return max(1, at(v))
+
+    # A lighter rim keeps the tile apart from dark panels.
+    radius, rim = 32 * size / ICON_DESIGN, width(4)
+    shapes = [("tile", at(8), at(8), at(248), at(248), radius, RIM),
+              ("tile", at(8) + rim, at(8) + rim, at(248) - rim, at(248) - rim, radius - rim, TILE)]
+    if size >= 48:
+        # Texture pages: 64 words wide, 256 rows high, here a quarter and a half of the tile.
+        for x in (76, 128, 180):
+            shapes.append(("rect", at(x) - width(2) // 2, at(24), at(x) - width(2) // 2 + width(2), at(232), None,
+                           PAGE_LINE))
+        shapes.append(("rect", at(24), at(128) - width(2) // 2, at(232), at(128) - width(2) // 2 + width(2), None,
+                       PAGE_LINE))
+
+    def image(x0, y0, x1, y1, outline):
+        shapes.append(("frame", at(x0), at(y0), at(x1), at(y1), width(8), outline))
+
+    shapes.append(("rect", at(40), at(40), at(148), at(104), None, SKY))
+    shapes.append(("rect", at(40), at(104), at(148), at(144), None, GROUND))
+    image(40, 40, 148, 144, UNSELECTED)
+    shapes.append(("rect", at(100), at(100), at(216), at(200), None, WATER))
+    shapes.append(("rect", at(132), at(128), at(184), at(172), None, SPARK))
+    image(100, 100, 216, 200, SELECTED)
+    for i, colour in enumerate(CLUT):
+        shapes.append(("rect", at(40 + 22 * i), at(212), at(62 + 22 * i), at(230), None, colour))
+    return shapes
+
+
+def tile_coverage(x, y, x0, y0, x1, y1, radius):
+    """How much of pixel (x, y) a rectangle with rounded corners covers, 0 to 1."""
+    inside = overlap(x, x + 1, x0, x1) * overlap(y, y + 1, y0, y1)
+    near_corner = (x < x0 + radius or x + 1 > x1 - radius) and (y < y0 + radius or y + 1 > y1 - radius)
+    if inside == 0 or not near_corner:
+        return inside
+    steps = 16
+    hits = 0
+    for j in range(steps):
+        for i in range(steps):
+            sx, sy = x + (i + 0.5) / steps, y + (j + 0.5) / steps
+            cx = min(max(sx, x0 + radius), x1 - radius)
+            cy = min(max(sy, y0 + radius), y1 - radius)
+            if x0 <= sx < x1 and y0 <= sy < y1 and (sx - cx) ** 2 + (sy - cy) ** 2 <= radius * radius:
+                hits += 1
+    return hits / (steps * steps)
+
+
+def overlap(a0, a1, b0, b1):
+    return max(0.0, min(a1, b1) - max(a0, b0))
+
+
+def frame_rects(x0, y0, x1, y1, line):
+    return [(x0, y0, x1, y0 + line), (x0, y1 - line, x1, y1), (x0, y0 + line, x0 + line, y1 - line),
+            (x1 - line, y0 + line, x1, y1 - line)]
+
+
 def app_icon(size):
-    """A piece of VRAM: grey regions, a grid, two images and a CLUT strip."""
-    icon = Canvas(size, size, GREY)
-    unit = size // 16
-    icon.rect(0, 0, size // 2 - 1, size - 1, TEAL)
-    for i in range(0, size, 4 * unit):
-        for j in range(size):
-            icon.set(i, j, SILVER)
-            icon.set(j, i, SILVER)
-    # An unselected image with a green outline.
-    icon.rect(2 * unit, 2 * unit, 8 * unit, 7 * unit, YELLOW)
-    icon.rect(2 * unit, 5 * unit, 8 * unit, 7 * unit, OLIVE)
-    icon.frame(2 * unit, 2 * unit, 8 * unit, 7 * unit, LIME)
-    # The selected image on top, outlined in red.
-    icon.rect(6 * unit, 6 * unit, 13 * unit, 12 * unit, BLUE)
-    icon.rect(8 * unit, 8 * unit, 11 * unit, 10 * unit, AQUA)
-    icon.frame(6 * unit, 6 * unit, 13 * unit, 12 * unit, RED)
-    if size >= 32:
-        icon.frame(6 * unit + 1, 6 * unit + 1, 13 * unit - 1, 12 * unit - 1, RED)
-    # Its CLUT: one row of colours.
-    colours = [RED, YELLOW, LIME, AQUA, BLUE, FUCHSIA, WHITE, BLACK]
-    for i, colour in enumerate(colours):
-        icon.rect(unit * (2 + i), 14 * unit, unit * (3 + i) - 1, 15 * unit - 1, colour)
-    icon.frame(2 * unit - 1, 14 * unit - 1, 10 * unit, 15 * unit, LIME)
-    return icon
+    """The icon as rows of (red, green, blue, alpha), painted shape over shape."""
+    pixels = [[(0.0, 0.0, 0.0, 0.0)] * size for _ in range(size)]
+
+    def paint(x, y, colour, coverage):
+        if coverage <= 0:
+            return
+        r, g, b, a = pixels[y][x]
+        red, green, blue = (colour >> 16) & 255, (colour >> 8) & 255, colour & 255
+        alpha = coverage + a * (1 - coverage)
+        mix = [(new * coverage + old * a * (1 - coverage)) / alpha for new, old in ((red, r), (green, g), (blue, b))]
+        pixels[y][x] = (*mix, alpha)
+
+    def fill(x0, y0, x1, y1, colour):
+        for y in range(max(0, y0), min(size, y1)):
+            for x in range(max(0, x0), min(size, x1)):
+                paint(x, y, colour, 1.0)
+
+    for kind, x0, y0, x1, y1, extra, colour in icon_shapes(size):
+        if kind == "tile":
+            for y in range(size):
+                for x in range(size):
+                    paint(x, y, colour, tile_coverage(x, y, x0, y0, x1, y1, extra))
+        elif kind == "frame":
+            for rect in frame_rects(x0, y0, x1, y1, extra):
+                fill(*rect, colour)
+        else:
+            fill(x0, y0, x1, y1, colour)
+    return [[(round(r), round(g), round(b), round(a * 255)) for r, g, b, a in row] for row in pixels]
+
+
+def icon_svg():
+    """The scalable icon: the same shapes as the 256-pixel picture."""
+    def rgb(colour):
+        return "#%06x" % colour
+
+    lines = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+             % ((ICON_DESIGN,) * 4)]
+    for kind, x0, y0, x1, y1, extra, colour in icon_shapes(ICON_DESIGN):
+        box = 'x="%g" y="%g" width="%g" height="%g"'
+        if kind == "frame":
+            half = extra / 2
+            lines.append('  <rect %s fill="none" stroke="%s" stroke-width="%g"/>'
+                         % (box % (x0 + half, y0 + half, x1 - x0 - extra, y1 - y0 - extra), rgb(colour), extra))
+        else:
+            rounded = ' rx="%g"' % extra if kind == "tile" else ""
+            lines.append('  <rect %s%s fill="%s"/>' % (box % (x0, y0, x1 - x0, y1 - y0), rounded, rgb(colour)))
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
 
 
 def hex_rows(canvas):
@@ -291,16 +397,15 @@ def write_cpp(filename, header, comment, tables, accessors):
     (ROOT / "res" / filename).write_text("\n".join(text))
 
 
-def write_png(path, canvas):
-    raw = b"".join(
-        b"\0" + b"".join(struct.pack(">I", PALETTE[p])[1:] for p in row) for row in canvas.pixels
-    )
+def write_png(path, rows):
+    """Writes rows of (red, green, blue, alpha) as an 8-bit RGBA PNG."""
+    raw = b"".join(b"\0" + b"".join(bytes(pixel) for pixel in row) for row in rows)
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 2, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
                      + chunk(b"IEND", b""))
@@ -320,12 +425,9 @@ def main():
     write_cpp("ListIcons.cpp", "ListIcons.h", "The list's overlap icons; white is the mask.",
               [("kListIcons", icons)], [accessor("ListIconsBitmap", "kListIcons", icons)])
 
-    large, small = app_icon(32), app_icon(16)
-    write_cpp("AppIcon.cpp", "AppIcon.h", "The application icon in its two sizes.",
-              [("kLarge", large), ("kSmall", small)],
-              [accessor("AppIconLarge", "kLarge", large), "", accessor("AppIconSmall", "kSmall", small)])
-    write_png(ROOT / "res" / "icons" / "korvex-32.png", large)
-    write_png(ROOT / "res" / "icons" / "korvex-16.png", small)
+    for size in ICON_SIZES:
+        write_png(ROOT / "res" / "icons" / ("korvex-%d.png" % size), app_icon(size))
+    (ROOT / "res" / "icons" / "korvex.svg").write_text(icon_svg())
 
 
 if __name__ == "__main__":

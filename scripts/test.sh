@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 # Usage: scripts/test.sh [--sanitize]   (--sanitize: AddressSanitizer + UBSan build in build-asan/)
+# The tests over the third-party TIM/BMP corpus use KORVEX_CORPUS_DIR (default: ../shared/corpus
+# beside the repository) and skip without it, unless KORVEX_REQUIRE_CORPUS=1.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -16,4 +18,8 @@ fi
 
 "$root/scripts/build.sh" "$build_dir" "${options[@]}"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+status=0
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=$?
+# The tests over the third-party corpus skip where there is none; their one line says how to add it.
+grep -m1 -ho 'No third-party corpus in .*' "$build_dir/Testing/Temporary/LastTest.log" || true
+exit "$status"

@@ -1,6 +1,7 @@
 #include "KorvexView.h"
 
 #include "DeviceContext.h"
+#include "EntryPositionsChange.h"
 #include "KorvexDoc.h"
 #include "MapPainter.h"
 #include "QtVirtualKey.h"
@@ -370,6 +371,7 @@ void CKorvexView::OnLButtonUp(CPoint point) {
     const CPoint mapPoint{point.x + scroll.x, point.y + scroll.y};
     if (!m_firstMove)
         ToggleDragOutlines(m_lastPoint);
+    const CEntryPlaces before({doc->m_selList.begin(), doc->m_selList.end()});
     // Every entry lands where the pointer puts the grabbed corner.
     const CPoint corner = SnappedCorner(mapPoint);
     for (CTimEntry* entry : doc->m_selList) {
@@ -379,6 +381,8 @@ void CKorvexView::OnLButtonUp(CPoint point) {
         InvalidateBlock(block.x, block.y, block.width, block.height);
     }
     m_dragging = 0;
+    // A drop where the block was is no step, yet still marks the project modified.
+    doc->RecordStep(before.Moved(LoadString(IDS_STEP_MOVE)));
     ShowPosition(mapPoint);
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, HINT_MOVED);

@@ -34,8 +34,8 @@ void DrawOutline(CDC& dc, const CRect& rect);
 
 // The XOR frames of a drag: for the dragged block (PART_PIXELS or PART_CLUT) of every selected
 // entry, all with their top-left corner at `topLeft` (the pointer plus the grab offset), a
-// blue frame and, one pixel inside it, one that moves every channel by half its range. The same call again removes them.
-// Leaves pen and raster mode as they were.
+// blue frame and, one pixel inside it, one that moves every channel by half its range. The
+// same call again removes them. Leaves pen and raster mode as they were.
 void DrawDragOutlines(CDC& dc, const std::list<CTimEntry*>& selList, int part, const CPoint& topLeft,
                       int zoomIndex);
 

@@ -35,7 +35,8 @@ int ResultOf(int button) {
 
 } // namespace
 
-int CQtMessageBox::Show(unsigned, const std::string& text, MsgIcon icon, MsgButtons buttons) {
+int CQtMessageBox::Show(unsigned, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                        const CFileFailure*) {
     const QString title = QString::fromUtf8(LoadString(AFX_IDS_APP_TITLE));
     QMessageBox box(BoxIcon(icon), title, QString::fromStdString(text), QMessageBox::NoButton, DialogOwner());
     // Texts name files, and a file name such as "a<b>.tim" must not be taken for markup.

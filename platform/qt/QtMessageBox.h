@@ -7,5 +7,6 @@
 // OK button or Yes / No / Cancel.
 class CQtMessageBox final : public IMessageBox {
 public:
-    int Show(unsigned id, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+    int Show(unsigned id, const std::string& text, MsgIcon icon, MsgButtons buttons,
+             const CFileFailure* failure) override;
 };

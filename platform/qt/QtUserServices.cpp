@@ -77,7 +77,7 @@ public:
                 CQtMessageBox().Show(
                     IDS_FILE_NOT_FOUND,
                     FormatString(IDS_FILE_NOT_FOUND, QFileInfo(path).fileName().toStdString()),
-                    MsgIcon::Warning, MsgButtons::Ok);
+                    MsgIcon::Warning, MsgButtons::Ok, nullptr);
                 return;
             }
         }

@@ -246,8 +246,10 @@ TEST_F(KorvexSessionTest, DroppedFilesAreImportedWithImportsMessages) {
     // Beside an image, a file that is none is tried too and named, rather than left out.
     ASSERT_TRUE(DropOn(Frame(), {FileUrl(tim), FileUrl(text)}));
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_messages->texts, (std::vector<std::string>{FormatString(IDS_ALREADY_IN_PROJECT, tim),
-                                                           FormatString(IDS_IMPORT_FAILED, text)}));
+    EXPECT_EQ(m_messages->ids, (std::vector<unsigned>{IDS_ALREADY_IN_PROJECT, IDS_IMPORT_FAILED}));
+    ASSERT_EQ(m_messages->texts.size(), 2u);
+    EXPECT_EQ(m_messages->texts[0], FormatString(IDS_ALREADY_IN_PROJECT, tim));
+    EXPECT_NE(m_messages->texts[1].find(text), std::string::npos) << m_messages->texts[1];
     EXPECT_EQ(EntryPaths(Doc()), std::vector<std::string>{tim});
     EXPECT_TRUE(Doc().GetPathName().empty()) << "no project was opened";
 }
@@ -321,6 +323,64 @@ TEST_F(KorvexSessionTest, EditAcceleratorsChangeNothingFromEitherPane) {
         EXPECT_FALSE(Doc().IsModified()) << row;
         EXPECT_TRUE(QApplication::clipboard()->text().isEmpty()) << row;
     }
+}
+
+// The Edit menu names the step each of Undo and Redo would take, is enabled only when there
+// is one, and its keys reach it from either pane.
+TEST_F(KorvexSessionTest, UndoAndRedoItemsNameTheirStepsAndAnswerTheirKeys) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    QAction* undo = Frame().CommandAction(ID_EDIT_UNDO);
+    QAction* redo = Frame().CommandAction(ID_EDIT_REDO);
+    const auto items = [&] {
+        Frame().UpdateCommandUI();
+        return std::vector<std::pair<QString, bool>>{{undo->text(), undo->isEnabled()},
+                                                     {redo->text(), redo->isEnabled()}};
+    };
+    using Items = std::vector<std::pair<QString, bool>>;
+    EXPECT_EQ(items(), (Items{{"&Undo\tCtrl+Z", false}, {"&Redo\tCtrl+Y", false}}));
+    EXPECT_EQ(undo->statusTip(), "直前に行った動作を元に戻す");
+    EXPECT_EQ(undo->toolTip(), "元に戻す");
+    EXPECT_EQ(redo->statusTip(), "直前に行った動作を繰り返す");
+    EXPECT_EQ(redo->toolTip(), "やり直し");
+
+    m_services->openAnswers.push_back({WriteTimFile(m_dir, "a.tim", Tim4At(0, 0)),
+                                       WriteTimFile(m_dir, "b.tim", Tim4At(64, 0)),
+                                       WriteTimFile(m_dir, "c.tim", Tim4At(128, 0))});
+    Frame().CommandAction(ID_FILE_IMPORT)->trigger();
+    ASSERT_EQ(Doc().m_timList.size(), 3u);
+    EXPECT_EQ(items(), (Items{{"&Undo Import 3 files\tCtrl+Z", true}, {"&Redo\tCtrl+Y", false}}));
+
+    QWidget* list = Frame().Pane(0);
+    QWidget* map = Frame().Pane(1);
+    CTimEntry& first = Doc().m_timList.front();
+    Doc().AddToSelection(&first);
+    map->setFocus();
+    QTest::keyClick(map, Qt::Key_Right);
+    ASSERT_EQ(first.pixX, 8);
+    EXPECT_EQ(items(), (Items{{"&Undo Move\tCtrl+Z", true}, {"&Redo\tCtrl+Y", false}}));
+
+    QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(first.pixX, 0);
+    EXPECT_EQ(items(), (Items{{"&Undo Import 3 files\tCtrl+Z", true}, {"&Redo Move\tCtrl+Y", true}}));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_EQ(items(), (Items{{"&Undo\tCtrl+Z", false}, {"&Redo Import 3 files\tCtrl+Y", true}}));
+    EXPECT_FALSE(Doc().IsModified());
+
+    QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Doc().m_timList.size(), 3u);
+    QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(first.pixX, 8);
+    EXPECT_EQ(items(), (Items{{"&Undo Move\tCtrl+Z", true}, {"&Redo\tCtrl+Y", false}}));
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(qobject_cast<QTreeWidget*>(list)->topLevelItemCount(), 3);
+
+    // New forgets the history.
+    m_messages->answers = {IDNO};
+    Frame().ExecuteCommand(ID_FILE_NEW);
+    EXPECT_EQ(items(), (Items{{"&Undo\tCtrl+Z", false}, {"&Redo\tCtrl+Y", false}}));
 }
 
 TEST_F(KorvexSessionTest, CommandLineProjectThatCannotBeOpenedEndsTheStart) {

@@ -105,6 +105,19 @@ TEST_F(MainFrameTest, ToolbarHasNineSlotsWithTooltipsFromTheSecondLine) {
     EXPECT_EQ(Button(ID_FILE_EXPORT_ALL)->toolTip(), "すべてTIMにｴｸｽﾎﾟｰﾄ");
 }
 
+TEST_F(MainFrameTest, WindowIconHasEveryDesktopSizeWithTransparentCorners) {
+    const QIcon icon = Frame().windowIcon();
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+        const QImage picture = icon.pixmap(size).toImage();
+        ASSERT_EQ(picture.size(), QSize(size, size));
+        // A rounded tile: its corners let the desktop show through, its middle does not.
+        EXPECT_LT(qAlpha(picture.pixel(0, 0)), 128) << size;
+        EXPECT_LT(qAlpha(picture.pixel(size - 1, size - 1)), 128) << size;
+        EXPECT_EQ(qAlpha(picture.pixel(size / 2, size / 2)), 255) << size;
+    }
+}
+
 TEST_F(MainFrameTest, StatusBarShowsIdleTextThenPositionThenKanaCapsNumScroll) {
     CMainFrame& frame = Frame();
     EXPECT_EQ(StatusText(), "ﾚﾃﾞｨ");
@@ -181,7 +194,7 @@ TEST_F(MainFrameTest, EveryAcceleratorIsAWindowShortcut) {
     }
     EXPECT_EQ(keys, QStringList({"Ctrl+C", "Ctrl+E", "Ctrl+I", "Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+V",
                                  "Alt+Backspace", "Shift+Del", "F6", "Shift+F6", "Ctrl+Ins", "Shift+Ins",
-                                 "Ctrl+X", "Ctrl+Z"}));
+                                 "Ctrl+X", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"}));
 }
 
 TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnly) {

@@ -1,6 +1,10 @@
 // korvex-cli's command line: usage errors, failures and what convert changes.
+#include "CliImages.h"
 #include "CliRunner.h"
+#include "FileHandle.h"
+#include "ProjectBytes.h"
 #include "ResourceIds.h"
+#include "SmallFilesystem.h"
 #include "StringTable.h"
 #include "TestSupport.h"
 
@@ -8,15 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <sys/stat.h>
 
 namespace {
-
-// A 4-bit TIM with a one-row CLUT, an 8-bit TIM and a 15-bit TIM of the corpus.
-const std::string kTim4 = KORVEX_CORPUS_DIR "/tim/Lameguy64__PSn00bSDK__examples_cdrom_cdbrowse_ball16c.tim";
-const std::string kTim8 =
-    KORVEX_CORPUS_DIR "/tim/Lameguy64__PSn00bSDK__examples_demos_n00bdemo_data_bungirl.tim";
-const std::string kTim15 = KORVEX_CORPUS_DIR "/tim/EngineersBox__PSX-Minecraft__assets_static_sun_moon.tim";
 
 nlohmann::json InfoJson(const std::string& path) {
     const CCliResult result = RunCli({"info", "--json", path});
@@ -41,11 +43,15 @@ struct CUsageCase {
 
 class CliUsage : public testing::TestWithParam<CUsageCase> {};
 
+// TIM4, TIM8 and TIM15 stand for the images of each depth, OUT for a file in an empty folder.
 TEST_P(CliUsage, IsRefusedWithExitCode2AndWritesNothing) {
+    const CCliImages images;
     const CTempDir dir;
+    const std::map<std::string, std::string> placeholders = {
+        {"TIM4", images.tim4}, {"TIM8", images.tim8}, {"TIM15", images.tim15}, {"OUT", dir.File("out.tim")}};
     std::vector<std::string> args;
     for (const std::string& arg : GetParam().args)
-        args.push_back(arg == "OUT" ? dir.File("out.tim") : arg);
+        args.push_back(placeholders.contains(arg) ? placeholders.at(arg) : arg);
     const CCliResult result = RunCli(args);
     EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
     EXPECT_NE(result.err, "");
@@ -54,17 +60,17 @@ TEST_P(CliUsage, IsRefusedWithExitCode2AndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliUsage,
-    testing::Values(CUsageCase{"no command", {}}, CUsageCase{"unknown command", {"show", kTim4}},
+    testing::Values(CUsageCase{"no command", {}}, CUsageCase{"unknown command", {"show", "TIM4"}},
                     CUsageCase{"info without files", {"info"}},
-                    CUsageCase{"unknown option", {"info", "--yaml", kTim4}},
-                    CUsageCase{"convert without output", {"convert", kTim4}},
-                    CUsageCase{"convert with a third file", {"convert", kTim4, "OUT", kTim8}},
-                    CUsageCase{"one coordinate", {"convert", kTim4, "OUT", "--pixel", "5"}},
-                    CUsageCase{"three coordinates", {"convert", kTim4, "OUT", "--pixel", "5,6,7"}},
-                    CUsageCase{"not numbers", {"convert", kTim4, "OUT", "--pixel", "x,y"}},
-                    CUsageCase{"negative", {"convert", kTim4, "OUT", "--clut", "-1,0"}},
-                    CUsageCase{"wider than the field", {"convert", kTim4, "OUT", "--clut", "0,65536"}},
-                    CUsageCase{"clut of an image without one", {"convert", kTim15, "OUT", "--clut", "0,0"}}),
+                    CUsageCase{"unknown option", {"info", "--yaml", "TIM4"}},
+                    CUsageCase{"convert without output", {"convert", "TIM4"}},
+                    CUsageCase{"convert with a third file", {"convert", "TIM4", "OUT", "TIM8"}},
+                    CUsageCase{"one coordinate", {"convert", "TIM4", "OUT", "--pixel", "5"}},
+                    CUsageCase{"three coordinates", {"convert", "TIM4", "OUT", "--pixel", "5,6,7"}},
+                    CUsageCase{"not numbers", {"convert", "TIM4", "OUT", "--pixel", "x,y"}},
+                    CUsageCase{"negative", {"convert", "TIM4", "OUT", "--clut", "-1,0"}},
+                    CUsageCase{"wider than the field", {"convert", "TIM4", "OUT", "--clut", "0,65536"}},
+                    CUsageCase{"clut of an image without one", {"convert", "TIM15", "OUT", "--clut", "0,0"}}),
     [](const testing::TestParamInfo<CUsageCase>& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -72,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(CliUsage, UnknownOutputExtensionWritesNothing) {
-    const CTempDir dir;
-    const std::string target = dir.File("out.png");
-    const CCliResult result = RunCli({"convert", kTim4, target});
+    const CCliImages images;
+    const std::string target = images.dir.File("out.png");
+    const CCliResult result = RunCli({"convert", images.tim4, target});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find(".tim or .bmp"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(target));
@@ -94,12 +100,12 @@ TEST(CliHelp, EveryCommandHasHelp) {
 }
 
 TEST(CliInfo, ReportsEveryFileAndFailsWhenOneFails) {
-    const CTempDir dir;
-    const std::string missing = dir.File("missing.tim");
-    const std::string text = dir.File("notes.txt");
+    const CCliImages images;
+    const std::string missing = images.dir.File("missing.tim");
+    const std::string text = images.dir.File("notes.txt");
     WriteFileBytes(text, {'h', 'i'});
 
-    const CCliResult json = RunCli({"info", "--json", missing, kTim8, text});
+    const CCliResult json = RunCli({"info", "--json", missing, images.tim8, text});
     EXPECT_EQ(json.exitCode, 1);
     const nlohmann::json report = nlohmann::json::parse(json.out, nullptr, false);
     ASSERT_TRUE(report.is_array() && report.size() == 3) << json.out;
@@ -109,16 +115,17 @@ TEST(CliInfo, ReportsEveryFileAndFailsWhenOneFails) {
     EXPECT_FALSE(report[1].contains("error"));
     EXPECT_EQ(report[2].value("path", ""), text);
     EXPECT_FALSE(report[2].value("error", "").empty());
-    EXPECT_NE(json.err.find(missing), std::string::npos);
-    EXPECT_NE(json.err.find(text), std::string::npos);
+    EXPECT_EQ(json.err, "korvex-cli: " + missing + ": " + std::strerror(ENOENT) + "\n" +
+                            "korvex-cli: " + text + ": the file name does not end in .tim or .bmp\n");
 
-    const CCliResult lines = RunCli({"info", missing, kTim8});
+    const CCliResult lines = RunCli({"info", missing, images.tim8});
     EXPECT_EQ(lines.exitCode, 1);
-    EXPECT_EQ(lines.out, kTim8 + "\t8-bit\t640\t128\t64\t128\t128\t128\t640\t507\t256\t1\n");
+    EXPECT_EQ(lines.out, images.tim8 + "\t8-bit\t512\t0\t8\t16\t16\t16\t0\t481\t256\t1\n");
 }
 
 TEST(CliInfo, JsonKeysComeInTheirOrder) {
-    const CCliResult result = RunCli({"info", "--json", kTim4, kTim15});
+    const CCliImages images;
+    const CCliResult result = RunCli({"info", "--json", images.tim4, images.tim15});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto report = nlohmann::ordered_json::parse(result.out, nullptr, false);
     ASSERT_TRUE(report.is_array() && report.size() == 2) << result.out;
@@ -134,7 +141,7 @@ TEST(CliInfo, JsonKeysComeInTheirOrder) {
     EXPECT_EQ(keys[1], withoutClut);
 }
 
-TEST(CliInfo, RefusedBmpReportsTheReadersMessage) {
+TEST(CliInfo, RefusedBmpReportsTheReadersMessageOnceWithThePath) {
     const CTempDir dir;
     const std::string path = dir.File("sixteen.bmp");
     WriteFileBytes(path, BmpWithBitCount(16));
@@ -145,13 +152,30 @@ TEST(CliInfo, RefusedBmpReportsTheReadersMessage) {
     const nlohmann::json report = nlohmann::json::parse(result.out, nullptr, false);
     ASSERT_TRUE(report.is_array() && report.size() == 1) << result.out;
     EXPECT_EQ(report[0].value("error", ""), message);
-    EXPECT_NE(result.err.find(message + "\n"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, "korvex-cli: " + path + ": " + message + "\n");
+
+    // Every way a command loads the file says it once: by itself, imported, listed in a project.
+    const std::string project = dir.File("p.kpj");
+    WriteFileBytes(project, ProjectBytes({path}));
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+    } commands[] = {
+        {{"convert", path, dir.File("out.tim")}, 1},
+        {{"pack", dir.File("new.kpj"), path}, 1},
+        {{"check", project}, 0}, // a project's image that does not load is named and left out
+    };
+    for (const auto& command : commands) {
+        const CCliResult other = RunCli(command.args);
+        EXPECT_EQ(other.exitCode, command.exitCode) << command.args[0];
+        EXPECT_EQ(other.err, "korvex-cli: " + path + ": " + message + "\n") << command.args[0];
+    }
 }
 
 TEST(CliInfo, PathThatIsNotUtf8StillGivesJson) {
-    const CTempDir dir;
-    const std::string path = dir.File("\xff\xfe.tim");
-    std::filesystem::copy_file(kTim4, path);
+    const CCliImages images;
+    const std::string path = images.dir.File("\xff\xfe.tim");
+    std::filesystem::copy_file(images.tim4, path);
     const CCliResult result = RunCli({"info", "--json", path});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const nlohmann::json report = nlohmann::json::parse(result.out, nullptr, false);
@@ -161,12 +185,12 @@ TEST(CliInfo, PathThatIsNotUtf8StillGivesJson) {
 }
 
 TEST(CliConvert, MovesThePixelBlockAndTheClut) {
-    const CTempDir dir;
-    const std::string target = dir.File("moved.TIM");
-    const CCliResult result = RunCli({"convert", kTim8, target, "--pixel", "16,32", "--clut", "0,511"});
+    const CCliImages images;
+    const std::string target = images.dir.File("moved.TIM");
+    const CCliResult result = RunCli({"convert", images.tim8, target, "--pixel", "16,32", "--clut", "0,511"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
-    nlohmann::json expected = InfoJson(kTim8);
+    nlohmann::json expected = InfoJson(images.tim8);
     expected["path"] = target;
     expected["pixX"] = 16;
     expected["pixY"] = 32;
@@ -176,10 +200,10 @@ TEST(CliConvert, MovesThePixelBlockAndTheClut) {
 }
 
 TEST(CliConvert, OptionsMayComeFirstAndOneAloneMovesOneBlock) {
-    const CTempDir dir;
-    const std::string target = dir.File("moved.tim");
-    ASSERT_EQ(RunCli({"convert", "--pixel", "1000,500", kTim15, target}).exitCode, 0);
-    nlohmann::json expected = InfoJson(kTim15);
+    const CCliImages images;
+    const std::string target = images.dir.File("moved.tim");
+    ASSERT_EQ(RunCli({"convert", "--pixel", "1000,500", images.tim15, target}).exitCode, 0);
+    nlohmann::json expected = InfoJson(images.tim15);
     expected["path"] = target;
     expected["pixX"] = 1000;
     expected["pixY"] = 500;
@@ -191,19 +215,46 @@ TEST(CliConvert, FailedLoadLeavesAnExistingTargetAlone) {
     const std::string target = dir.File("keep.bmp");
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     WriteFileBytes(target, old);
-    const CCliResult result = RunCli({"convert", dir.File("missing.tim"), target});
+    const std::string missing = dir.File("missing.tim");
+    const CCliResult result = RunCli({"convert", missing, target});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("missing.tim"), std::string::npos);
+    EXPECT_EQ(result.err, "korvex-cli: " + missing + ": " + std::strerror(ENOENT) + "\n");
     EXPECT_EQ(ReadFileBytes(target), old);
 }
 
-TEST(CliConvert, UnwritableTargetFailsWithTheWriteMessage) {
-    const CTempDir dir;
-    const std::string target = dir.File("no-such-folder/out.bmp");
-    const CCliResult result = RunCli({"convert", kTim4, target});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find(std::string(LoadString(IDS_WRITE_FAILED))), std::string::npos) << result.err;
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "no-such-folder"));
+TEST(CliConvert, RefusedWriteSaysWhyOnceAndLeavesTheTargetAsItWas) {
+    CCliImages images;
+    CTimSpec large = FifteenBitSpec(); // 32 KiB of pixels, more than the small disk holds
+    large.pixW = 128;
+    large.pixH = 128;
+    large.pixels.assign(size_t{128} * 128 * 2, 0x5A);
+    const std::string source = images.Write("large.tim", large);
+
+    const std::string readOnly = images.dir.File("locked.bmp");
+    WriteFileBytes(readOnly, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    CSmallFilesystem disk(16);
+    struct {
+        std::string target;
+        std::string reason;
+    } cases[] = {
+        {images.dir.File("no-such-folder/out.bmp"), std::strerror(ENOENT)},
+        {readOnly, kReadOnlyFileReason},
+        {disk.File("out.tim"), std::strerror(ENOSPC)},
+        {disk.File("out.bmp"), std::strerror(ENOSPC)},
+    };
+    for (const auto& c : cases) {
+        if (!disk.Available() && c.target.starts_with(disk.Path().string()))
+            continue;
+        const CCliResult result = RunCli({"convert", source, c.target});
+        EXPECT_EQ(result.exitCode, 1) << c.target;
+        EXPECT_EQ(result.err, "korvex-cli: " + c.target + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(ReadFileBytes(readOnly), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_FALSE(std::filesystem::exists(images.dir.Path() / "no-such-folder"));
+    if (!disk.Available())
+        GTEST_SKIP() << "cannot mount a small filesystem here for the full disk";
+    EXPECT_TRUE(std::filesystem::is_empty(disk.Path())) << "no partial file and no temporary";
 }
 
 } // namespace

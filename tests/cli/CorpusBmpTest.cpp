@@ -1,7 +1,7 @@
 // The corpus BMPs through korvex-cli, and exported BMPs read back by Qt's own BMP reader.
 #include "CliRunner.h"
-#include "Manifest.h"
-#include "TestSupport.h"
+#include "Corpus.h"
+#include "ImageFixtures.h"
 #include "TimEntry.h"
 
 #include <QImage>
@@ -9,26 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cctype>
-
 namespace {
 
-const std::string kCorpus = KORVEX_CORPUS_DIR;
-
-std::vector<CManifestRow> BmpRows() {
-    return ReadManifest(kCorpus + "/bmp-manifest.tsv");
-}
-
 std::string BmpPath(const CManifestRow& row) {
-    return kCorpus + "/bmp/" + row.Text("name");
-}
-
-std::string TestName(const testing::TestParamInfo<CManifestRow>& info) {
-    std::string name = info.param.Text("name");
-    std::replace_if(
-        name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
-    return name;
+    return (CorpusFolder() / "bmp" / row.Text("name")).string();
 }
 
 QImage ReadWithQt(const std::string& path) {
@@ -64,10 +48,7 @@ uint32_t DibColour(const CTimEntry& entry, int x, int y) {
     return rgb(colour.rgbRed, colour.rgbGreen, colour.rgbBlue);
 }
 
-class CorpusBmp : public testing::TestWithParam<CManifestRow> {};
-
-TEST_P(CorpusBmp, InfoShowsTheManifestValues) {
-    const CManifestRow& row = GetParam();
+void ExpectInfoOfManifest(const CManifestRow& row) {
     const long width = row.Number("width");
     const long height = row.Number("height");
     const long bits = row.Number("bpp");
@@ -104,14 +85,14 @@ TEST_P(CorpusBmp, InfoShowsTheManifestValues) {
     EXPECT_EQ(report[0], expected);
 }
 
-TEST_P(CorpusBmp, ThroughTimAndBackKeepsEveryPixel) {
+void ExpectEveryPixelThroughTimAndBack(const CManifestRow& row) {
     const CTempDir dir;
     const std::string tim = dir.File("image.tim");
     const std::string bmp = dir.File("image.bmp");
-    ASSERT_EQ(RunCli({"convert", BmpPath(GetParam()), tim}).exitCode, 0);
+    ASSERT_EQ(RunCli({"convert", BmpPath(row), tim}).exitCode, 0);
     ASSERT_EQ(RunCli({"convert", tim, bmp}).exitCode, 0);
 
-    const QImage original = ReadWithQt(BmpPath(GetParam()));
+    const QImage original = ReadWithQt(BmpPath(row));
     const QImage exported = ReadWithQt(bmp);
     ASSERT_FALSE(original.isNull());
     ASSERT_FALSE(exported.isNull());
@@ -128,15 +109,44 @@ TEST_P(CorpusBmp, ThroughTimAndBackKeepsEveryPixel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusBmp, testing::ValuesIn(BmpRows()), TestName);
+class CorpusBmp : public CCorpusTest {};
+
+TEST_F(CorpusBmp, InfoShowsTheManifestValues) {
+    ForEachRow("bmp-manifest.tsv", ExpectInfoOfManifest);
+}
+
+TEST_F(CorpusBmp, ThroughTimAndBackKeepsEveryPixel) {
+    ForEachRow("bmp-manifest.tsv", ExpectEveryPixelThroughTimAndBack);
+}
+
+// A source file of some depth, TIM or BMP, for the export.
+struct CExportSource {
+    const char* name;
+    const char* extension;
+    std::vector<uint8_t> (*make)();
+};
+
+void PrintTo(const CExportSource& source, std::ostream* os) {
+    *os << source.name;
+}
+
+std::vector<uint8_t> BmpOfBits(uint16_t bitCount) {
+    CBmpSpec spec;
+    spec.bitCount = bitCount;
+    spec.width = 12; // rows that need padding at every depth
+    spec.height = 5;
+    return MakeBmp(spec);
+}
 
 // Exported BMPs of every depth, from TIM and from BMP sources.
-class ExportedBmp : public testing::TestWithParam<std::string> {};
+class ExportedBmp : public testing::TestWithParam<CExportSource> {};
 
 TEST_P(ExportedBmp, QtReadsTheColoursOfOurDib) {
     const CTempDir dir;
+    const std::string source = dir.File(std::string("source") + GetParam().extension);
+    WriteFileBytes(source, GetParam().make());
     const std::string bmp = dir.File("exported.bmp");
-    ASSERT_EQ(RunCli({"convert", kCorpus + GetParam(), bmp}).exitCode, 0);
+    ASSERT_EQ(RunCli({"convert", source, bmp}).exitCode, 0);
 
     COwnedEntry ours;
     ASSERT_TRUE(ours.Load(bmp));
@@ -153,12 +163,12 @@ TEST_P(ExportedBmp, QtReadsTheColoursOfOurDib) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ExportedBmp,
-    testing::Values("/tim/Lameguy64__PSn00bSDK__examples_graphics_gte_texture.tim",
-                    "/tim/Lameguy64__PSn00bSDK__examples_demos_n00bdemo_data_clktower.tim",
-                    "/tim/EngineersBox__PSX-Minecraft__assets_static_weather.tim",
-                    "/tim/EngineersBox__PSX-Minecraft__assets_static_sun_moon.tim",
-                    "/bmp/Lameguy64__PSn00bSDK__examples_demos_n00bdemo_data_font.bmp",
-                    "/bmp/Lameguy64__PSn00bSDK__examples_demos_n00bdemo_data_celmapi.bmp"),
-    [](const testing::TestParamInfo<std::string>& info) { return "Source" + std::to_string(info.index); });
+    testing::Values(CExportSource{"Tim4", ".tim", [] { return MakeTim(FourBitSpec()); }},
+                    CExportSource{"Tim8", ".tim", [] { return MakeTim(EightBitSpec()); }},
+                    CExportSource{"Tim15", ".tim", [] { return MakeTim(FifteenBitSpec()); }},
+                    CExportSource{"Bmp4", ".bmp", [] { return BmpOfBits(4); }},
+                    CExportSource{"Bmp8", ".bmp", [] { return BmpOfBits(8); }},
+                    CExportSource{"Bmp24", ".bmp", [] { return BmpOfBits(24); }}),
+    [](const testing::TestParamInfo<CExportSource>& info) { return std::string(info.param.name); });
 
 } // namespace

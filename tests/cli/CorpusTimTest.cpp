@@ -1,23 +1,21 @@
 // Every TIM file of the third-party corpus, checked against the header values that an
 // independent script read from it.
 #include "CliRunner.h"
-#include "Manifest.h"
+#include "Corpus.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
 
-const std::string kTimDir = KORVEX_CORPUS_DIR "/tim/";
-
-std::vector<CManifestRow> TimRows() {
-    return ReadManifest(KORVEX_CORPUS_DIR "/tim-manifest.tsv");
+std::string TimDir() {
+    return (CorpusFolder() / "tim").string() + "/";
 }
 
 bool IsReadableFlag(long flag) {
@@ -46,59 +44,56 @@ long LoadedPixBnum(const CManifestRow& row) {
     return UnderDeclaresPixels(row) ? PixelDataBytes(row) + 12 : row.Number("pix_bnum");
 }
 
-std::string TestName(const testing::TestParamInfo<CManifestRow>& info) {
-    std::string name = info.param.Text("name");
-    std::replace_if(
-        name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
-    return name;
-}
-
 // The offset of the first byte where the two differ, or -1; sizes are compared separately.
 long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     return left == a.end() && right == b.end() ? -1 : static_cast<long>(left - a.begin());
 }
 
-class CorpusTim : public testing::TestWithParam<CManifestRow> {
+std::string PathOf(const CManifestRow& row) {
+    return TimDir() + row.Text("name");
+}
+
+class CorpusTim : public CCorpusTest {
 protected:
-    const CManifestRow& Row() const { return GetParam(); }
-    std::string Path() const { return kTimDir + Row().Text("name"); }
-    long Flag() const { return Row().Number("flag"); }
+    static void ForEachFile(const std::function<void(const CManifestRow&)>& check) {
+        ForEachRow("tim-manifest.tsv", check);
+    }
 };
 
-TEST(CorpusTimManifest, ListsEveryTimFileOfTheCorpus) {
+TEST_F(CorpusTim, ManifestListsEveryTimFileOfTheCorpus) {
     std::set<std::string> listed;
-    for (const CManifestRow& row : TimRows())
-        listed.insert(row.Text("name"));
+    ForEachFile([&](const CManifestRow& row) { listed.insert(row.Text("name")); });
     std::set<std::string> present;
-    for (const auto& file : std::filesystem::directory_iterator(kTimDir))
+    for (const auto& file : std::filesystem::directory_iterator(TimDir()))
         present.insert(file.path().filename().string());
     EXPECT_FALSE(present.empty());
     EXPECT_EQ(listed, present);
 }
 
-TEST_P(CorpusTim, JsonInfoShowsTheManifestValuesOrARefusal) {
-    const CCliResult result = RunCli({"info", "--json", Path()});
+void ExpectJsonInfoOrRefusal(const CManifestRow& row) {
+    const std::string path = PathOf(row);
+    const long flag = row.Number("flag");
+    const CCliResult result = RunCli({"info", "--json", path});
     const nlohmann::json report = nlohmann::json::parse(result.out, nullptr, false);
     ASSERT_TRUE(report.is_array()) << result.out;
     ASSERT_EQ(report.size(), 1u);
 
-    if (!IsReadableFlag(Flag())) {
+    if (!IsReadableFlag(flag)) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(report[0].size(), 2u) << report[0];
-        EXPECT_EQ(report[0].value("path", ""), Path());
+        EXPECT_EQ(report[0].value("path", ""), path);
         EXPECT_FALSE(report[0].value("error", "").empty()) << report[0];
-        EXPECT_NE(result.err.find(Path()), std::string::npos) << result.err;
+        EXPECT_EQ(result.err, "korvex-cli: " + path + ": " + report[0].value("error", "") + "\n");
         return;
     }
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
-    const CManifestRow& row = Row();
     nlohmann::json expected = {
-        {"path", Path()},
-        {"depth", DepthOfFlag(Flag())},
-        {"timFlag", Flag()},
+        {"path", path},
+        {"depth", DepthOfFlag(flag)},
+        {"timFlag", flag},
         {"pixX", row.Number("pix_x")},
         {"pixY", row.Number("pix_y")},
         {"pixW", row.Number("pix_w")},
@@ -107,7 +102,7 @@ TEST_P(CorpusTim, JsonInfoShowsTheManifestValuesOrARefusal) {
         {"width", row.Number("px_width")},
         {"height", row.Number("pix_h")},
     };
-    if (FlagHasClut(Flag())) {
+    if (FlagHasClut(flag)) {
         expected["clutX"] = row.Number("clut_x");
         expected["clutY"] = row.Number("clut_y");
         expected["clutW"] = row.Number("clut_w");
@@ -117,29 +112,32 @@ TEST_P(CorpusTim, JsonInfoShowsTheManifestValuesOrARefusal) {
     EXPECT_EQ(report[0], expected);
 }
 
-TEST_P(CorpusTim, InfoLineShowsTheManifestValuesOrNothing) {
-    const CCliResult result = RunCli({"info", Path()});
-    if (!IsReadableFlag(Flag())) {
+void ExpectInfoLineOrNothing(const CManifestRow& row) {
+    const std::string path = PathOf(row);
+    const long flag = row.Number("flag");
+    const CCliResult result = RunCli({"info", path});
+    if (!IsReadableFlag(flag)) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err, "");
         return;
     }
-    const CManifestRow& row = Row();
-    std::string expected = Path() + "\t" + DepthTextOfFlag(Flag());
+    std::string expected = path + "\t" + DepthTextOfFlag(flag);
     for (const char* column : {"pix_x", "pix_y", "pix_w", "pix_h", "px_width", "pix_h"})
         expected += "\t" + std::to_string(row.Number(column));
     for (const char* column : {"clut_x", "clut_y", "clut_w", "clut_h"})
-        expected += "\t" + (FlagHasClut(Flag()) ? std::to_string(row.Number(column)) : std::string("---"));
+        expected += "\t" + (FlagHasClut(flag) ? std::to_string(row.Number(column)) : std::string("---"));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, expected + "\n");
 }
 
-TEST_P(CorpusTim, ConvertWritesTheFileBackOrWritesNothing) {
+void ExpectWrittenBackOrNothing(const CManifestRow& row) {
+    const std::string path = PathOf(row);
+    const long flag = row.Number("flag");
     const CTempDir dir;
     const std::string target = dir.File("out.tim");
-    const CCliResult result = RunCli({"convert", Path(), target});
-    if (!IsReadableFlag(Flag())) {
+    const CCliResult result = RunCli({"convert", path, target});
+    if (!IsReadableFlag(flag)) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err, "");
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
@@ -147,13 +145,13 @@ TEST_P(CorpusTim, ConvertWritesTheFileBackOrWritesNothing) {
     }
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
-    const CManifestRow& row = Row();
-    const std::vector<uint8_t> source = ReadFileBytes(Path());
+    const std::vector<uint8_t> source = ReadFileBytes(path);
     const std::vector<uint8_t> written = ReadFileBytes(target);
-    const bool hasClut = FlagHasClut(Flag());
+    const bool hasClut = FlagHasClut(flag);
     const long pixelBlockAt = 8 + (hasClut ? row.Number("clut_bnum") : 0);
+    // A CLUT block whose length is not consistent is not written back byte for byte.
     if (hasClut && row.Number("clut_bnum_ok") != 1)
-        GTEST_SKIP() << "the CLUT block's length is not consistent";
+        return;
 
     std::vector<uint8_t> expected;
     if (row.Number("pix_bnum_ok") == 1) {
@@ -170,6 +168,16 @@ TEST_P(CorpusTim, ConvertWritesTheFileBackOrWritesNothing) {
     EXPECT_EQ(FirstDifference(written, expected), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTim, testing::ValuesIn(TimRows()), TestName);
+TEST_F(CorpusTim, JsonInfoShowsTheManifestValuesOrARefusal) {
+    ForEachFile(ExpectJsonInfoOrRefusal);
+}
+
+TEST_F(CorpusTim, InfoLineShowsTheManifestValuesOrNothing) {
+    ForEachFile(ExpectInfoLineOrNothing);
+}
+
+TEST_F(CorpusTim, ConvertWritesTheFileBackOrWritesNothing) {
+    ForEachFile(ExpectWrittenBackOrNothing);
+}
 
 } // namespace

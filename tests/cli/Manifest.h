@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,11 +16,6 @@ public:
 private:
     std::map<std::string, std::string> m_fields;
 };
-
-// Test output names a row by its file.
-inline void PrintTo(const CManifestRow& row, std::ostream* os) {
-    *os << row.Text("name");
-}
 
 // Every row of the manifest at `path`; empty when it cannot be read.
 std::vector<CManifestRow> ReadManifest(const std::string& path);

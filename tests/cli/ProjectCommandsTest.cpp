@@ -1,5 +1,6 @@
 // korvex-cli's project commands: pack, check and export-all over the project document.
 #include "CliRunner.h"
+#include "FileHandle.h"
 #include "ImageFixtures.h"
 #include "ProjectBytes.h"
 #include "ProjectFolder.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -39,9 +42,8 @@ TEST_F(ProjectCommands, PackReportsDuplicatesAndFailuresAndKeepsTheRest) {
     const std::string out = dir.File("out.kpj");
     const CCliResult result = RunCli({"pack", out, a, text, a});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(Contains(result.err, FormatString(IDS_ALREADY_IN_PROJECT, a))) << result.err;
-    EXPECT_TRUE(Contains(result.err, FormatString(IDS_IMPORT_FAILED, text))) << result.err;
-    EXPECT_FALSE(Contains(result.err, LoadString(IDS_CONVERT_BMP_QUESTION)));
+    EXPECT_EQ(result.err, "korvex-cli: " + text + ": the file name does not end in .tim or .bmp\n" +
+                              FormatString(IDS_ALREADY_IN_PROJECT, a) + "\n");
     EXPECT_EQ(ReadFileBytes(out), ProjectBytes({a}));
 }
 
@@ -65,7 +67,7 @@ TEST_F(ProjectCommands, PackThatCannotSaveLeavesTheOldProject) {
     std::filesystem::permissions(out, std::filesystem::perms::owner_read);
     const CCliResult result = RunCli({"pack", out, Tim("a.tim", Tim4At(0, 0, 0, 480))});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(Contains(result.err, FormatString(IDS_SAVE_FAILED, out))) << result.err;
+    EXPECT_EQ(result.err, "korvex-cli: " + out + ": " + kReadOnlyFileReason + "\n");
     EXPECT_EQ(ReadFileBytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
@@ -101,7 +103,7 @@ TEST_F(ProjectCommands, CheckWithoutOverlapsNamesSkippedEntries) {
     const std::string gone = dir.File("gone.tim");
     const CCliResult result = RunCli({"check", "--json", Project({gone, a})});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(Contains(result.err, gone)) << result.err;
+    EXPECT_EQ(result.err, "korvex-cli: " + gone + ": " + std::strerror(ENOENT) + "\n");
     const nlohmann::json report = nlohmann::json::parse(result.out, nullptr, false);
     ASSERT_TRUE(report.is_object()) << result.out;
     EXPECT_EQ(report["entries"].size(), 1u);
@@ -114,10 +116,13 @@ TEST_F(ProjectCommands, CheckAndExportAllRefuseFilesThatAreNotProjects) {
     short_[4] = 2;
     const std::string truncated = dir.File("short.kpj");
     WriteFileBytes(truncated, short_);
+    short_[7] = 0x7F; // a count no file of this size can hold
+    const std::string overcounted = dir.File("overcounted.kpj");
+    WriteFileBytes(overcounted, short_);
     const std::string other = dir.File("other.kpj");
     WriteFileBytes(other, CByteWriter().U32(17).U32(0).bytes);
     for (const std::string command : {"check", "export-all"}) {
-        for (const std::string& file : {truncated, other, dir.File("missing.kpj")}) {
+        for (const std::string& file : {truncated, overcounted, other, dir.File("missing.kpj")}) {
             SCOPED_TRACE(command + " " + file);
             const CCliResult result = RunCli({command, file});
             EXPECT_EQ(result.exitCode, 2);
@@ -125,7 +130,11 @@ TEST_F(ProjectCommands, CheckAndExportAllRefuseFilesThatAreNotProjects) {
             EXPECT_NE(result.err, "");
         }
     }
-    EXPECT_TRUE(Contains(RunCli({"check", other}).err, LoadString(IDS_NOT_A_PROJECT)));
+    EXPECT_EQ(RunCli({"check", other}).err,
+              "korvex-cli: " + other + ": the file does not begin with the project format tag\n");
+    EXPECT_EQ(RunCli({"check", truncated}).err, "korvex-cli: " + truncated + ": the file is cut short\n");
+    EXPECT_EQ(RunCli({"check", overcounted}).err,
+              "korvex-cli: " + overcounted + ": the file is too short for the number of images it lists\n");
 }
 
 TEST_F(ProjectCommands, ExportAllWritesBesideTheSourcesAndCounts) {
@@ -144,7 +153,7 @@ TEST_F(ProjectCommands, ExportAllWritesBesideTheSourcesAndCounts) {
     const CCliResult failed = RunCli({"export-all", project});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.out, FormatString(IDS_EXPORT_ALL_DONE, "1") + "\n");
-    EXPECT_TRUE(Contains(failed.err, FormatString(IDS_EXPORT_ALL_FAILED, a))) << failed.err;
+    EXPECT_EQ(failed.err, "korvex-cli: " + a + ": " + kReadOnlyFileReason + "\n");
 }
 
 TEST(ProjectCommandsHelp, EveryProjectCommandHasHelp) {

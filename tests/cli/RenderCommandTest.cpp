@@ -1,4 +1,5 @@
 // korvex-cli render: the PNG holds the map that the painter draws for the same entries.
+#include "CliImages.h"
 #include "CliRunner.h"
 #include "MapPainter.h"
 #include "ProjectBytes.h"
@@ -13,11 +14,6 @@
 #include <iterator>
 
 namespace {
-
-const std::string kTim8 =
-    KORVEX_CORPUS_DIR "/tim/Lameguy64__PSn00bSDK__examples_demos_n00bdemo_data_bungirl.tim";
-const std::string kTim4 = KORVEX_CORPUS_DIR "/tim/Lameguy64__PSn00bSDK__examples_cdrom_cdbrowse_ball16c.tim";
-const std::string kTim15 = KORVEX_CORPUS_DIR "/tim/EngineersBox__PSX-Minecraft__assets_static_sun_moon.tim";
 
 // The files loaded in this process, as the command loads them.
 std::list<CTimEntry> LoadAll(const std::vector<std::string>& paths) {
@@ -48,13 +44,14 @@ void ExpectSamePixels(const QImage& image, const CRgbBitmap& expected) {
 } // namespace
 
 TEST(CliRender, WritesTheMapWithTheSelectedEntryOnTop) {
-    const CTempDir dir;
-    const std::string out = dir.File("vram.png");
-    const CCliResult result = RunCli({"render", kTim8, kTim4, kTim15, "-o", out, "--select", "1"});
+    const CCliImages images;
+    const std::string out = images.dir.File("vram.png");
+    const CCliResult result =
+        RunCli({"render", images.tim8, images.tim4, images.tim15, "-o", out, "--select", "1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const QImage image = ReadPng(out);
 
-    std::list<CTimEntry> entries = LoadAll({kTim8, kTim4, kTim15});
+    std::list<CTimEntry> entries = LoadAll({images.tim8, images.tim4, images.tim15});
     CTimEntry& selected = *std::next(entries.begin());
     selected.selected = 1;
     const auto expected = RenderMap(1, entries, {&selected});
@@ -62,27 +59,28 @@ TEST(CliRender, WritesTheMapWithTheSelectedEntryOnTop) {
     ExpectSamePixels(image, *expected);
 
     // Independent of the painter: frames at the files' own VRAM places, one pixel per word.
-    EXPECT_EQ(image.pixel(960, 256), RgbPixel(192, 0, 0)) << "the 4-bit image, selected";
-    EXPECT_EQ(image.pixel(960, 272), RgbPixel(192, 0, 0)) << "its CLUT";
-    EXPECT_EQ(image.pixel(640, 128), RgbPixel(0, 192, 0)) << "the 8-bit image";
-    EXPECT_EQ(image.pixel(960, 416), RgbPixel(0, 192, 0)) << "the 15-bit image";
+    EXPECT_EQ(image.pixel(320, 0), RgbPixel(192, 0, 0)) << "the 4-bit image, selected";
+    EXPECT_EQ(image.pixel(0, 480), RgbPixel(192, 0, 0)) << "its CLUT";
+    EXPECT_EQ(image.pixel(512, 0), RgbPixel(0, 192, 0)) << "the 8-bit image";
+    EXPECT_EQ(image.pixel(640, 256), RgbPixel(0, 192, 0)) << "the 15-bit image";
 }
 
 TEST(CliRender, PaintsTheImagesOfAProject) {
-    const CTempDir dir;
+    const CCliImages images;
+    const CTempDir& dir = images.dir;
     const std::string project = dir.File("vram.kpj");
-    WriteFileBytes(project, ProjectBytes({kTim15, kTim4}));
+    WriteFileBytes(project, ProjectBytes({images.tim15, images.tim4}));
     const std::string out = dir.File("vram.png");
     const CCliResult result = RunCli({"render", project, "--zoom", "2:1", "--select", "0", "-o", out});
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
-    std::list<CTimEntry> entries = LoadAll({kTim15, kTim4});
+    std::list<CTimEntry> entries = LoadAll({images.tim15, images.tim4});
     entries.front().selected = 1;
     const auto expected = RenderMap(2, entries, {&entries.front()});
     ASSERT_TRUE(expected);
     ExpectSamePixels(ReadPng(out), *expected);
 
-    WriteFileBytes(project, ProjectBytes({kTim15, dir.File("gone.tim")}));
+    WriteFileBytes(project, ProjectBytes({images.tim15, dir.File("gone.tim")}));
     EXPECT_EQ(RunCli({"render", project, "-o", out + "2"}).exitCode, 1)
         << "an image of the project is missing";
     WriteFileBytes(project, {'n', 'o', 'p', 'e'});
@@ -92,27 +90,32 @@ TEST(CliRender, PaintsTheImagesOfAProject) {
 }
 
 TEST(CliRender, ZoomSetsTheScale) {
-    const CTempDir dir;
+    const CCliImages images;
+    const CTempDir& dir = images.dir;
+    const std::string& tim4 = images.tim4;
     const struct {
         const char* zoom;
         int zoomIndex;
     } cases[] = {{"1:2", 0}, {"2:1", 2}, {"4:1", 3}};
-    const std::list<CTimEntry> entries = LoadAll({kTim4});
+    const std::list<CTimEntry> entries = LoadAll({tim4});
     for (const auto& c : cases) {
         const std::string out = dir.File(std::string("map") + std::to_string(c.zoomIndex) + ".png");
-        const CCliResult result = RunCli({"render", kTim4, "--zoom", c.zoom, "-o", out});
+        const CCliResult result = RunCli({"render", tim4, "--zoom", c.zoom, "-o", out});
         ASSERT_EQ(result.exitCode, 0) << c.zoom << ": " << result.err;
         const auto expected = RenderMap(c.zoomIndex, entries, {});
         ASSERT_TRUE(expected);
         ExpectSamePixels(ReadPng(out), *expected);
     }
-    const CCliResult plain = RunCli({"render", kTim4, "-o", dir.File("plain.png")});
+    const CCliResult plain = RunCli({"render", tim4, "-o", dir.File("plain.png")});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(ReadPng(dir.File("plain.png")).width(), 1024) << "1:1 unless told otherwise";
 }
 
 TEST(CliRender, RefusesBadRequestsAndWritesNothing) {
-    const CTempDir dir;
+    const CCliImages images;
+    const CTempDir& dir = images.dir;
+    const std::string& tim4 = images.tim4;
+    const std::string& tim15 = images.tim15;
     const std::string out = dir.File("map.png");
     WriteFileBytes(dir.File("broken.tim"), {1, 2, 3});
     const struct {
@@ -120,14 +123,14 @@ TEST(CliRender, RefusesBadRequestsAndWritesNothing) {
         std::vector<std::string> args;
         int exitCode;
     } cases[] = {
-        {"unknown zoom", {"render", kTim4, "--zoom", "3:1", "-o", out}, 2},
-        {"no output", {"render", kTim4}, 2},
+        {"unknown zoom", {"render", tim4, "--zoom", "3:1", "-o", out}, 2},
+        {"no output", {"render", tim4}, 2},
         {"no input", {"render", "-o", out}, 2},
-        {"selection past the end", {"render", kTim4, kTim15, "--select", "2", "-o", out}, 2},
-        {"negative selection", {"render", kTim4, "--select", "-1", "-o", out}, 2},
-        {"unreadable file", {"render", kTim4, dir.File("broken.tim"), "-o", out}, 1},
+        {"selection past the end", {"render", tim4, tim15, "--select", "2", "-o", out}, 2},
+        {"negative selection", {"render", tim4, "--select", "-1", "-o", out}, 2},
+        {"unreadable file", {"render", tim4, dir.File("broken.tim"), "-o", out}, 1},
         {"missing file", {"render", dir.File("none.tim"), "-o", out}, 1},
-        {"unwritable output", {"render", kTim4, "-o", dir.File("no/such/folder/map.png")}, 1},
+        {"unwritable output", {"render", tim4, "-o", dir.File("no/such/folder/map.png")}, 1},
     };
     for (const auto& c : cases) {
         const CCliResult result = RunCli(c.args);
@@ -138,15 +141,15 @@ TEST(CliRender, RefusesBadRequestsAndWritesNothing) {
 }
 
 TEST(CliRender, RawDumpHoldsVramAsUploaded) {
-    CTempDir dir;
-    const std::string raw = dir.File("vram.bin");
-    const CCliResult result = RunCli({"render", kTim4, kTim15, "--raw", raw});
+    const CCliImages images;
+    const std::string raw = images.dir.File("vram.bin");
+    const CCliResult result = RunCli({"render", images.tim4, images.tim15, "--raw", raw});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<uint8_t> bytes = ReadFileBytes(raw);
     ASSERT_EQ(bytes.size(), 1024u * 512 * 2);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("vram.png")));
+    EXPECT_FALSE(std::filesystem::exists(images.dir.File("vram.png")));
 
-    const std::list<CTimEntry> entries = LoadAll({kTim4, kTim15});
+    const std::list<CTimEntry> entries = LoadAll({images.tim4, images.tim15});
     auto word = [&](int x, int y) {
         const size_t at = (static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)) * 2;
         return bytes[at] | bytes[at + 1] << 8;
@@ -165,5 +168,5 @@ TEST(CliRender, RawDumpHoldsVramAsUploaded) {
               tim15.pPixData[last15] | tim15.pPixData[last15 + 1] << 8);
     EXPECT_EQ(word(0, 0), 0) << "words no image covers stay 0";
 
-    EXPECT_EQ(RunCli({"render", kTim4}).exitCode, 2) << "-o or --raw is needed";
+    EXPECT_EQ(RunCli({"render", images.tim4}).exitCode, 2) << "-o or --raw is needed";
 }

@@ -246,6 +246,7 @@ TEST_F(PaletteDlgTest, RightClickFlipsThatCellsStpBitAndLeavesTheSelection) {
     EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED), "0");
     EXPECT_TRUE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT)); // still entry 0's bit
     EXPECT_TRUE(Dialog().m_bChanged);
+    EXPECT_EQ(Dialog().m_session.lastEdit, PaletteEdit::Transparency);
     EXPECT_EQ(Paint().Pixel(Centre(3).x(), Centre(3).y()), Xored(cellColour));
     // The STP bit is not part of the picture: the display bitmaps are not rebuilt.
     EXPECT_FALSE(DisplayBitmapRebuilt());
@@ -298,6 +299,9 @@ TEST_F(PaletteDlgTest, TransparentCheckBoxFlipsTheSelectedEntry) {
     EXPECT_EQ(Entry().pClut[6] & kStpBit, 0);
     EXPECT_FALSE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
     EXPECT_FALSE(DisplayBitmapRebuilt());
+    // Both clicks count, though the second takes the first back.
+    EXPECT_EQ(Dialog().m_session.edits, 2);
+    EXPECT_EQ(Dialog().m_session.lastEdit, PaletteEdit::Transparency);
 }
 
 TEST_F(PaletteDlgTest, ReverseAllTwiceRestoresEveryStpBit) {
@@ -311,6 +315,8 @@ TEST_F(PaletteDlgTest, ReverseAllTwiceRestoresEveryStpBit) {
             EXPECT_EQ(Entry().pClut[k], before[k] ^ kStpBit) << k;
         EXPECT_FALSE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
         EXPECT_TRUE(Dialog().m_bChanged);
+        EXPECT_EQ(Dialog().m_session.edits, 1);
+        EXPECT_EQ(Dialog().m_session.lastEdit, PaletteEdit::ReverseAll);
         ClickButton(IDC_PAL_REVERSE_ALL);
         EXPECT_EQ(std::vector<uint16_t>(Entry().pClut, Entry().pClut + before.size()), before);
         EXPECT_TRUE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));

@@ -46,7 +46,7 @@ TEST_F(QtEntryDialogsTest, PaletteRunsWithoutParentAboveTheMainWindowAndReportsA
         EXPECT_EQ(dialog->m_pEntry, &loaded.entry);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    EXPECT_FALSE(m_dialogs.RunPalette(loaded.entry));
+    EXPECT_FALSE(m_dialogs.RunPalette(loaded.entry).Changed());
 
     // Closing with Escape keeps the colour chosen with the application's chooser.
     m_chooser.answers.push_back(QColor(255, 128, 7));
@@ -55,7 +55,9 @@ TEST_F(QtEntryDialogsTest, PaletteRunsWithoutParentAboveTheMainWindowAndReportsA
         QTest::mouseClick(dialog->GetDlgItem(IDC_PAL_EDIT_COLOUR), Qt::LeftButton);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    EXPECT_TRUE(m_dialogs.RunPalette(loaded.entry));
+    const CPaletteSession session = m_dialogs.RunPalette(loaded.entry);
+    EXPECT_EQ(session.edits, 1);
+    EXPECT_EQ(session.lastEdit, PaletteEdit::Colour);
     EXPECT_EQ(m_chooser.initials.size(), 1u);
     EXPECT_EQ(loaded.entry.pClut[0], 0x021F);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "TimEntry.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,6 +46,57 @@ inline CTimSpec Tim15At(uint16_t pixX, uint16_t pixY) {
     spec.flag = 2;
     spec.pixX = pixX;
     spec.pixY = pixY;
+    return spec;
+}
+
+// Images of each depth in which every pixel and colour differs, so that a conversion that mixes
+// them up shows.
+// 16 pixels wide and 8 high, pixel x showing CLUT entry x; every colour different.
+inline CTimSpec FourBitSpec() {
+    CTimSpec spec;
+    spec.flag = 8;
+    spec.clutX = 0, spec.clutY = 480, spec.clutW = 16, spec.clutH = 1;
+    spec.clutBnum = 12 + 32;
+    spec.clut.clear();
+    for (int i = 0; i < 16; ++i)
+        spec.clut.push_back(ColourWord(static_cast<uint8_t>(8 * i + 8), static_cast<uint8_t>(8 * (31 - i)),
+                                       static_cast<uint8_t>(8 * ((7 * i) % 32))));
+    spec.pixX = 320, spec.pixY = 0, spec.pixW = 4, spec.pixH = 8;
+    spec.pixels.clear();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; x += 2)
+            spec.pixels.push_back(static_cast<uint8_t>(x | ((x + 1) << 4)));
+    return spec;
+}
+
+// 16 pixels wide and 16 high, pixel (x, y) showing CLUT entry 16 y + x; every colour different.
+inline CTimSpec EightBitSpec() {
+    CTimSpec spec;
+    spec.flag = 9;
+    spec.clutX = 0, spec.clutY = 481, spec.clutW = 256, spec.clutH = 1;
+    spec.clutBnum = 12 + 512;
+    spec.clut.clear();
+    for (int i = 0; i < 256; ++i)
+        spec.clut.push_back(ColourWord(static_cast<uint8_t>(8 * (i % 32)), static_cast<uint8_t>(8 * (i / 32)),
+                                       static_cast<uint8_t>(200)));
+    spec.pixX = 512, spec.pixY = 0, spec.pixW = 8, spec.pixH = 16;
+    spec.pixels.clear();
+    for (int i = 0; i < 256; ++i)
+        spec.pixels.push_back(static_cast<uint8_t>(i));
+    return spec;
+}
+
+// 8 pixels wide and 4 high in direct colour.
+inline CTimSpec FifteenBitSpec() {
+    CTimSpec spec;
+    spec.flag = 2;
+    spec.pixX = 640, spec.pixY = 256, spec.pixW = 8, spec.pixH = 4;
+    spec.pixels.clear();
+    for (int i = 0; i < 32; ++i) {
+        const uint16_t word = ColourWord(static_cast<uint8_t>(8 * i), 100, 50);
+        spec.pixels.push_back(static_cast<uint8_t>(word));
+        spec.pixels.push_back(static_cast<uint8_t>(word >> 8));
+    }
     return spec;
 }
 

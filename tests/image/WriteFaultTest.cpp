@@ -1,13 +1,16 @@
 // The failures a user meets when exporting an image: a full disk, a folder or a filesystem that
 // cannot be written, a read-only file, an exported file gone before it is loaded again. In every
-// case the writer reports failure, the entry is unchanged, and the target is either the old file
-// or the complete new one, with no temporary left behind.
+// case the writer reports failure with its cause, the entry is unchanged, and the target is either
+// the old file or the complete new one, with no temporary left behind.
 
 #include "EntryState.h"
+#include "FileHandle.h"
 #include "ImageFixtures.h"
 #include "SmallFilesystem.h"
 #include "TimEntry.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -39,13 +42,19 @@ struct CLargeEntry {
 struct CWriter {
     const char* name;
     const char* extension;
-    bool (*write)(CTimEntry&, const std::string&);
+    bool (*write)(CTimEntry&, const std::string&, std::string*);
 };
 
 const CWriter kWriters[] = {
-    {"WriteTim", ".tim", [](CTimEntry& e, const std::string& p) { return e.WriteTim(p); }},
-    {"WriteBmp", ".bmp", [](CTimEntry& e, const std::string& p) { return e.WriteBmp(p); }},
+    {"WriteTim", ".tim", [](CTimEntry& e, const std::string& p, std::string* r) { return e.WriteTim(p, r); }},
+    {"WriteBmp", ".bmp", [](CTimEntry& e, const std::string& p, std::string* r) { return e.WriteBmp(p, r); }},
 };
+
+// Writes with `w` and gives the reason of its failure, or "written" when it did not fail.
+std::string FailureReason(const CWriter& w, CTimEntry& entry, const std::string& target) {
+    std::string reason;
+    return w.write(entry, target, &reason) ? "written" : reason;
+}
 
 std::vector<std::string> FolderNames(const fs::path& folder) {
     std::vector<std::string> names;
@@ -73,7 +82,7 @@ TEST(WriteFault, FullDiskKeepsTheOldFileOrCreatesNone) {
             const auto before = EntryState(large.entry);
             const auto namesBefore = FolderNames(disk.Path());
 
-            EXPECT_FALSE(w.write(large.entry, target)) << "the disk cannot hold the file";
+            EXPECT_EQ(FailureReason(w, large.entry, target), std::strerror(ENOSPC));
             EXPECT_EQ(EntryState(large.entry), before);
             EXPECT_EQ(FolderNames(disk.Path()), namesBefore) << "no partial or temporary file is left";
             if (targetExists) {
@@ -112,8 +121,10 @@ TEST(WriteFault, ReadOnlyFilesystemStopsEveryoneAndKeepsTheOldFile) {
     const auto before = EntryState(large.entry);
     for (const CWriter& w : kWriters) {
         SCOPED_TRACE(w.name);
-        EXPECT_FALSE(w.write(large.entry, disk.File(std::string("old") + w.extension)));
-        EXPECT_FALSE(w.write(large.entry, disk.File(std::string("new") + w.extension)));
+        EXPECT_EQ(FailureReason(w, large.entry, disk.File(std::string("old") + w.extension)),
+                  std::strerror(EROFS));
+        EXPECT_EQ(FailureReason(w, large.entry, disk.File(std::string("new") + w.extension)),
+                  std::strerror(EROFS));
         EXPECT_EQ(ReadFileBytes(disk.File(std::string("old") + w.extension)), kOldContent);
     }
     EXPECT_EQ(EntryState(large.entry), before);
@@ -130,9 +141,10 @@ TEST(WriteFault, FolderWithoutWritePermissionGetsNothing) {
     const auto before = EntryState(large.entry);
     for (const CWriter& w : kWriters) {
         SCOPED_TRACE(w.name);
-        EXPECT_FALSE(w.write(large.entry, folder.File(std::string("new") + w.extension)));
+        EXPECT_EQ(FailureReason(w, large.entry, folder.File(std::string("new") + w.extension)),
+                  std::strerror(EACCES));
     }
-    EXPECT_FALSE(large.entry.WriteTim(folder.File("old.tim")));
+    EXPECT_EQ(FailureReason(kWriters[0], large.entry, folder.File("old.tim")), std::strerror(EACCES));
     EXPECT_EQ(ReadFileBytes(folder.File("old.tim")), kOldContent);
     EXPECT_EQ(EntryState(large.entry), before);
     EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"old.tim"});
@@ -147,7 +159,7 @@ TEST(WriteFault, ReadOnlyTargetIsLeftAsItWas) {
         const std::string target = folder.File(std::string("locked") + w.extension);
         WriteFileBytes(target, kOldContent);
         ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-        EXPECT_FALSE(w.write(large.entry, target)) << "refused even for root";
+        EXPECT_EQ(FailureReason(w, large.entry, target), kReadOnlyFileReason) << "refused even for root";
         EXPECT_EQ(ReadFileBytes(target), kOldContent);
         EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -163,7 +175,7 @@ TEST(WriteFault, ImageDeletedBetweenSaveAndReopenFailsCleanly) {
     for (const CWriter& w : kWriters) {
         SCOPED_TRACE(w.name);
         const std::string saved = folder.File(std::string("saved") + w.extension);
-        ASSERT_TRUE(w.write(large.entry, saved));
+        ASSERT_EQ(FailureReason(w, large.entry, saved), "written");
         ASSERT_TRUE(fs::remove(saved));
 
         CRecordingMessageBox box;
@@ -171,7 +183,7 @@ TEST(WriteFault, ImageDeletedBetweenSaveAndReopenFailsCleanly) {
         reopened.path = saved;
         std::string reason;
         EXPECT_FALSE(reopened.LoadFromFile(&reason));
-        EXPECT_EQ(reason, "the file cannot be opened");
+        EXPECT_EQ(reason, std::strerror(ENOENT));
         EXPECT_TRUE(box.ids.empty()) << "the reader shows nothing; its caller decides";
         EXPECT_EQ(reopened.pDibBits, nullptr);
         EXPECT_EQ(reopened.pPixData, nullptr);

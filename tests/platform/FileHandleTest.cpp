@@ -1,6 +1,8 @@
 #include "FileHandle.h"
 #include "TestSupport.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,7 +27,9 @@ TEST(FileHandle, ReadsFullCountsOrFails) {
 
     CFileHandle missing;
     EXPECT_FALSE(missing.OpenRead(dir.File("none")));
+    EXPECT_EQ(missing.Error(), std::strerror(ENOENT));
     EXPECT_FALSE(missing.OpenRead(dir.Path().string())) << "a folder is not a file";
+    EXPECT_EQ(missing.Error(), std::strerror(EISDIR));
 }
 
 TEST(AtomicFile, ReplacesOnlyOnCommit) {
@@ -60,10 +64,17 @@ TEST(AtomicFile, RefusesReadOnlyTargetsAndMissingFolders) {
     ::chmod(target.c_str(), 0444);
     CAtomicFile file;
     EXPECT_FALSE(file.Open(target));
+    EXPECT_EQ(file.Error(), kReadOnlyFileReason);
+    EXPECT_FALSE(file.Write("x", 1));
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Error(), kReadOnlyFileReason) << "the first failure is the one reported";
     EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{7}));
 
     EXPECT_FALSE(file.Open(dir.File("no/such/folder/x.bin")));
+    EXPECT_EQ(file.Error(), std::strerror(ENOENT));
     EXPECT_FALSE(fs::exists(dir.File("no")));
+    EXPECT_FALSE(file.Open(dir.Path().string()));
+    EXPECT_EQ(file.Error(), kNotRegularFileReason);
 }
 
 TEST(AtomicFile, WritesThroughALinkAndKeepsIt) {

@@ -64,13 +64,13 @@ public:
         timInfoEntries.push_back(&entry);
         return timInfo ? timInfo(entry) : IDCANCEL;
     }
-    bool RunPalette(CTimEntry& entry) override {
+    CPaletteSession RunPalette(CTimEntry& entry) override {
         paletteEntries.push_back(&entry);
-        return palette ? palette(entry) : false;
+        return palette ? palette(entry) : CPaletteSession{};
     }
 
     std::function<int(CTimEntry&)> timInfo;
-    std::function<bool(CTimEntry&)> palette;
+    std::function<CPaletteSession(CTimEntry&)> palette;
     std::vector<CTimEntry*> timInfoEntries;
     std::vector<CTimEntry*> paletteEntries;
 

@@ -184,14 +184,14 @@ TEST_F(EditingTest, RepositionMarksModifiedOnlyOnOk) {
 
 TEST_F(EditingTest, EditPaletteRefreshesAlwaysAndMarksOnlyAChange) {
     CTimEntry& entry = AddSelected(Tim4At(0, 0));
-    dialogs.palette = [](CTimEntry&) { return false; };
+    dialogs.palette = [](CTimEntry&) { return CPaletteSession{}; };
     views.doc.OnEditPalette();
     EXPECT_FALSE(views.doc.IsModified());
     EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REFRESH});
 
     dialogs.palette = [](CTimEntry& e) {
         e.pClut[0] ^= kStpBit;
-        return true;
+        return CPaletteSession{1, PaletteEdit::Transparency};
     };
     views.doc.OnEditPalette();
     EXPECT_TRUE(views.doc.IsModified());

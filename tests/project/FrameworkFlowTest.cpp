@@ -130,7 +130,7 @@ TEST_F(FrameworkFlowTest, FailedOpenLeavesAnEmptyUntitledProjectAndRebuildsTheVi
 
     EXPECT_FALSE(manager.OpenDocumentFile(project));
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_OPEN_FAILED});
-    EXPECT_EQ(messages.texts.front(), FormatString(IDS_OPEN_FAILED, project));
+    EXPECT_EQ(messages.texts.front(), FormatString(IDS_OPEN_FAILED, project) + "\n\nThe file is cut short.");
     EXPECT_TRUE(views.doc.m_timList.empty());
     EXPECT_TRUE(views.doc.m_selList.empty());
     EXPECT_EQ(views.doc.GetPathName(), "");

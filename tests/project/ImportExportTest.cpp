@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -85,10 +87,12 @@ TEST_F(ImportExportTest, FailedLoadsEachShowTheirMessageAndStillMarkModified) {
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_IMPORT_FAILED, IDS_IMPORT_FAILED, IDS_BMP_COMPRESSED,
                                                    IDS_IMPORT_FAILED}));
     EXPECT_EQ(messages.icons, std::vector<MsgIcon>(4, MsgIcon::Warning));
-    // Each failure names its file.
-    EXPECT_EQ(messages.texts[0], FormatString(IDS_IMPORT_FAILED, text));
-    EXPECT_EQ(messages.texts[1], FormatString(IDS_IMPORT_FAILED, badTim));
-    EXPECT_EQ(messages.texts[3], FormatString(IDS_IMPORT_FAILED, badBmp));
+    EXPECT_EQ(messages.texts[1], std::string(LoadString(IDS_IMPORT_FAILED)) + "\n\n" + badTim +
+                                     ": the file is shorter than a TIM header")
+        << "the import's message names the file and why it did not load";
+    // Of several files, each failure names its own.
+    EXPECT_NE(messages.texts[0].find(text), std::string::npos) << messages.texts[0];
+    EXPECT_NE(messages.texts[3].find(badBmp), std::string::npos) << messages.texts[3];
     EXPECT_TRUE(views.doc.IsModified());
     EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
 }
@@ -172,6 +176,9 @@ TEST_F(ImportExportTest, FailedExportShowsItsMessage) {
     services.saveAnswers = {dir.File("missing/out.tim")};
     views.doc.OnFileExport();
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_WRITE_FAILED});
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{std::string(LoadString(IDS_WRITE_FAILED)) + "\n\n" +
+                                       dir.File("missing/out.tim") + ": " + std::strerror(ENOENT)});
     EXPECT_EQ(messages.icons, std::vector<MsgIcon>{MsgIcon::Warning});
 }
 
@@ -202,7 +209,7 @@ TEST_F(ImportExportTest, ExportAllWritesTimFilesBesideTheSourcesAndCounts) {
     messages.icons.clear();
     views.doc.OnFileExportAll();
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_EXPORT_ALL_FAILED, IDS_EXPORT_ALL_DONE}));
-    EXPECT_EQ(messages.texts[0], FormatString(IDS_EXPORT_ALL_FAILED, tim));
+    EXPECT_EQ(messages.texts[0], FormatString(IDS_EXPORT_ALL_FAILED, tim) + "\n\nThe file is read-only.");
     EXPECT_EQ(messages.texts[1], FormatString(IDS_EXPORT_ALL_DONE, "1"));
     // The count is a warning like the failure, not a note.
     EXPECT_EQ(messages.icons, std::vector<MsgIcon>(2, MsgIcon::Warning));

@@ -1,14 +1,17 @@
 // The failures a user meets with project files: a full disk while saving or converting, a
 // filesystem or folder that cannot be written, a project file cut short, an image deleted
-// between save and reopen. Each shows its message, keeps the project in memory as it was, and
-// leaves every file either the old one or the complete new one.
+// between save and reopen. Each shows its message with the cause, keeps the project in memory as
+// it was, and leaves every file either the old one or the complete new one.
 
 #include "DocFixtures.h"
 #include "DocManager.h"
 #include "EntryState.h"
 #include "ResourceIds.h"
 #include "SmallFilesystem.h"
+#include "StringTable.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -86,7 +89,8 @@ TEST_F(ProjectFaultTest, SaveOntoAFullDiskKeepsTheOldProjectAndTheOneInMemory) {
 
     EXPECT_FALSE(Save(project, IDNO));
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_SAVE_FAILED}));
-    EXPECT_NE(messages.texts.back().find("p.kpj"), std::string::npos) << "the message names the file";
+    EXPECT_EQ(messages.texts.back(),
+              FormatString(IDS_SAVE_FAILED, project) + "\n\n" + std::strerror(ENOSPC) + ".");
     EXPECT_EQ(StateOf(doc), before);
     EXPECT_EQ(ReadFileBytes(project), oldProject);
     EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"filler", "p.kpj"}));
@@ -110,6 +114,8 @@ TEST_F(ProjectFaultTest, ConversionOntoAFullDiskKeepsTheBmpAndSavesItsPath) {
 
     EXPECT_TRUE(Save(project, IDYES)) << "a failed conversion does not stop the save";
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_WRITE_FAILED}));
+    EXPECT_EQ(messages.texts.back(), std::string(LoadString(IDS_WRITE_FAILED)) + "\n\n" +
+                                         disk.File("big.tim") + ": " + std::strerror(ENOSPC));
     EXPECT_EQ(doc.m_timList.front().path, bmp) << "the entry keeps its BMP";
     EXPECT_EQ(EntryState(doc.m_timList.front()), entryBefore);
     EXPECT_EQ(ReadFileBytes(project), ProjectBytes({bmp}));
@@ -155,6 +161,8 @@ TEST_F(ProjectFaultTest, SaveOntoAReadOnlyFilesystemKeepsEverything) {
 
     EXPECT_FALSE(Save(project, IDYES));
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_SAVE_FAILED});
+    EXPECT_EQ(messages.texts.back(),
+              FormatString(IDS_SAVE_FAILED, project) + "\n\n" + std::strerror(EROFS) + ".");
     EXPECT_EQ(StateOf(doc), before);
     EXPECT_EQ(ReadFileBytes(project), oldProject);
 
@@ -177,6 +185,8 @@ TEST_F(ProjectFaultTest, SaveIntoAFolderWithoutWritePermissionKeepsEverything) {
 
     EXPECT_FALSE(Save(project, IDNO));
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_SAVE_FAILED}));
+    EXPECT_EQ(messages.texts.back(),
+              FormatString(IDS_SAVE_FAILED, project) + "\n\n" + std::strerror(EACCES) + ".");
     EXPECT_EQ(StateOf(doc), before);
     EXPECT_EQ(ReadFileBytes(project), oldProject);
     EXPECT_EQ(FolderNames(projects.Path()), std::vector<std::string>{"p.kpj"});

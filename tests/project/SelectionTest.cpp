@@ -1,4 +1,5 @@
 #include "DocFixtures.h"
+#include "EntryListChange.h"
 
 #include "ResourceIds.h"
 #include "VirtualKeys.h"
@@ -89,12 +90,12 @@ TEST_F(SelectionTest, WithoutAListViewSelectionStillWorks) {
     ExpectSelectionInvariants(views.doc);
 }
 
-TEST_F(SelectionTest, RemoveEntryWithAForeignAddressRemovesNothing) {
+TEST_F(SelectionTest, RemovalOfAForeignAddressRemovesNothing) {
     CTimEntry stranger;
-    views.doc.RemoveEntry(&stranger);
-    views.doc.RemoveEntry(nullptr);
-    EXPECT_EQ(views.doc.m_timList.size(), 3u);
-    views.doc.RemoveEntry(Entry(1));
+    EXPECT_EQ(CEntryListChange::Removal("Delete", views.doc.m_timList, {&stranger, nullptr}), nullptr);
+    auto removal = CEntryListChange::Removal("Delete", views.doc.m_timList, {&stranger, Entry(1)});
+    ASSERT_NE(removal, nullptr);
+    removal->Apply(views.doc);
     EXPECT_EQ(views.doc.m_timList.size(), 2u);
 }
 

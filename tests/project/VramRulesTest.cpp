@@ -47,6 +47,8 @@ TEST(VramRules, EachRuleAtItsBoundary) {
         {"lower band", Block(DEPTH_15BIT, 0, 256, 16, 256), {}},
         {"CLUT X 16", Block(DEPTH_4BIT, 0, 0, 8, 8, 16, 480), {}},
         {"CLUT X 17", Block(DEPTH_4BIT, 0, 0, 8, 8, 17, 480), {"clut:clut-x-align"}},
+        // On the 8-word grid but not on the 16-word one.
+        {"CLUT X 8", Block(DEPTH_4BIT, 0, 0, 8, 8, 8, 480), {"clut:clut-x-align"}},
         {"CLUT row past 1024", Block(DEPTH_8BIT, 0, 0, 8, 8, 784, 480), {"clut:outside-vram"}},
         {"CLUT row ending at 1024", Block(DEPTH_8BIT, 0, 0, 8, 8, 768, 511), {}},
         {"pixels past the bottom",
@@ -78,6 +80,8 @@ TEST(TextureIds, FormulasOnHandCheckedPositions) {
         {Block(DEPTH_8BIT, 840, 10, 32, 20, 16, 481), (1 << 7) | 13, (481 << 6) | 1, 16, 10, 64, 20},
         // 15-bit at (330, 300): page 5, lower band, mode 2; U = 10.
         {Block(DEPTH_15BIT, 330, 300, 50, 40), (2 << 7) | 16 | 5, -1, 10, 44, 50, 40},
+        // A CLUT in the last column: all six bits of X / 16 reach the ID.
+        {Block(DEPTH_4BIT, 0, 0, 16, 16, 1008, 480), 0x0000, (480 << 6) | 63, 0, 0, 64, 16},
     };
     for (const auto& c : cases) {
         const CTextureIds ids = ComputeTextureIds(c.entry);

@@ -53,10 +53,10 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
         {"", ID_SEPARATOR}, {"       ", ID_FILE_MRU_FILE1}, {"", ID_SEPARATOR}, {"E&xit", ID_APP_EXIT}};
     EXPECT_EQ(std::vector<CExpectedItem>(file.begin() + 8, file.end()), fileTail);
 
-    const std::vector<CExpectedItem> edit = {{"Edit &Palette...", ID_EDIT_PALETTE},
-                                             {"&Delete TIM", ID_EDIT_DELETE_TIM},
-                                             {"", ID_SEPARATOR},
-                                             {"&Reposition TIM...", ID_EDIT_REPOSITION}};
+    const std::vector<CExpectedItem> edit = {
+        {"&Undo\tCtrl+Z", ID_EDIT_UNDO},           {"&Redo\tCtrl+Y", ID_EDIT_REDO},     {"", ID_SEPARATOR},
+        {"Edit &Palette...", ID_EDIT_PALETTE},     {"&Delete TIM", ID_EDIT_DELETE_TIM}, {"", ID_SEPARATOR},
+        {"&Reposition TIM...", ID_EDIT_REPOSITION}};
     EXPECT_EQ(Items(menu[1]), edit);
     const std::vector<CExpectedItem> view = {
         {"1:2", ID_VIEW_ZOOM_HALF},     {"1:1", ID_VIEW_ZOOM_1}, {"2:1", ID_VIEW_ZOOM_2},
@@ -72,6 +72,24 @@ TEST(MenuResources, OnlyTheRecentFilePlaceholderIsGrayed) {
             EXPECT_EQ(item.grayed, item.id == ID_FILE_MRU_FILE1) << item.text;
 }
 
+TEST(MenuResources, ANameGoesBetweenAnItemsWordsAndItsKey) {
+    const struct {
+        std::string_view text, name, expected;
+    } cases[] = {
+        {"&Undo\tCtrl+Z", "Move", "&Undo Move\tCtrl+Z"},
+        {"&Redo\tCtrl+Y", "Import 3 files", "&Redo Import 3 files\tCtrl+Y"},
+        {"&Undo\tCtrl+Z", "", "&Undo\tCtrl+Z"},
+        {"&Undo\tCtrl+Z", "Reload R&D.tim", "&Undo Reload R&&D.tim\tCtrl+Z"},
+        {"&Undo", "Move", "&Undo Move"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MenuItemTextWithName(c.text, c.name), c.expected) << c.name;
+
+    ASSERT_NE(FindMenuItem(IDR_MAINFRAME, ID_EDIT_REDO), nullptr);
+    EXPECT_EQ(FindMenuItem(IDR_MAINFRAME, ID_EDIT_REDO)->text, "&Redo\tCtrl+Y");
+    EXPECT_EQ(FindMenuItem(IDR_CONTEXT, ID_EDIT_UNDO), nullptr);
+}
+
 TEST(MenuResources, ContextMenuHasOnePopupWithPaletteThenReposition) {
     const std::span<const CMenuPopup> menu = LoadMenu(IDR_CONTEXT);
     ASSERT_EQ(menu.size(), 1u);
@@ -81,7 +99,7 @@ TEST(MenuResources, ContextMenuHasOnePopupWithPaletteThenReposition) {
     EXPECT_TRUE(LoadMenu(999).empty());
 }
 
-TEST(AcceleratorResources, FifteenEntriesInResourceOrder) {
+TEST(AcceleratorResources, EveryEntryInResourceOrder) {
     std::vector<std::pair<std::string, unsigned>> entries;
     for (const CAccelerator& accelerator : LoadAccelerators(IDR_MAINFRAME)) {
         EXPECT_TRUE(accelerator.flags & ACCEL_VIRTKEY);
@@ -93,6 +111,7 @@ TEST(AcceleratorResources, FifteenEntriesInResourceOrder) {
         {"Ctrl+V", ID_EDIT_PASTE},    {"Alt+Backspace", ID_EDIT_UNDO}, {"Shift+Del", ID_EDIT_CUT},
         {"F6", ID_NEXT_PANE},         {"Shift+F6", ID_PREV_PANE},      {"Ctrl+Ins", ID_EDIT_COPY},
         {"Shift+Ins", ID_EDIT_PASTE}, {"Ctrl+X", ID_EDIT_CUT},         {"Ctrl+Z", ID_EDIT_UNDO},
+        {"Ctrl+Y", ID_EDIT_REDO},     {"Ctrl+Shift+Z", ID_EDIT_REDO},
     };
     EXPECT_EQ(entries, expected);
 }

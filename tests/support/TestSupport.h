@@ -19,7 +19,8 @@ public:
     CRecordingMessageBox() : m_previous(SetCurrentMessageBox(this)) {}
     ~CRecordingMessageBox() override { SetCurrentMessageBox(m_previous); }
 
-    int Show(unsigned id, const std::string& text, MsgIcon icon, MsgButtons buttons) override {
+    int Show(unsigned id, const std::string& text, MsgIcon icon, MsgButtons buttons,
+             const CFileFailure*) override {
         ids.push_back(id);
         texts.push_back(text);
         icons.push_back(icon);

@@ -90,6 +90,8 @@ const CDropCase kDropCases[] = {
      {1008, 1008, 1008, 1008},
      {40, 40, 40, 40}},
     {"CLUT 16 to column 37", Kind::Clut4, {16, 40, 16, 2}, 37, 40, {32, 32, 32, 32}, {40, 40, 40, 40}},
+    // Column 40 lies on the pixel grid of 1:1 and above; a CLUT still lands on 16.
+    {"CLUT 16 to column 40", Kind::Clut4, {16, 40, 16, 2}, 40, 40, {32, 32, 32, 32}, {40, 40, 40, 40}},
     {"CLUT 256 to column 800",
      Kind::Clut8,
      {16, 40, 256, 2},
@@ -273,6 +275,34 @@ TEST_F(KorvexViewTest, DropAtHalfScaleRepaintsTheWholeOldOutline) {
     DragMap(MapPoint(101, 51), MapPoint(301, 201));
     EXPECT_EQ(entry.pixX, 288);
     EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
+}
+
+// Undo and redo repaint the old and the new place of a dropped block, which the drop's own
+// hint leaves to the drop, and the list shows the place again.
+TEST_F(KorvexViewTest, UndoAndRedoOfADropRepaintBothPlaces) {
+    AddTim15(40, 40, 32, 24);
+    CTimEntry& entry = AddTim15(96, 96, 32, 32);
+    SetZoom(1);
+    DragMap(MapPoint(100, 100), MapPoint(300, 250));
+    ASSERT_EQ(entry.pixX, 296);
+    ASSERT_EQ(m_doc.m_history.UndoName(), "Move");
+    const std::vector<uint32_t> dropped = MapPixels();
+
+    m_doc.OnEditUndo();
+    EXPECT_EQ(entry.pixX, 96);
+    EXPECT_EQ(entry.pixY, 96);
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
+    EXPECT_EQ(m_list->topLevelItem(1)->text(1), "96");
+    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&entry})) << "the selection stays";
+
+    m_doc.OnEditRedo();
+    EXPECT_EQ(entry.pixX, 296);
+    EXPECT_TRUE(SamePicture(MapPixels(), dropped));
+    EXPECT_EQ(m_list->topLevelItem(1)->text(1), "296");
+
+    // A drop where the block already is moves nothing and is no step.
+    DragMap(MapPoint(300, 250), MapPoint(300, 250));
+    EXPECT_EQ(m_doc.m_history.StepCount(), 1u);
 }
 
 TEST_F(KorvexViewTest, HitTestPrefersSelectionThenProjectOrderThenPixels) {

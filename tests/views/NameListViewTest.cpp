@@ -16,9 +16,9 @@ public:
         infoOpened.push_back(&entry);
         return IDCANCEL;
     }
-    bool RunPalette(CTimEntry& entry) override {
+    CPaletteSession RunPalette(CTimEntry& entry) override {
         paletteOpened.push_back(&entry);
-        return false;
+        return {};
     }
     std::vector<CTimEntry*> infoOpened;
     std::vector<CTimEntry*> paletteOpened;

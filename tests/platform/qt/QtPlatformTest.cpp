@@ -52,7 +52,7 @@ int ShowAndAnswer(MsgIcon icon, MsgButtons buttons, const std::function<void(QMe
         ASSERT_NE(box, nullptr);
         answer(*box);
     });
-    return CQtMessageBox().Show(IDS_WRITE_FAILED, "The file could not be written.", icon, buttons);
+    return CQtMessageBox().Show(IDS_WRITE_FAILED, "The file could not be written.", icon, buttons, nullptr);
 }
 
 TEST_F(QtPlatformTest, WarningHasTheApplicationTitleAndOneOkButton) {
@@ -74,7 +74,7 @@ TEST_F(QtPlatformTest, FileNamesInAMessageAreShownAsTheyAre) {
         box->accept();
     });
     CQtMessageBox().Show(IDS_OPEN_FAILED, "The project could not be opened (/p/<b>x</b>.kpj).",
-                         MsgIcon::Warning, MsgButtons::Ok);
+                         MsgIcon::Warning, MsgButtons::Ok, nullptr);
 }
 
 TEST_F(QtPlatformTest, QuestionAnswersYesNoOrCancel) {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ProjectCommand.h"
+#include "TimEntry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// Colours and STP bits of one entry's CLUT changed as one step: the words that differ, and
+// the palette colours beside them (which keep the full 8 bits a user chose).
+class CClutChange final : public CProjectCommand {
+public:
+    template <class T> struct CWordChange {
+        uint32_t index;
+        T before;
+        T after;
+    };
+    using CClutWordChange = CWordChange<uint16_t>;
+    using CColourChange = CWordChange<RGBQUAD>;
+
+    CClutChange(std::string_view name, CTimEntry& entry, std::vector<CClutWordChange> words,
+                std::vector<CColourChange> colours);
+
+    void Apply(CKorvexDoc& doc) override;
+    void Revert(CKorvexDoc& doc) override;
+    // The same entries at the same places, in other colours.
+    long UpdateHint() const override;
+    size_t HeldBytes() const override;
+
+private:
+    void Set(bool after);
+
+    CTimEntry& m_entry;
+    std::vector<CClutWordChange> m_words;
+    std::vector<CColourChange> m_colours;
+};
+
+// An entry's CLUT words and palette, noted before they are changed in place (the palette
+// editor's session), so that the change becomes one step afterwards.
+class CClutSnapshot {
+public:
+    explicit CClutSnapshot(const CTimEntry& entry);
+
+    // The step from the noted words and colours to the entry's now; null when none differs.
+    std::unique_ptr<CClutChange> Changed(std::string_view name, CTimEntry& entry) const;
+
+private:
+    std::vector<uint16_t> m_words;
+    std::vector<RGBQUAD> m_colours;
+};

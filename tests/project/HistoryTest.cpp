@@ -1,0 +1,469 @@
+#include "DocFixtures.h"
+
+#include "EntryListChange.h"
+#include "EntryPositionsChange.h"
+#include "EntryReplace.h"
+#include "EntryState.h"
+#include "ResourceIds.h"
+#include "RgbBitmap.h"
+#include "VirtualKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The whole project as a user could tell it apart: the entries in order, at their
+// addresses (the views and older steps hold those), with every field, block and picture,
+// and the selection (whose flags on the entries always match it).
+struct CProjectState {
+    std::vector<const CTimEntry*> order;
+    std::vector<std::vector<uint8_t>> entries;
+    std::vector<const CTimEntry*> selection;
+};
+
+CProjectState StateOf(const CKorvexDoc& doc) {
+    CProjectState state;
+    for (const CTimEntry& entry : doc.m_timList) {
+        state.order.push_back(&entry);
+        std::vector<uint8_t> bytes = EntryState(entry);
+        if (const CRgbBitmap* picture = entry.pImageBitmap) {
+            const auto* pixels = reinterpret_cast<const uint8_t*>(picture->Bits());
+            bytes.insert(bytes.end(), pixels, pixels + size_t{4} * picture->Width() * picture->Height());
+        }
+        state.entries.push_back(std::move(bytes));
+    }
+    state.selection.assign(doc.m_selList.begin(), doc.m_selList.end());
+    for (const CTimEntry& entry : doc.m_timList)
+        EXPECT_EQ(entry.selected != 0,
+                  std::count(state.selection.begin(), state.selection.end(), &entry) == 1);
+    return state;
+}
+
+// Compares entry by entry, so that a failure names the entry instead of printing every byte.
+::testing::AssertionResult SameEntries(const CProjectState& actual, const CProjectState& expected) {
+    if (actual.order != expected.order)
+        return ::testing::AssertionFailure() << "the entries or their order differ";
+    for (size_t i = 0; i < actual.entries.size(); ++i)
+        if (actual.entries[i] != expected.entries[i])
+            return ::testing::AssertionFailure() << "entry " << i << " differs";
+    return ::testing::AssertionSuccess();
+}
+
+// Three entries, the first selected, unmodified, with files beside them for imports.
+struct CProject {
+    CProject() {
+        a = &AppendLoaded(views.doc, WriteTimFile(dir, "a.tim", Tim4At(64, 16, 0, 480)));
+        b = &AppendLoaded(views.doc, WriteTimFile(dir, "b.tim", Tim4At(128, 32, 16, 481)));
+        c = &AppendLoaded(views.doc, WriteTimFile(dir, "c.tim", Tim15At(256, 64)));
+        views.doc.AddToSelection(a);
+        views.ResetViews();
+    }
+    CKorvexDoc& Doc() { return views.doc; }
+
+    CTempDir dir;
+    CDocWithViews views;
+    CTimEntry* a = nullptr;
+    CTimEntry* b = nullptr;
+    CTimEntry* c = nullptr;
+};
+
+// What the palette editor does to a colour: the full colour in the palette, its reduction
+// in the CLUT word beside the STP bit, and new pictures.
+void EditColour(CTimEntry& entry, int index, uint8_t r, uint8_t g, uint8_t b) {
+    entry.pPalette[index].rgbRed = r;
+    entry.pPalette[index].rgbGreen = g;
+    entry.pPalette[index].rgbBlue = b;
+    entry.pClut[index] = static_cast<uint16_t>((entry.pClut[index] & kStpBit) | ColourWord(r, g, b));
+    entry.BuildDisplayBitmaps();
+}
+
+// The scripts are public: the tables below drive them.
+class HistoryTest : public ::testing::Test {
+public:
+    CRecordingMessageBox messages;
+    CScriptedUserServices services;
+    CScriptedEntryDialogs dialogs;
+};
+
+struct CCommandCase {
+    const char* what;
+    std::function<void(HistoryTest&, CProject&)> change;
+    std::string stepName;
+    long hint;
+};
+
+const CCommandCase kCommandCases[] = {
+    {"arrow key on the pixel block", [](HistoryTest&, CProject& p) { p.Doc().HandleKey(VK_RIGHT, 1, 0); },
+     "Move", HINT_REBUILD},
+    {"arrow key with Shift on the CLUT",
+     [](HistoryTest& t, CProject& p) {
+         t.services.shiftHeld = true;
+         p.Doc().HandleKey(VK_DOWN, 1, 0);
+         t.services.shiftHeld = false;
+     },
+     "Move", HINT_REBUILD},
+    {"positions typed in the information dialog",
+     [](HistoryTest& t, CProject& p) {
+         t.dialogs.timInfo = [](CTimEntry& e) {
+             e.pixX = 200;
+             e.clutY = 300;
+             return IDOK;
+         };
+         p.Doc().OnEditReposition();
+     },
+     "Move", HINT_REBUILD},
+    {"delete", [](HistoryTest&, CProject& p) { p.Doc().OnEditDeleteTim(); }, "Delete", HINT_REBUILD},
+    {"import of three files",
+     [](HistoryTest& t, CProject& p) {
+         t.services.openAnswers.push_back({WriteTimFile(p.dir, "d.tim", Tim4At(512, 0)),
+                                           WriteBmpFile(p.dir, "e.bmp"),
+                                           WriteTimFile(p.dir, "f.tim", Tim15At(700, 200))});
+         p.Doc().OnFileImport();
+     },
+     "Import 3 files", HINT_REBUILD},
+    {"import of one new file beside one already in the project",
+     [](HistoryTest& t, CProject& p) {
+         t.services.openAnswers.push_back({p.a->path, WriteTimFile(p.dir, "d.tim", Tim4At(512, 0))});
+         p.Doc().OnFileImport();
+     },
+     "Import 1 file", HINT_REBUILD},
+    {"one colour in the palette editor",
+     [](HistoryTest& t, CProject& p) {
+         t.dialogs.palette = [](CTimEntry& e) {
+             EditColour(e, 0, 255, 128, 7);
+             return CPaletteSession{1, PaletteEdit::Colour};
+         };
+         p.Doc().OnEditPalette();
+     },
+     "Edit Colour", HINT_REFRESH},
+    {"one STP bit in the palette editor",
+     [](HistoryTest& t, CProject& p) {
+         t.dialogs.palette = [](CTimEntry& e) {
+             e.pClut[5] ^= kStpBit;
+             return CPaletteSession{1, PaletteEdit::Transparency};
+         };
+         p.Doc().OnEditPalette();
+     },
+     "Transparency", HINT_REFRESH},
+    {"Reverse All in the palette editor",
+     [](HistoryTest& t, CProject& p) {
+         t.dialogs.palette = [](CTimEntry& e) {
+             for (int k = 0; k < 16; ++k)
+                 e.pClut[k] ^= kStpBit;
+             return CPaletteSession{1, PaletteEdit::ReverseAll};
+         };
+         p.Doc().OnEditPalette();
+     },
+     "Reverse All", HINT_REFRESH},
+    {"a palette session of several changes",
+     [](HistoryTest& t, CProject& p) {
+         t.dialogs.palette = [](CTimEntry& e) {
+             EditColour(e, 0, 10, 20, 30);
+             EditColour(e, 15, 40, 50, 60);
+             e.pClut[15] ^= kStpBit;
+             return CPaletteSession{3, PaletteEdit::Transparency};
+         };
+         p.Doc().OnEditPalette();
+     },
+     "Edit Palette", HINT_REFRESH},
+    {"every entry moved at once",
+     [](HistoryTest&, CProject& p) {
+         const CEntryPlaces before({p.a, p.b, p.c});
+         for (CTimEntry* entry : {p.a, p.b, p.c}) {
+             entry->pixY = static_cast<uint16_t>(entry->pixY + 100);
+             entry->clutX = 32;
+         }
+         p.Doc().RecordStep(before.Moved("Arrange"));
+         p.Doc().SetModifiedFlag();
+         p.Doc().UpdateAllViews(nullptr, HINT_REBUILD);
+     },
+     "Arrange", HINT_REBUILD},
+    {"an entry's image replaced by another file",
+     [](HistoryTest&, CProject& p) {
+         CTimEntry loaded;
+         loaded.path = WriteTimFile(p.dir, "other.tim", Tim15At(600, 300));
+         ASSERT_TRUE(loaded.LoadFromFile());
+         p.Doc().Execute(std::make_unique<CEntryReplace>("Reload", *p.b, loaded));
+     },
+     "Reload", HINT_REBUILD},
+};
+
+// Each command: Undo gives back every entry as it was before, Redo as it was after, both
+// leave the selection as they find it, and the views get the command's own hint.
+TEST_F(HistoryTest, EveryCommandIsUndoneAndRedoneWhole) {
+    for (const CCommandCase& c : kCommandCases) {
+        SCOPED_TRACE(c.what);
+        CProject project;
+        CKorvexDoc& doc = project.Doc();
+        const CProjectState before = StateOf(doc);
+
+        c.change(*this, project);
+        const CProjectState after = StateOf(doc);
+        ASSERT_FALSE(SameEntries(after, before)) << "the command changed nothing";
+        ASSERT_TRUE(doc.OnUpdateEditUndo());
+        EXPECT_FALSE(doc.OnUpdateEditRedo());
+        EXPECT_EQ(doc.m_history.UndoName(), c.stepName);
+        EXPECT_TRUE(doc.IsModified());
+
+        project.views.ResetViews();
+        EXPECT_TRUE(doc.OnCommand(ID_EDIT_UNDO));
+        const CProjectState undone = StateOf(doc);
+        EXPECT_TRUE(SameEntries(undone, before));
+        EXPECT_EQ(undone.selection, after.selection);
+        EXPECT_FALSE(doc.IsModified()) << "back where the project was opened";
+        EXPECT_EQ(project.views.map.Hints(), std::vector<long>{c.hint});
+        EXPECT_EQ(project.views.list.Hints(), std::vector<long>{c.hint});
+        EXPECT_FALSE(doc.OnUpdateEditUndo());
+        EXPECT_EQ(doc.m_history.RedoName(), c.stepName);
+
+        project.views.ResetViews();
+        EXPECT_TRUE(doc.OnCommand(ID_EDIT_REDO));
+        const CProjectState redone = StateOf(doc);
+        EXPECT_TRUE(SameEntries(redone, after));
+        EXPECT_EQ(redone.selection, after.selection);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(project.views.map.Hints(), std::vector<long>{c.hint});
+        EXPECT_FALSE(doc.OnUpdateEditRedo());
+    }
+}
+
+// Steps keep entries by address; a delete keeps the entry itself, so the steps before it
+// still find it once it is back.
+TEST_F(HistoryTest, StepsBeforeADeleteFindTheEntryItBringsBack) {
+    CProject project;
+    CKorvexDoc& doc = project.Doc();
+    const CProjectState before = StateOf(doc);
+    doc.HandleKey(VK_RIGHT, 1, 0);
+    doc.HandleKey(VK_DELETE, 1, 0);
+    ASSERT_EQ(doc.m_timList.size(), 2u);
+    services.openAnswers.push_back({WriteTimFile(project.dir, "d.tim", Tim4At(512, 0))});
+    doc.OnFileImport();
+
+    for (int i = 0; i < 3; ++i)
+        doc.OnEditUndo();
+    EXPECT_TRUE(SameEntries(StateOf(doc), before));
+    EXPECT_TRUE(doc.m_selList.empty());
+    EXPECT_FALSE(project.a->selected) << "an entry brought back comes back unselected";
+
+    for (int i = 0; i < 3; ++i)
+        doc.OnEditRedo();
+    ASSERT_EQ(doc.m_timList.size(), 3u);
+    EXPECT_EQ(&doc.m_timList.front(), project.b);
+    EXPECT_EQ(doc.m_timList.back().pixX, 512);
+}
+
+TEST_F(HistoryTest, UndoingAnImportDropsItsEntriesFromTheSelection) {
+    CProject project;
+    CKorvexDoc& doc = project.Doc();
+    services.openAnswers.push_back({WriteTimFile(project.dir, "d.tim", Tim4At(512, 0))});
+    doc.OnFileImport();
+    CTimEntry* imported = &doc.m_timList.back();
+    doc.AddToSelection(imported);
+
+    doc.OnEditUndo();
+    EXPECT_EQ(doc.m_selList, (std::list<CTimEntry*>{project.a}));
+    EXPECT_TRUE(project.a->selected);
+    doc.OnEditRedo();
+    EXPECT_EQ(&doc.m_timList.back(), imported);
+    EXPECT_FALSE(imported->selected);
+    EXPECT_EQ(doc.m_selList, (std::list<CTimEntry*>{project.a}));
+}
+
+// Changes that change nothing add no step, yet mark the project modified where they always did.
+TEST_F(HistoryTest, ChangesThatChangeNothingAddNoStep) {
+    const struct {
+        const char* what;
+        std::function<void(HistoryTest&, CProject&)> change;
+    } cases[] = {
+        {"Left at X 0",
+         [](HistoryTest&, CProject& p) {
+             p.a->pixX = 0;
+             p.Doc().HandleKey(VK_LEFT, 1, 0);
+         }},
+        {"Right against the right edge",
+         [](HistoryTest&, CProject& p) {
+             p.a->pixX = 1016;
+             p.a->pixW = 8;
+             p.Doc().HandleKey(VK_RIGHT, 1, 0);
+         }},
+        {"an import where every file fails",
+         [](HistoryTest& t, CProject& p) {
+             WriteFileBytes(p.dir.File("junk.tim"), {1, 2, 3});
+             t.services.openAnswers.push_back({p.dir.File("junk.tim"), p.a->path});
+             p.Doc().OnFileImport();
+         }},
+        {"Reverse All pressed twice",
+         [](HistoryTest& t, CProject& p) {
+             t.dialogs.palette = [](CTimEntry&) { return CPaletteSession{2, PaletteEdit::ReverseAll}; };
+             p.Doc().OnEditPalette();
+         }},
+        {"the same positions typed again",
+         [](HistoryTest& t, CProject& p) {
+             t.dialogs.timInfo = [](CTimEntry&) { return IDOK; };
+             p.Doc().OnEditReposition();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CProject project;
+        c.change(*this, project);
+        EXPECT_TRUE(project.Doc().IsModified());
+        EXPECT_FALSE(project.Doc().OnUpdateEditUndo());
+        EXPECT_EQ(project.Doc().m_history.StepCount(), 0u);
+    }
+}
+
+class HistorySaveTest : public HistoryTest {
+protected:
+    bool Save(CKorvexDoc& doc, int answer) {
+        messages.answers.push_back(answer);
+        return doc.OnSaveDocument(dir.File("layout.kpj"));
+    }
+    CTempDir dir;
+};
+
+TEST_F(HistorySaveTest, ModifiedFlagFollowsTheHistoryAcrossSaves) {
+    CProject project;
+    CKorvexDoc& doc = project.Doc();
+    doc.HandleKey(VK_RIGHT, 1, 0);
+    ASSERT_TRUE(Save(doc, IDNO));
+    EXPECT_FALSE(doc.IsModified());
+    doc.HandleKey(VK_DOWN, 1, 0);
+    EXPECT_TRUE(doc.IsModified());
+
+    doc.OnEditUndo(); // back to what was saved
+    EXPECT_FALSE(doc.IsModified());
+    doc.OnEditUndo(); // before the save
+    EXPECT_TRUE(doc.IsModified());
+    doc.OnEditRedo();
+    EXPECT_FALSE(doc.IsModified());
+    doc.OnEditRedo();
+    EXPECT_TRUE(doc.IsModified());
+
+    // A save in the middle of the history moves the saved point there.
+    doc.OnEditUndo();
+    doc.OnEditUndo();
+    ASSERT_TRUE(Save(doc, IDNO));
+    EXPECT_FALSE(doc.IsModified());
+    doc.OnEditRedo();
+    EXPECT_TRUE(doc.IsModified());
+    doc.OnEditUndo();
+    EXPECT_FALSE(doc.IsModified());
+
+    // A new change where the saved point was undone leaves it out of reach: no undo comes
+    // back to it.
+    doc.OnEditRedo();
+    ASSERT_TRUE(Save(doc, IDNO));
+    doc.OnEditUndo();
+    doc.HandleKey(VK_UP, 1, 0);
+    EXPECT_FALSE(doc.OnUpdateEditRedo());
+    doc.OnEditUndo();
+    EXPECT_TRUE(doc.IsModified());
+    doc.OnEditUndo();
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(HistorySaveTest, NewAndOpenClearTheHistory) {
+    CProject project;
+    CKorvexDoc& doc = project.Doc();
+    doc.HandleKey(VK_RIGHT, 1, 0);
+    doc.HandleKey(VK_RIGHT, 1, 0);
+    ASSERT_TRUE(Save(doc, IDNO));
+    doc.OnEditUndo();
+    ASSERT_TRUE(doc.OnUpdateEditUndo() && doc.OnUpdateEditRedo());
+
+    ASSERT_TRUE(doc.OnOpenDocument(dir.File("layout.kpj")));
+    EXPECT_FALSE(doc.OnUpdateEditUndo());
+    EXPECT_FALSE(doc.OnUpdateEditRedo());
+    doc.AddToSelection(&doc.m_timList.front());
+    doc.HandleKey(VK_DOWN, 1, 0);
+    doc.OnEditUndo();
+    EXPECT_FALSE(doc.IsModified()) << "the opened project is the saved state";
+
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_FALSE(doc.OnUpdateEditUndo());
+    EXPECT_FALSE(doc.OnUpdateEditRedo());
+}
+
+TEST_F(HistorySaveTest, SavingWithConvertedBmpEntriesClearsTheHistory) {
+    CProject project;
+    CKorvexDoc& doc = project.Doc();
+    doc.HandleKey(VK_RIGHT, 1, 0);
+    // Yes converts nothing in a project without BMP entries: the history stays.
+    ASSERT_TRUE(Save(doc, IDYES));
+    EXPECT_TRUE(doc.OnUpdateEditUndo());
+
+    services.openAnswers.push_back({WriteBmpFile(project.dir, "e.bmp")});
+    doc.OnFileImport();
+    ASSERT_TRUE(Save(doc, IDNO));
+    EXPECT_TRUE(doc.OnUpdateEditUndo()) << "No converts nothing";
+
+    ASSERT_TRUE(Save(doc, IDYES));
+    EXPECT_EQ(doc.m_timList.back().path, project.dir.File("e.tim"));
+    EXPECT_FALSE(doc.OnUpdateEditUndo());
+    EXPECT_FALSE(doc.OnUpdateEditRedo());
+    EXPECT_FALSE(doc.IsModified());
+    doc.HandleKey(VK_RIGHT, 1, 0);
+    doc.OnEditUndo();
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(HistoryTest, TheOldestStepsGoBeyondTheStepLimit) {
+    CProject project;
+    CKorvexDoc& doc = project.Doc();
+    project.a->pixY = 0;
+    for (size_t i = 0; i < CUndoHistory::kMaxSteps + 1; ++i) {
+        project.a->pixX = 0;
+        doc.HandleKey(VK_DOWN, 1, 0); // one row further each time
+    }
+    EXPECT_EQ(doc.m_history.StepCount(), CUndoHistory::kMaxSteps);
+    while (doc.OnUpdateEditUndo())
+        doc.OnEditUndo();
+    EXPECT_EQ(project.a->pixY, 1) << "the first move is no longer in the history";
+}
+
+// Entries taken out by deletes are what the history holds; the sizes of their blocks count.
+TEST_F(HistoryTest, TheOldestStepsGoBeyondTheMemoryLimit) {
+    CDocWithViews views;
+    CKorvexDoc& doc = views.doc;
+    // Nine deleted entries of just under an eighth of the limit: eight fit, the ninth does not.
+    const size_t blockBytes = CUndoHistory::kMaxHeldBytes / 8 - 4096;
+    const auto appendLarge = [&doc](size_t bytes) {
+        CTimEntry large;
+        large.depth = DEPTH_15BIT;
+        large.dibSize = static_cast<int32_t>(bytes);
+        large.pDibBits = new uint8_t[bytes];
+        doc.AppendEntry(large);
+        return &doc.m_timList.back();
+    };
+    std::vector<CTimEntry*> deleted;
+    for (int i = 0; i < 9; ++i) {
+        deleted.push_back(appendLarge(blockBytes));
+        doc.AddToSelection(deleted.back());
+        doc.OnEditDeleteTim();
+        EXPECT_EQ(doc.m_history.StepCount(), std::min(i + 1, 8)) << i;
+    }
+    EXPECT_LE(doc.m_history.HeldBytes(), CUndoHistory::kMaxHeldBytes);
+    while (doc.OnUpdateEditUndo())
+        doc.OnEditUndo();
+    EXPECT_EQ(std::vector<CTimEntry*>(deleted.begin() + 1, deleted.end()), [&doc] {
+        std::vector<CTimEntry*> back;
+        for (CTimEntry& entry : doc.m_timList)
+            back.push_back(&entry);
+        return back;
+    }());
+
+    // The newest step stays, however large.
+    CTimEntry* huge = appendLarge(CUndoHistory::kMaxHeldBytes + 1);
+    doc.AddToSelection(huge);
+    doc.OnEditDeleteTim();
+    EXPECT_EQ(doc.m_history.StepCount(), 1u);
+    doc.OnEditUndo();
+    EXPECT_EQ(&doc.m_timList.back(), huge);
+}
+
+} // namespace
