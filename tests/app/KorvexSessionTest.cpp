@@ -202,6 +202,7 @@ TEST_F(KorvexSessionTest, PreferredSizeShowsTheWholeMapAtOneToOneAndTenListRows)
     ASSERT_EQ(list->topLevelItemCount(), 12);
     EXPECT_LE(list->visualItemRect(list->topLevelItem(CNameListView::kVisibleRows - 1)).bottom(),
               list->viewport()->height());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "every column in sight";
 }
 
 std::vector<std::string> EntryPaths(const CKorvexDoc& doc) {
@@ -268,6 +269,14 @@ TEST_F(KorvexSessionTest, DropOfSeveralProjectsOpensNoneAndSaysSo) {
 
 TEST_F(KorvexSessionTest, OnlyDragsOfFilesToOpenOrImportAreTaken) {
     ASSERT_TRUE(Start());
+    // A drag over a pane reaches the window only while no widget on the way takes drops itself.
+    for (int pane : {0, 1}) {
+        QWidget* panel = Frame().Pane(pane);
+        QWidget* under = panel->childAt(panel->rect().center());
+        ASSERT_NE(under, nullptr) << pane;
+        for (QWidget* w = under; w != nullptr && w != &Frame(); w = w->parentWidget())
+            EXPECT_FALSE(w->acceptDrops()) << pane << " " << w->metaObject()->className();
+    }
     const struct {
         QList<QUrl> urls;
         bool taken;
