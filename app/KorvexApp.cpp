@@ -1,9 +1,11 @@
 #include "KorvexApp.h"
 
 #include "AboutDlg.h"
+#include "CommandLine.h"
 #include "MainFrame.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
+#include "Version.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +28,7 @@ CKorvexApp::CKorvexApp(int& argc, char** argv, SessionFactory sessionFactory)
     // Wayland shows no window icon of the program's own: it finds the icon and the name
     // through the desktop entry this names.
     setDesktopFileName("korvex");
+    setApplicationVersion(QString::fromStdString(VersionText()));
 }
 
 CKorvexApp::~CKorvexApp() {
@@ -39,14 +42,11 @@ CKorvexApp::~CKorvexApp() {
 bool CKorvexApp::InitInstance() {
     LoadRecentFiles();
 
-    // The first argument that is not an option names a project to open. A relative path
-    // means the directory the program was started in, so it is completed before the
-    // remembered directory is entered.
-    QString project;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size() && project.isEmpty(); ++i)
-        if (!arguments[i].startsWith('-'))
-            project = QFileInfo(arguments[i]).absoluteFilePath();
+    // A relative project path means the directory the program was started in, so it is
+    // completed before the remembered directory is entered.
+    QString project = ParseCommandLine(QApplication::arguments()).project;
+    if (!project.isEmpty())
+        project = QFileInfo(project).absoluteFilePath();
 
     const QString dir = QSettings().value(kDirKey).toString();
     // A directory that is gone simply leaves us where we were started.

@@ -55,7 +55,9 @@ public:
             std::string targetText = "-";
             if (target > 0) {
                 const bool met = ratio <= target;
-                targetText = (met ? "<= " : "MISSED ") + std::to_string(static_cast<int>(target)) + "x";
+                char limit[16];
+                std::snprintf(limit, sizeof limit, "%gx", target);
+                targetText = (met ? "<= " : "MISSED ") + std::string(limit);
                 met ? ++m_met : ++m_missed;
             }
             std::string notes = run.report_label;

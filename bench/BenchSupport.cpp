@@ -15,28 +15,14 @@ double BaselineNanoseconds(EBaseline kind, size_t bytes) {
         return 1.0;
     std::vector<unsigned char> source(bytes, 0x5A);
     std::vector<unsigned char> target(bytes, 0);
-    using Clock = std::chrono::steady_clock;
-    // Enough repetitions per round to last about 2 ms, so that tiny sizes are measurable.
-    size_t reps = 1;
-    double best = 0;
-    for (int round = 0; round < 24; ++round) {
-        const auto start = Clock::now();
-        for (size_t i = 0; i < reps; ++i) {
-            if (kind == EBaseline::Memcpy)
-                std::memcpy(target.data(), source.data(), bytes);
-            else
-                std::memset(target.data(), static_cast<int>(i), bytes);
-            benchmark::DoNotOptimize(target.data());
-            benchmark::ClobberMemory();
-        }
-        const double perRep = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                              static_cast<double>(reps);
-        if (round == 0)
-            reps = std::max<size_t>(1, static_cast<size_t>(2e6 / std::max(perRep, 1.0)));
+    int fill = 0;
+    return BestNanoseconds([&] {
+        if (kind == EBaseline::Memcpy)
+            std::memcpy(target.data(), source.data(), bytes);
         else
-            best = round == 1 ? perRep : std::min(best, perRep);
-    }
-    return best;
+            std::memset(target.data(), fill++, bytes);
+        benchmark::DoNotOptimize(target.data());
+    });
 }
 
 const CBenchFolder& CBenchFolder::Get() {

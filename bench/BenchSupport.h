@@ -9,18 +9,42 @@
 
 // Absolute times drift on a shared machine, so every benchmark also times, in the same process
 // and right after itself, the plainest way to produce its output: copying (memcpy) or filling
-// (memset) the same number of bytes. The ratio of the two is what the targets are set on.
+// (memset) the same number of bytes, or for the PNG benchmarks zlib alone on the same rows.
+// The ratio of the two is what the targets are set on.
 enum class EBaseline { Memcpy, Memset };
 
-// Nanoseconds for one memcpy or memset of `bytes` bytes between warm buffers (the best of
-// several rounds, which is the least disturbed by other work on the machine).
+// The best time of one call of `op`, in nanoseconds, over rounds that each last about 2 ms
+// (so that tiny operations are measurable): the best is the least disturbed by other work.
+template <typename Op> double BestNanoseconds(Op&& op) {
+    using Clock = std::chrono::steady_clock;
+    size_t reps = 1;
+    double best = 0;
+    for (int round = 0; round < 24; ++round) {
+        const auto start = Clock::now();
+        for (size_t i = 0; i < reps; ++i) {
+            op();
+            benchmark::ClobberMemory();
+        }
+        const double perRep = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                              static_cast<double>(reps);
+        if (round == 0)
+            reps = std::max<size_t>(1, static_cast<size_t>(2e6 / std::max(perRep, 1.0)));
+        else
+            best = round == 1 ? perRep : std::min(best, perRep);
+    }
+    return best;
+}
+
+// Nanoseconds for one memcpy or memset of `bytes` bytes between warm buffers.
 double BaselineNanoseconds(EBaseline kind, size_t bytes);
 
 // Runs `op` as the benchmark's loop and reports, beside the usual times, the bytes the
-// operation writes, the best time of one operation and of the baseline for those bytes, and
-// their ratio "x_baseline". Best times, because other work on the machine only ever adds.
-template <typename Op>
-void RunAgainstBaseline(benchmark::State& state, EBaseline kind, size_t bytesWritten, Op&& op) {
+// operation writes, the best time of one operation and of the baseline (`baseline` is called
+// after the loop for its time in nanoseconds), and their ratio "x_baseline". Best times,
+// because other work on the machine only ever adds.
+template <typename Op, typename Baseline>
+void RunAgainst(benchmark::State& state, const std::string& label, size_t bytesWritten, Op&& op,
+                Baseline&& baseline) {
     using Clock = std::chrono::steady_clock;
     double bestNs = 0;
     for (auto _ : state) {
@@ -29,13 +53,19 @@ void RunAgainstBaseline(benchmark::State& state, EBaseline kind, size_t bytesWri
         const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         bestNs = bestNs == 0 ? ns : std::min(bestNs, ns);
     }
-    const double baseNs = BaselineNanoseconds(kind, bytesWritten);
+    const double baseNs = baseline();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesWritten));
     state.counters["written_KiB"] = static_cast<double>(bytesWritten) / 1024.0;
     state.counters["best_us"] = bestNs / 1000.0;
     state.counters["baseline_us"] = baseNs / 1000.0;
     state.counters["x_baseline"] = bestNs / baseNs;
-    state.SetLabel(kind == EBaseline::Memcpy ? "vs memcpy" : "vs memset");
+    state.SetLabel(label);
+}
+
+template <typename Op>
+void RunAgainstBaseline(benchmark::State& state, EBaseline kind, size_t bytesWritten, Op&& op) {
+    RunAgainst(state, kind == EBaseline::Memcpy ? "vs memcpy" : "vs memset", bytesWritten, op,
+               [&] { return BaselineNanoseconds(kind, bytesWritten); });
 }
 
 class CTimEntry;

@@ -103,9 +103,10 @@ void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlapp
     for (const CTimEntry& entry : entries)
         std::printf("%s\t%s\n", EntryInfoLine(entry).c_str(), HasOverlap(entries, &entry) ? "overlap" : "ok");
     for (const COverlappingPair& pair : pairs)
-        std::printf("%s\t%s\t%s\n", pair.a->path.c_str(), pair.b->path.c_str(), Joined(pair.blocks).c_str());
+        std::printf("%s\t%s\t%s\n", TabField(pair.a->path).c_str(), TabField(pair.b->path).c_str(),
+                    Joined(pair.blocks).c_str());
     for (const CVramFinding& f : findings)
-        std::printf("%s\t%s\t%s\t%s\n", f.entry->path.c_str(), f.block.c_str(), f.rule.c_str(),
+        std::printf("%s\t%s\t%s\t%s\n", TabField(f.entry->path).c_str(), f.block.c_str(), f.rule.c_str(),
                     f.message.c_str());
 }
 
@@ -117,13 +118,21 @@ void PrintJson(const std::list<CTimEntry>& entries, const std::vector<COverlappi
         item["overlap"] = HasOverlap(entries, &entry);
         report["entries"].push_back(std::move(item));
     }
-    for (const COverlappingPair& pair : pairs)
-        report["overlaps"].push_back({{"a", pair.a->path}, {"b", pair.b->path}, {"blocks", pair.blocks}});
+    for (const COverlappingPair& pair : pairs) {
+        Json item = Json::object();
+        AddPath(item, "a", pair.a->path);
+        AddPath(item, "b", pair.b->path);
+        item["blocks"] = pair.blocks;
+        report["overlaps"].push_back(std::move(item));
+    }
     if (findings) {
         report["findings"] = Json::array();
-        for (const CVramFinding& f : *findings)
-            report["findings"].push_back(
-                {{"path", f.entry->path}, {"block", f.block}, {"rule", f.rule}, {"message", f.message}});
+        for (const CVramFinding& f : *findings) {
+            Json item = Json::object();
+            AddPath(item, "path", f.entry->path);
+            item.update({{"block", f.block}, {"rule", f.rule}, {"message", f.message}});
+            report["findings"].push_back(std::move(item));
+        }
     }
     std::printf("%s\n", JsonText(report).c_str());
 }
@@ -141,7 +150,7 @@ int RunCheck(const CCheckOptions& options) {
         PrintJson(project.m_timList, pairs, checksRules ? &findings : nullptr);
     else
         PrintLines(project.m_timList, pairs, findings);
-    return pairs.empty() && findings.empty() ? kExitOk : kExitFileFailed;
+    return pairs.empty() && findings.empty() && project.ImagesNotLoaded() == 0 ? kExitOk : kExitFileFailed;
 }
 
 } // namespace
@@ -149,14 +158,17 @@ int RunCheck(const CCheckOptions& options) {
 CCliCommand AddCheckCommand(CLI::App& parent) {
     auto options = std::make_shared<CCheckOptions>();
     CLI::App* app = parent.add_subcommand(
-        "check", "Open PROJECT as the Open command does and check its VRAM layout: one line per entry (the "
-                 "columns of info, then \"overlap\" or \"ok\"), then one line per overlapping pair (both "
-                 "paths and the blocks that meet, such as pixels/pixels or CLUT/CLUT). Entries that do not "
-                 "load are named on standard error. Exit code 0 without overlaps, 1 with overlaps or broken "
-                 "rules, 2 when "
-                 "PROJECT is not a usable project file.");
+        "check",
+        std::string("Check a project's VRAM layout. PROJECT is opened as the Open command does; the "
+                    "output is one line per entry (the columns of info, then \"overlap\" or \"ok\"), "
+                    "then one line per overlapping pair (both paths and the blocks that meet, such as "
+                    "pixels/pixels or CLUT/CLUT). Overlaps, broken rules and images that do not load "
+                    "give exit code 1. ") +
+            kTabFieldHelp);
     app->add_flag("--json", options->json,
-                  "Print one JSON object with \"entries\" (each with \"overlap\") and \"overlaps\"");
+                  std::string("Print one JSON object with \"entries\" (each with \"overlap\") and "
+                              "\"overlaps\". ") +
+                      kJsonPathHelp);
     app->add_flag(
         "--rules", options->rules,
         "Also check the console's rules: blocks inside the 1024 x 512 VRAM, CLUT X a multiple of 16, "

@@ -3,8 +3,6 @@
 #include "CliSupport.h"
 #include "ResourceIds.h"
 
-#include <cstdio>
-
 namespace {
 
 // The BMP reader's rejections are also the reason its load returns, and every failed load is
@@ -24,6 +22,6 @@ int CCliMessageBox::Show(unsigned id, const std::string& text, MsgIcon, MsgButto
     if (failure)
         PrintFileError(failure->path, failure->reason);
     else if (!RepeatsTheLoadReason(id))
-        std::fprintf(stderr, "%s\n", text.c_str());
+        PrintError(text);
     return IDOK;
 }

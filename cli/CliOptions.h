@@ -8,8 +8,8 @@ class App;
 class Option;
 } // namespace CLI
 
-// A VRAM position given as "X,Y". Each value must fit the entry's 16-bit position field;
-// like the TIM information dialog, the option does not insist on a place inside VRAM.
+// A VRAM position given as "X,Y". Each value must fit the entry's 16-bit position field; whether
+// the block then lies inside VRAM depends on its size, which the command checks.
 using VramPosition = std::pair<int, int>;
 
 CLI::Option* AddPositionOption(CLI::App& app, const std::string& name, VramPosition& position,

@@ -15,6 +15,10 @@ bool CCliProject::Open(const std::string& path, const CCliMessageBox& messages) 
 }
 
 void CCliProject::OnEntrySkipped(const std::string& path, const std::string& reason) {
-    ++m_skippedEntries;
+    ++m_imagesNotLoaded;
     PrintFileError(path, reason.empty() ? "the image could not be loaded" : reason);
+}
+
+void CCliProject::OnImportFailed(const std::string& path, const std::string& reason) {
+    OnEntrySkipped(path, reason);
 }

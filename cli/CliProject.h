@@ -6,19 +6,22 @@
 
 class CCliMessageBox;
 
-// The project document as the command line uses it: entries of a project file that do not
-// load are named on standard error instead of being dropped silently.
+// The project document as the command line uses it: every image that does not load, at an
+// open or an import, is named on standard error with the reason instead of being dropped
+// silently or with a message that does not name it.
 class CCliProject final : public CKorvexDoc {
 public:
     // Opens `path` as the GUI's Open does. False, with the reason printed, when the file is not
     // a usable project: it cannot be read to its end, or it is not a project file at all.
     bool Open(const std::string& path, const CCliMessageBox& messages);
 
-    int SkippedEntries() const { return m_skippedEntries; }
+    // How many images of the project file or of the import did not load.
+    int ImagesNotLoaded() const { return m_imagesNotLoaded; }
 
 protected:
     void OnEntrySkipped(const std::string& path, const std::string& reason) override;
+    void OnImportFailed(const std::string& path, const std::string& reason) override;
 
 private:
-    int m_skippedEntries = 0;
+    int m_imagesNotLoaded = 0;
 };

@@ -1,11 +1,18 @@
 #include "CliSupport.h"
 
+#include "FileHandle.h"
 #include "TimEntry.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "%s%s\n", kMessagePrefix, message.c_str());
+}
 
 void PrintFileError(const std::string& path, const std::string& error) {
-    std::fprintf(stderr, "korvex-cli: %s: %s\n", path.c_str(), error.c_str());
+    PrintError(path + ": " + error);
 }
 
 bool LoadEntry(const std::string& path, CTimEntry& entry, std::string& error) {
@@ -22,7 +29,23 @@ EImageFormat ImageFormatOf(const std::string& path) {
         return EImageFormat::Tim;
     if (extension == ".bmp")
         return EImageFormat::Bmp;
+    if (extension == ".png")
+        return EImageFormat::Png;
     return EImageFormat::Unknown;
+}
+
+bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error) {
+    if (path == kStandardOutput) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
+            return true;
+        error = std::strerror(errno);
+        return false;
+    }
+    CAtomicFile file;
+    if (file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit())
+        return true;
+    error = file.Error();
+    return false;
 }
 
 bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, std::string& error) {
@@ -31,6 +54,8 @@ bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, 
         return entry.WriteTim(path, &error);
     case EImageFormat::Bmp:
         return entry.WriteBmp(path, &error);
+    case EImageFormat::Png:
+        return entry.WritePng(path, &error);
     case EImageFormat::Unknown:
         break;
     }

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class CTimEntry;
 
 // Exit codes of every korvex-cli command.
 enum : int { kExitOk = 0, kExitFileFailed = 1, kExitUsage = 2 };
 
+// Every message on standard error starts with the program's name.
+constexpr const char* kMessagePrefix = "korvex-cli: ";
+
+// "korvex-cli: <message>" on standard error.
+void PrintError(const std::string& message);
 // "korvex-cli: <path>: <error>" on standard error.
 void PrintFileError(const std::string& path, const std::string& error);
 
@@ -16,11 +22,18 @@ void PrintFileError(const std::string& path, const std::string& error);
 // is not printed, so the caller's "PATH: reason" line is the one report).
 bool LoadEntry(const std::string& path, CTimEntry& entry, std::string& error);
 
-enum class EImageFormat { Unknown, Tim, Bmp };
-constexpr const char* kUnknownImageFormat = "unknown file type: the name must end in .tim or .bmp";
+enum class EImageFormat { Unknown, Tim, Bmp, Png };
+constexpr const char* kUnknownImageFormat = "unknown file type: the name must end in .tim, .bmp or .png";
 
 // By the path's extension in any letter case, as files are loaded.
 EImageFormat ImageFormatOf(const std::string& path);
 
-// Writes `entry` to `path` in `format` (Tim or Bmp). On failure `error` tells why.
+// The output name that means standard output.
+constexpr std::string_view kStandardOutput = "-";
+
+// Writes `bytes` to standard output for "-", else to the file `path`, which is replaced only
+// when every byte is written. On failure `error` tells why.
+bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error);
+
+// Writes `entry` to `path` in `format` (Tim, Bmp or Png). On failure `error` tells why.
 bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, std::string& error);

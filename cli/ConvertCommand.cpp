@@ -2,6 +2,7 @@
 #include "CliOptions.h"
 #include "CliSupport.h"
 #include "TimEntry.h"
+#include "VramBlock.h"
 
 #include <CLI/CLI.hpp>
 
@@ -15,9 +16,34 @@ struct CConvertOptions {
     std::string output;
     VramPosition pixel;
     VramPosition clut;
+    bool force = false;
     CLI::Option* pPixelOption = nullptr;
     CLI::Option* pClutOption = nullptr;
 };
+
+// Moves the block to `at` when `option` was given. False, with the reason printed, when the
+// block would not lie inside VRAM there, or (`onGrid`) X is off the block's grid: only a
+// CLUT's grid is the console's own (it reads CLUTs from 16-word columns).
+bool Place(const CLI::Option& option, const VramPosition& at, CVramBlock block, bool onGrid) {
+    if (!option)
+        return true;
+    const std::string given =
+        option.get_name() + " " + std::to_string(at.first) + "," + std::to_string(at.second) + ": ";
+    if (at.first + block.width > kVramWidth || at.second + block.height > kVramHeight) {
+        PrintError(given + "the block of " + std::to_string(block.width) + " x " +
+                   std::to_string(block.height) + " words would reach outside the " +
+                   std::to_string(kVramWidth) + " x " + std::to_string(kVramHeight) + " VRAM");
+        return false;
+    }
+    if (onGrid && at.first % block.step != 0) {
+        PrintError(given + "X must be a multiple of " + std::to_string(block.step) +
+                   " (--force places it anyway)");
+        return false;
+    }
+    block.x = static_cast<uint16_t>(at.first);
+    block.y = static_cast<uint16_t>(at.second);
+    return true;
+}
 
 int RunConvert(const CConvertOptions& options) {
     const EImageFormat format = ImageFormatOf(options.output);
@@ -35,14 +61,9 @@ int RunConvert(const CConvertOptions& options) {
         PrintFileError(options.input, "--clut given, but this image has no CLUT");
         return kExitUsage;
     }
-    if (*options.pPixelOption) {
-        entry.pixX = static_cast<uint16_t>(options.pixel.first);
-        entry.pixY = static_cast<uint16_t>(options.pixel.second);
-    }
-    if (*options.pClutOption) {
-        entry.clutX = static_cast<uint16_t>(options.clut.first);
-        entry.clutY = static_cast<uint16_t>(options.clut.second);
-    }
+    if (!Place(*options.pPixelOption, options.pixel, PixelBlock(entry), false) ||
+        (entry.HasClut() && !Place(*options.pClutOption, options.clut, ClutBlock(entry), !options.force)))
+        return kExitUsage;
     if (!WriteEntry(entry, options.output, format, error)) {
         PrintFileError(options.output, error);
         return kExitFileFailed;
@@ -55,12 +76,21 @@ int RunConvert(const CConvertOptions& options) {
 CCliCommand AddConvertCommand(CLI::App& parent) {
     auto options = std::make_shared<CConvertOptions>();
     CLI::App* app = parent.add_subcommand(
-        "convert", "Load IN (TIM or BMP), optionally move its pixel block and CLUT in VRAM, and write OUT "
-                   "as a TIM or BMP file, chosen by OUT's extension (.tim or .bmp).");
-    app->add_option("IN", options->input, "TIM or BMP file to load")->required();
-    app->add_option("OUT", options->output, "File to write, ending in .tim or .bmp")->required();
+        "convert",
+        "Convert a TIM, BMP or PNG file into a TIM, BMP or PNG file, optionally placing its blocks. IN is "
+        "loaded, its pixel block and CLUT are moved as --pixel and --clut say, and OUT is written in the "
+        "format of its extension (.tim, .bmp or .png). A block must stay inside the 1024 x 512 VRAM, and "
+        "a CLUT's X must be a multiple of 16 unless --force is given. A PNG is read as the console "
+        "draws it: an indexed PNG keeps its palette order and indices (1, 2 or 4 bits per pixel give a "
+        "4-bit image, 8 bits an 8-bit image), greyscale, RGB and RGBA give a 15-bit image; alpha below 128 "
+        "becomes the colour word 0x0000 (not drawn) and opaque black 0x8000. A PNG is written as indexed "
+        "with the CLUT as palette (4- and 8-bit) or as RGBA (15-bit), 0x0000 transparent: TIM -> PNG -> "
+        "TIM gives back the same words except the STP bits of colours other than black.");
+    app->add_option("IN", options->input, "TIM, BMP or PNG file to load")->required();
+    app->add_option("OUT", options->output, "File to write, ending in .tim, .bmp or .png")->required();
     options->pPixelOption =
         AddPositionOption(*app, "--pixel", options->pixel, "VRAM position of the pixel block");
     options->pClutOption = AddPositionOption(*app, "--clut", options->clut, "VRAM position of the CLUT");
+    app->add_flag("--force", options->force, "Place the CLUT at an X that is not a multiple of 16");
     return {app, [options] { return RunConvert(*options); }};
 }

@@ -22,7 +22,8 @@ int RunExportAll(const std::string& projectPath) {
     const int failuresBefore = messages.MessageCount();
     const int written = project.ExportAllAsTim();
     std::printf("%s\n", FormatString(IDS_EXPORT_ALL_DONE, std::to_string(written)).c_str());
-    return messages.MessageCount() == failuresBefore ? kExitOk : kExitFileFailed;
+    return messages.MessageCount() == failuresBefore && project.ImagesNotLoaded() == 0 ? kExitOk
+                                                                                       : kExitFileFailed;
 }
 
 } // namespace
@@ -30,10 +31,10 @@ int RunExportAll(const std::string& projectPath) {
 CCliCommand AddExportAllCommand(CLI::App& parent) {
     auto project = std::make_shared<std::string>();
     CLI::App* app = parent.add_subcommand(
-        "export-all", "Open PROJECT and write every entry as a TIM file beside its source, as Export All "
-                      "does (a TIM entry rewrites its own file), then print how many files were written. "
-                      "Exit code 1 when a file could not be written, 2 when PROJECT is not a usable "
-                      "project file.");
+        "export-all",
+        "Write every image of a project as a TIM file. PROJECT is opened, every entry is written "
+        "beside its source as Export All does (a TIM entry rewrites its own file), and the number "
+        "of files written is printed.");
     app->add_option("PROJECT", *project, "Project file (.kpj)")->required();
     return {app, [project] { return RunExportAll(*project); }};
 }

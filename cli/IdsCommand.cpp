@@ -3,12 +3,10 @@
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "EntryReport.h"
-#include "FileHandle.h"
 #include "TextureIds.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,26 +17,26 @@ namespace {
 struct CIdsOptions {
     std::string project;
     std::string format = "c";
-    std::string output;
+    std::string output{kStandardOutput};
 };
 
 // "textures.h" -> "TEXTURES_H", so two generated headers can be included together.
 std::string GuardFor(const std::string& output) {
-    if (output.empty())
+    if (output == kStandardOutput)
         return "KORVEX_TEXTURE_IDS_H";
     const size_t slash = output.find_last_of('/');
-    std::string guard;
-    for (unsigned char c : output.substr(slash == std::string::npos ? 0 : slash + 1))
-        guard += std::isalnum(c) ? static_cast<char>(std::toupper(c)) : '_';
-    if (guard.empty() || std::isdigit(static_cast<unsigned char>(guard[0])))
-        guard = "KORVEX_" + guard;
+    std::string guard = CIdentifier(output.substr(slash == std::string::npos ? 0 : slash + 1), "KORVEX");
+    if (!guard.ends_with("_H"))
+        guard += "_H";
     return guard;
 }
 
 std::string IdsJson(const std::vector<CTextureIds>& ids) {
     Json list = Json::array();
     for (const CTextureIds& id : ids) {
-        Json item = {{"path", id.path}, {"tpage", id.tpage}};
+        Json item = Json::object();
+        AddPath(item, "path", id.path);
+        item["tpage"] = id.tpage;
         if (id.clut)
             item["clut"] = *id.clut;
         item["u"] = id.u;
@@ -63,16 +61,12 @@ int RunIds(const CIdsOptions& options) {
     const std::string text =
         options.format == "json" ? IdsJson(ids) : TextureIdsHeader(ids, GuardFor(options.output));
 
-    if (options.output.empty()) {
-        std::fputs(text.c_str(), stdout);
-    } else {
-        CAtomicFile file;
-        if (!file.Open(options.output) || !file.Write(text.data(), text.size()) || !file.Commit()) {
-            PrintFileError(options.output, file.Error());
-            return kExitFileFailed;
-        }
+    std::string error;
+    if (!WriteOutput(options.output, text, error)) {
+        PrintFileError(options.output, error);
+        return kExitFileFailed;
     }
-    return project.SkippedEntries() == 0 ? kExitOk : kExitFileFailed;
+    return project.ImagesNotLoaded() == 0 ? kExitOk : kExitFileFailed;
 }
 
 } // namespace
@@ -80,11 +74,15 @@ int RunIds(const CIdsOptions& options) {
 CCliCommand AddIdsCommand(CLI::App& parent) {
     auto options = std::make_shared<CIdsOptions>();
     CLI::App* app = parent.add_subcommand(
-        "ids", "Print each entry's texture page ID, CLUT ID, texel offsets (U, V) and size in texels, as a C "
-               "header of #defines named after the image files, or as JSON. Exit code 1 when an entry of the "
-               "project does not load (it is named on standard error and left out).");
+        "ids",
+        std::string("Print the texture page and CLUT IDs of a project's images. For each entry: its texture "
+                    "page ID, CLUT ID, texel offsets (U, V) and size in texels, as a C header of "
+                    "#defines named after the image files (each after its path in a comment, with "
+                    "*, ?, \\ and bytes outside printable ASCII written \\xHH), or as JSON. ") +
+            kJsonPathHelp);
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     app->add_option("--format", options->format, "c (default) or json")->check(CLI::IsMember({"c", "json"}));
-    app->add_option("-o,--output", options->output, "Write to FILE instead of standard output");
+    app->add_option("-o,--output", options->output, "File to write; - (the default) is standard output")
+        ->type_name("FILE");
     return {app, [options] { return RunIds(*options); }};
 }

@@ -43,10 +43,17 @@ int RunInfo(const CInfoOptions& options) {
 CCliCommand AddInfoCommand(CLI::App& parent) {
     auto options = std::make_shared<CInfoOptions>();
     CLI::App* app = parent.add_subcommand(
-        "info", "Load each TIM or BMP file and print its header values: one tab-separated line per file "
-                "(path, depth, pixel X, Y, W, H, picture width, height, CLUT X, Y, W, H), or with --json "
-                "one JSON array of objects.");
-    app->add_flag("--json", options->json, "Print one JSON array with an object per file");
-    app->add_option("FILE", options->files, "TIM or BMP files")->required();
+        "info",
+        std::string(
+            "Print the header values of TIM, BMP and PNG files. One tab-separated line per file: path, "
+            "depth, pixel X, Y, W, H, picture width, height, CLUT X, Y, W, H (\"---\" without a "
+            "CLUT). ") +
+            kTabFieldHelp);
+    app->add_flag(
+        "--json", options->json,
+        std::string("Print one JSON array with an object per file, {\"path\", \"error\"} for a file "
+                    "that does not load. ") +
+            kJsonPathHelp);
+    app->add_option("FILE", options->files, "TIM, BMP or PNG files")->required();
     return {app, [options] { return RunInfo(*options); }};
 }

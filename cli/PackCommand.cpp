@@ -1,7 +1,8 @@
 #include "CliCommand.h"
 #include "CliMessageBox.h"
+#include "CliProject.h"
 #include "CliSupport.h"
-#include "KorvexDoc.h"
+#include "ProjectFileHead.h"
 #include "UserServices.h"
 
 #include <CLI/CLI.hpp>
@@ -41,6 +42,12 @@ std::string FullPath(const std::string& path) {
 }
 
 int RunPack(const CPackOptions& options) {
+    // Forgetting OUT would make the first image the project file.
+    const std::string_view imageFormat = ImageFormatOfFile(options.output);
+    if (!imageFormat.empty()) {
+        PrintFileError(options.output, NotAProjectReason(imageFormat));
+        return kExitUsage;
+    }
     std::vector<std::string> paths;
     for (const std::string& file : options.files)
         paths.push_back(FullPath(file));
@@ -51,13 +58,13 @@ int RunPack(const CPackOptions& options) {
     CChosenFiles chosen(paths);
     CScopedUserServices installedServices(chosen);
 
-    CKorvexDoc doc;
-    doc.OnFileImport();
-    if (!doc.OnSaveDocument(options.output))
+    CCliProject project;
+    project.OnFileImport();
+    if (!project.OnSaveDocument(options.output))
         return kExitFileFailed;
     // Duplicates, files that did not load and failed conversions have been reported; the
     // project holds the rest, but the caller must not take it for complete.
-    return messages.MessageCount() == 0 ? kExitOk : kExitFileFailed;
+    return messages.MessageCount() == 0 && project.ImagesNotLoaded() == 0 ? kExitOk : kExitFileFailed;
 }
 
 } // namespace
@@ -65,12 +72,13 @@ int RunPack(const CPackOptions& options) {
 CCliCommand AddPackCommand(CLI::App& parent) {
     auto options = std::make_shared<CPackOptions>();
     CLI::App* app = parent.add_subcommand(
-        "pack", "Import each TIM or BMP file in order, as the Import command does (files already in the "
-                "project and files that do not load are reported and left out), and save the project "
-                "as OUT. Exit code 1 when any file was left out or the save failed.");
+        "pack",
+        "Make a project of image files. Each TIM, BMP or PNG file is imported in order, as the Import "
+        "command does (files already in the project and files that do not load are reported and left "
+        "out), and the project is saved as OUT. An existing OUT that is an image file is refused.");
     app->add_option("OUT", options->output, "Project file to write (.kpj)")->required();
-    app->add_option("FILE", options->files, "TIM or BMP files, in project order")->required();
+    app->add_option("FILE", options->files, "TIM, BMP or PNG files, in project order")->required();
     app->add_flag("--convert-bmp", options->convertBmp,
-                  "Write every BMP image as a TIM file beside it first and list the TIM file");
+                  "Write every BMP and PNG image as a TIM file beside it first and list the TIM file");
     return {app, [options] { return RunPack(*options); }};
 }

@@ -2,19 +2,18 @@
 #include "CliMessageBox.h"
 #include "CliProject.h"
 #include "CliSupport.h"
-#include "FileHandle.h"
 #include "MapPainter.h"
-#include "PngWriter.h"
+#include "PngFile.h"
 #include "TimEntry.h"
 #include "VramDump.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <iterator>
 #include <list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,32 @@ namespace {
 
 // The zoom menu's texts and their zoom indices.
 const std::map<std::string, int> kZoomNames = {{"1:2", 0}, {"1:1", 1}, {"2:1", 2}, {"4:1", 3}};
+
+// The picture formats -o writes, by the name's extension in any letter case; standard output
+// gets the first.
+struct CPictureFormat {
+    const char* extension;
+    std::vector<uint8_t> (*encode)(const CRgbBitmap& picture); // empty on failure
+};
+constexpr CPictureFormat kPictureFormats[] = {{".png", EncodePng}};
+
+const CPictureFormat* PictureFormatOf(const std::string& path) {
+    if (path == kStandardOutput)
+        return &kPictureFormats[0];
+    for (const CPictureFormat& format : kPictureFormats)
+        if (LowerExtension(path) == format.extension)
+            return &format;
+    return nullptr;
+}
+
+std::string PictureFormatProblem(const std::string& path) {
+    if (PictureFormatOf(path))
+        return {};
+    std::string names;
+    for (const CPictureFormat& format : kPictureFormats)
+        names += (names.empty() ? "" : ", ") + std::string(format.extension);
+    return path + ": the name must end in " + names + ", or be - for standard output";
+}
 
 struct CRenderOptions {
     std::vector<std::string> inputs;
@@ -31,25 +56,36 @@ struct CRenderOptions {
     int select = -1;
 };
 
-// Every file in order, each entry owning its blocks; false after the first that fails.
+// Every file in order, each entry owning its blocks; false when any of them failed, each
+// named with its reason.
 bool LoadFiles(const std::vector<std::string>& paths, std::list<CTimEntry>& entries) {
+    bool loaded = true;
     for (const std::string& path : paths) {
         std::string error;
         if (!LoadEntry(path, entries.emplace_back(), error)) {
             PrintFileError(path, error);
-            return false;
+            loaded = false;
         }
     }
-    return true;
+    return loaded;
 }
 
-// Draws entry `select` (when not -1) selected and writes the map of `entries`.
+bool Write(const std::string& path, std::span<const uint8_t> bytes) {
+    std::string error;
+    if (WriteOutput(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error))
+        return true;
+    PrintFileError(path, error);
+    return false;
+}
+
+// Draws entry `select` (when not -1) selected and writes the map and the dump of `entries`:
+// both, or neither when the picture cannot be made.
 int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options) {
     std::list<CTimEntry*> selection;
     if (options.select >= 0) {
         if (options.select >= static_cast<int>(entries.size())) {
-            std::fprintf(stderr, "korvex-cli: --select %d: there are only %zu images, counted from 0\n",
-                         options.select, entries.size());
+            PrintError("--select " + std::to_string(options.select) + ": there are only " +
+                       std::to_string(entries.size()) + " images, counted from 0");
             return kExitUsage;
         }
         CTimEntry& selected = *std::next(entries.begin(), options.select);
@@ -57,25 +93,20 @@ int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options) {
         selection.push_back(&selected);
     }
 
-    if (!options.raw.empty()) {
-        const std::vector<uint8_t> bytes = VramImageBytes(BuildVramImage(entries));
-        CAtomicFile file;
-        if (!file.Open(options.raw) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
-            PrintFileError(options.raw, file.Error());
+    std::vector<uint8_t> picture;
+    if (!options.output.empty()) {
+        const std::unique_ptr<CRgbBitmap> map = RenderMap(kZoomNames.at(options.zoom), entries, selection);
+        if (map)
+            picture = PictureFormatOf(options.output)->encode(*map);
+        if (picture.empty()) {
+            PrintFileError(options.output, "not enough memory for the picture");
             return kExitFileFailed;
         }
     }
-    if (options.output.empty())
-        return kExitOk;
-    const std::unique_ptr<CRgbBitmap> map = RenderMap(kZoomNames.at(options.zoom), entries, selection);
-    if (!map) {
-        PrintFileError(options.output, "not enough memory for the picture");
+    if (!options.raw.empty() && !Write(options.raw, VramImageBytes(BuildVramImage(entries))))
         return kExitFileFailed;
-    }
-    if (!SavePng(*map, options.output)) {
-        PrintFileError(options.output, "cannot write the PNG file");
+    if (!options.output.empty() && !Write(options.output, picture))
         return kExitFileFailed;
-    }
     return kExitOk;
 }
 
@@ -87,7 +118,7 @@ int RunRender(const CRenderOptions& options) {
         if (!project.Open(options.inputs.front(), messages))
             return kExitUsage;
         // A picture without some of the images would pass for the project's layout.
-        if (project.SkippedEntries() > 0)
+        if (project.ImagesNotLoaded() > 0)
             return kExitFileFailed;
         return PaintEntries(project.m_timList, options);
     }
@@ -102,23 +133,30 @@ int RunRender(const CRenderOptions& options) {
 CCliCommand AddRenderCommand(CLI::App& parent) {
     auto options = std::make_shared<CRenderOptions>();
     CLI::App* app = parent.add_subcommand(
-        "render", "Paint the VRAM map as the program shows it (regions, grid, every image with its CLUT and "
-                  "frame) into a PNG of 1024 x 512 VRAM words at the chosen zoom, and/or dump the VRAM's "
-                  "words with --raw. The images are those of "
-                  "PROJECT.kpj, opened as the Open command does, or the TIM and BMP files given. Exit code 1 "
-                  "when an image does not load or the PNG cannot be written, 2 on bad usage or when the "
-                  "project is not a usable project file.");
+        "render",
+        "Paint the VRAM map as a picture, or dump VRAM. The map is painted as the program shows it "
+        "(regions, grid, every image with its CLUT and frame) at the chosen zoom, 1024 x 512 VRAM "
+        "words at 1:1; --raw writes VRAM's words. The images are those of PROJECT.kpj, opened as the "
+        "Open command does, or the TIM, BMP and PNG files given. Nothing is written when an image does "
+        "not load.");
     app->add_option("PROJECT.kpj|FILE", options->inputs,
-                    "One project file, or TIM and BMP files in project order")
+                    "One project file, or TIM, BMP and PNG files in project order")
         ->required();
-    CLI::Option* png = app->add_option("-o,--output", options->output, "PNG file to write");
-    CLI::Option* raw = app->add_option(
-        "--raw", options->raw,
-        "Also (or instead) write VRAM as the console holds it after uploading every image in project order: "
-        "1024 x 512 little-endian 16-bit words, row by row, 0 where no image lies (1 MiB)");
-    app->callback([png, raw] {
-        if (png->count() == 0 && raw->count() == 0)
+    CLI::Option* picture =
+        app->add_option("-o,--output", options->output, "Picture to write, a .png file; - is standard output")
+            ->check(PictureFormatProblem)
+            ->type_name("FILE");
+    CLI::Option* raw =
+        app->add_option(
+               "--raw", options->raw,
+               "Write VRAM as the console holds it after uploading every image in project order: 1024 x 512 "
+               "little-endian 16-bit words, row by row, 0 where no image lies (1 MiB); - is standard output")
+            ->type_name("FILE");
+    app->callback([picture, raw, options] {
+        if (picture->count() == 0 && raw->count() == 0)
             throw CLI::RequiredError("-o or --raw");
+        if (options->output == kStandardOutput && options->raw == kStandardOutput)
+            throw CLI::ValidationError("-o and --raw cannot both be - (standard output)");
     });
     app->add_option("--zoom", options->zoom, "Scale: 1:2, 1:1 (default, one pixel per VRAM word), 2:1 or 4:1")
         ->check(CLI::IsMember({"1:2", "1:1", "2:1", "4:1"}));

@@ -1,8 +1,10 @@
 // Writes the seed corpora: small valid files of every kind the readers accept, each showing one
 // layout the readers must handle. The fuzzers start from these and mutate them.
-// Usage: korvex-fuzz-seeds CORPUS-FOLDER   (fills its load_tim, load_bmp and open_project folders)
+// Usage: korvex-fuzz-seeds CORPUS-FOLDER   (fills its load_tim, load_bmp, load_png and open_project
+// folders)
 
 #include "ImageFixtures.h"
+#include "PngFixtures.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -26,13 +28,6 @@ std::vector<uint8_t> Bytes(size_t count, uint8_t step) {
     for (size_t i = 0; i < count; ++i)
         bytes[i] = static_cast<uint8_t>(i * step + 1);
     return bytes;
-}
-
-std::vector<uint8_t> WordBytes(const std::vector<uint16_t>& words) {
-    CByteWriter w;
-    for (uint16_t v : words)
-        w.U16(v);
-    return w.bytes;
 }
 
 void Save(const fs::path& file, const std::vector<uint8_t>& bytes) {
@@ -121,6 +116,45 @@ void WriteBmpSeeds(const fs::path& folder) {
     Save(folder / "24bit-1x1-no-signature.bmp", MakeBmp(onePixel));
 }
 
+// Every colour type at a small and the largest bit depth, interlaced and not, with transparency.
+void WritePngSeeds(const fs::path& folder) {
+    Save(folder / "indexed-1bit.png", MakePng(IndexedPng(1, 2)));
+    CPngSpec indexed = IndexedPng(4, 16);
+    indexed.interlaced = true;
+    indexed.paletteAlpha = {0, 127, 128, 255};
+    Save(folder / "indexed-4bit-interlaced-trns.png", MakePng(indexed));
+    Save(folder / "indexed-8bit-3-colours.png", MakePng(IndexedPng(8, 3)));
+
+    const struct {
+        const char* name;
+        uint8_t colourType, bitDepth;
+        bool interlaced;
+    } direct[] = {
+        {"grey-2bit.png", 0, 2, false},
+        {"grey-16bit-interlaced.png", 0, 16, true},
+        {"grey-alpha-8bit.png", 4, 8, false},
+        {"rgb-8bit-interlaced.png", 2, 8, true},
+        {"rgb-16bit.png", 2, 16, false},
+        {"rgba-8bit.png", 6, 8, false},
+        {"rgba-16bit-interlaced.png", 6, 16, true},
+    };
+    for (const auto& d : direct) {
+        CPngSpec s;
+        s.width = 5;
+        s.height = 3;
+        s.colourType = d.colourType;
+        s.bitDepth = d.bitDepth;
+        s.interlaced = d.interlaced;
+        const uint32_t samples = s.width * s.height * PngChannels(d.colourType);
+        const uint32_t top = (1u << d.bitDepth) - 1;
+        for (uint32_t i = 0; i < samples; ++i)
+            s.samples.push_back(static_cast<uint16_t>((i * 0x9E37u) % (top + 1)));
+        if (d.colourType == 2 && d.bitDepth == 8)
+            s.key = {{s.samples[0], s.samples[1], s.samples[2]}};
+        Save(folder / d.name, MakePng(s));
+    }
+}
+
 // A project file: the format tag, the count, then a reserved value and a path per record.
 std::vector<uint8_t> Project(int32_t count, const std::vector<std::string>& paths) {
     CByteWriter w;
@@ -167,9 +201,11 @@ int main(int argc, char** argv) {
     const fs::path root = argv[1];
     fs::create_directories(root / "load_tim");
     fs::create_directories(root / "load_bmp");
+    fs::create_directories(root / "load_png");
     fs::create_directories(root / "open_project");
     WriteTimSeeds(root / "load_tim");
     WriteBmpSeeds(root / "load_bmp");
+    WritePngSeeds(root / "load_png");
     WriteProjectSeeds(root / "open_project");
     return 0;
 }

@@ -1,5 +1,6 @@
 // The export path: loads the input (as a BMP when it starts with "BM", else as a TIM), writes it
-// with WriteTim and WriteBmp, loads both files again and compares what must survive the trip.
+// with WriteTim, WriteBmp and WritePng, loads the files again and compares what must survive the
+// trip.
 
 #include "FuzzSupport.h"
 #include "TimEntry.h"
@@ -56,6 +57,27 @@ void CompareDibForms(const CTimEntry& original, const CTimEntry& back) {
                   "DIB trip: palette");
 }
 
+// A PNG keeps every colour word but the STP bit of colours other than black.
+uint16_t AfterPng(uint16_t word) {
+    return (word & 0x7FFF) != 0 ? word & 0x7FFF : word;
+}
+
+void ComparePngTrip(const CTimEntry& original, const CTimEntry& back) {
+    FuzzCheck(back.depth == original.depth && back.pixW == original.pixW && back.pixH == original.pixH,
+              "PNG trip: size or depth");
+    const size_t pictureBytes = size_t{original.pixW} * original.pixH * 2;
+    if (original.HasClut()) {
+        FuzzCheck(SameBytes(back.pPixData, original.pPixData, pictureBytes), "PNG trip: indices");
+        for (uint32_t i = 0; i < ClutRowWords(original.depth); ++i)
+            FuzzCheck(back.pClut[i] == AfterPng(original.pClut[i]), "PNG trip: CLUT words");
+        return;
+    }
+    for (size_t i = 0; i < pictureBytes; i += 2) {
+        const auto word = static_cast<uint16_t>(original.pPixData[i] | original.pPixData[i + 1] << 8);
+        FuzzCheck((back.pPixData[i] | back.pPixData[i + 1] << 8) == AfterPng(word), "PNG trip: colour words");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -93,6 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzCheck(back.depth == entry.depth && back.pixW == entry.pixW && back.pixH == entry.pixH,
                   "BMP trip: size or depth");
         CompareDibForms(entry, back);
+    }
+
+    const std::string pngPath = scratch.Path("written.png");
+    const bool pngWritten = entry.WritePng(pngPath);
+    // A PNG cannot hold an empty picture either.
+    FuzzCheck(pngWritten == (entry.pixW > 0 && entry.pixH > 0), "WritePng failed for a loaded entry");
+    if (pngWritten) {
+        CTimEntry back;
+        LoadOwned(pngPath, back);
+        ComparePngTrip(entry, back);
     }
     return 0;
 }

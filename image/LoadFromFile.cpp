@@ -15,13 +15,15 @@ std::string LowerExtension(const std::string& path) {
 
 namespace {
 
-enum class CImageReader { None, Tim, Bmp };
+enum class CImageReader { None, Tim, Png, Bmp };
 
 // The one place that ties extensions to readers.
 CImageReader ReaderFor(const std::string& path) {
     const std::string ext = LowerExtension(path);
     if (ext == ".tim")
         return CImageReader::Tim;
+    if (ext == ".png")
+        return CImageReader::Png;
     if (ext == ".bmp")
         return CImageReader::Bmp;
     return CImageReader::None;
@@ -37,7 +39,9 @@ bool CTimEntry::LoadFromFile(std::string* reason) {
     bool loaded = false;
     switch (ReaderFor(path)) {
     case CImageReader::Tim:
-        loaded = ReadTim(reason);
+    case CImageReader::Png:
+        // Both readers fill the TIM form, from which the DIB form follows.
+        loaded = ReaderFor(path) == CImageReader::Tim ? ReadTim(reason) : ReadPng(reason);
         if (loaded) {
             UnpackTimToDib();
             loaded = pDibBits != nullptr;
@@ -52,7 +56,7 @@ bool CTimEntry::LoadFromFile(std::string* reason) {
         break;
     case CImageReader::None:
         if (reason)
-            *reason = "the file name does not end in .tim or .bmp";
+            *reason = "the file name does not end in .tim, .bmp or .png";
         break;
     }
     if (!loaded) {

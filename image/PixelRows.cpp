@@ -27,6 +27,14 @@ void BgrToWordsScalar(uint8_t* dst, const uint8_t* src, int count) {
         WriteLE16(dst + 2 * x, ColourWord(src[2], src[1], src[0]));
 }
 
+void PixelsToRgbScalar(uint8_t* dst, const uint32_t* src, int count) {
+    for (int x = 0; x < count; ++x, dst += 3) {
+        dst[0] = PixelRed(src[x]);
+        dst[1] = PixelGreen(src[x]);
+        dst[2] = PixelBlue(src[x]);
+    }
+}
+
 #ifdef KORVEX_HAVE_SSSE3_ROWS
 
 // Sixteen pixels a step: three 16-byte loads hold 48 bytes of BGR triples, four shuffles
@@ -82,6 +90,25 @@ __attribute__((target("ssse3"))) int BgrToWordsSsse3(uint8_t* dst, const uint8_t
     return x;
 }
 
+// Sixteen pixels a step: each shuffle packs four pixels' red, green and blue into 12 bytes, and
+// byte shifts join the four results into three whole 16-byte stores.
+__attribute__((target("ssse3"))) int PixelsToRgbSsse3(uint8_t* dst, const uint32_t* src, int count) {
+    const __m128i pack = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 16 <= count; x += 16, dst += 48) {
+        const auto* in = reinterpret_cast<const __m128i*>(src + x);
+        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(in), pack);
+        const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(in + 1), pack);
+        const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(in + 2), pack);
+        const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(in + 3), pack);
+        auto* out = reinterpret_cast<__m128i*>(dst);
+        _mm_storeu_si128(out, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+    }
+    return x;
+}
+
 bool HasSsse3() {
     static const bool has = __builtin_cpu_supports("ssse3");
     return has;
@@ -98,6 +125,15 @@ void BgrToPixels(uint32_t* dst, const uint8_t* src, int count) {
         done = BgrToPixelsSsse3(dst, src, count);
 #endif
     BgrToPixelsScalar(dst + done, src + 3 * done, count - done);
+}
+
+void PixelsToRgb(uint8_t* dst, const uint32_t* src, int count) {
+    int done = 0;
+#ifdef KORVEX_HAVE_SSSE3_ROWS
+    if (HasSsse3())
+        done = PixelsToRgbSsse3(dst, src, count);
+#endif
+    PixelsToRgbScalar(dst + 3 * done, src + done, count - done);
 }
 
 void BgrToWords(uint8_t* dst, const uint8_t* src, int count) {

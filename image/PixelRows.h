@@ -9,3 +9,7 @@ void BgrToPixels(uint32_t* dst, const uint8_t* src, int count);
 
 // Blue, green, red bytes to little-endian colour words (STP clear), `count` pixels.
 void BgrToWords(uint8_t* dst, const uint8_t* src, int count);
+
+// 0xFFRRGGBB screen pixels to red, green, blue bytes (a PNG's RGB rows), `count` pixels. The map
+// at 4:1 has eight million of them.
+void PixelsToRgb(uint8_t* dst, const uint32_t* src, int count);

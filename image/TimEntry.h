@@ -110,6 +110,14 @@ public:
     bool ReadBmp(std::string* reason = nullptr);
     void UnpackTimToDib();
     bool WriteBmp(const std::string& targetPath, std::string* reason = nullptr) const;
+    // A PNG becomes a TIM form as the console would draw it: indexed pictures keep their
+    // palette order and indices (1, 2 or 4 bits give a 4-bit entry, 8 bits an 8-bit one), all
+    // others give a 15-bit entry; alpha below 128 is the word 0x0000 (not drawn) and an opaque
+    // colour that would be 0x0000 is 0x8000 (black that is drawn). Placed as a BMP is.
+    bool ReadPng(std::string* reason = nullptr);
+    // 4- and 8-bit entries as indexed PNG with their CLUT row as palette, 15-bit entries as
+    // RGBA; the word 0x0000 is transparent, STP bits of other colours are not kept.
+    bool WritePng(const std::string& targetPath, std::string* reason = nullptr) const;
     void BuildDisplayBitmaps();
 
     // Map hit test at zoom value z (1, 2, 4 or 8): the part hit and the grab offset.

@@ -126,12 +126,16 @@ bool CArchive::Flush() {
 }
 
 bool CArchive::FillBuffer() {
-    const auto available = static_cast<uint64_t>(m_source->Remaining());
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(available, kBufferSize));
-    if (count == 0 || !m_source->ReadFull(m_readBuffer.data(), count))
-        return false;
+    // The bytes not read yet move to the front, and the file tops the buffer up behind them.
+    const size_t kept = m_readEnd - m_readPos;
+    std::memmove(m_readBuffer.data(), m_readBuffer.data() + m_readPos, kept);
     m_readPos = 0;
-    m_readEnd = count;
+    m_readEnd = kept;
+    const auto available = static_cast<uint64_t>(m_source->Remaining());
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(available, kBufferSize - kept));
+    if (count == 0 || !m_source->ReadFull(m_readBuffer.data() + kept, count))
+        return false;
+    m_readEnd += count;
     return true;
 }
 
@@ -185,6 +189,16 @@ uint64_t CArchive::BytesLeft() const {
     if (!m_source)
         return 0;
     return (m_readEnd - m_readPos) + static_cast<uint64_t>(m_source->Remaining());
+}
+
+size_t CArchive::Peek(void* data, size_t count) {
+    if (!m_source || m_failed)
+        return 0;
+    if (m_readEnd - m_readPos < count)
+        FillBuffer();
+    const size_t copied = std::min(count, m_readEnd - m_readPos);
+    std::memcpy(data, m_readBuffer.data() + m_readPos, copied);
+    return copied;
 }
 
 bool CArchive::ReadStringLength(uint64_t& length, bool& wide) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CFileHandle;
@@ -49,6 +50,9 @@ public:
     bool ReadString(std::string& text);
     // Bytes between the read position and the end of the file.
     uint64_t BytesLeft() const;
+    // Copies up to `count` (at most 4096) bytes from the read position without moving it;
+    // returns how many the file held.
+    size_t Peek(void* data, size_t count);
 
     // The file being read or written.
     const std::string& GetFilePath() const;

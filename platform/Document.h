@@ -57,7 +57,7 @@ public:
 
     // Empties the document: contents, path and title, modified flag.
     virtual bool OnNewDocument();
-    // Reads the file through Serialize; shows the failed-open message when it cannot.
+    // Reads the file through Serialize; reports a failed open when it cannot.
     virtual bool OnOpenDocument(const std::string& path);
     // Writes the file through Serialize into a temporary file that replaces `path` only when
     // complete; shows the failed-save message unless Serialize was aborted by the user.

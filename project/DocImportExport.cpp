@@ -72,7 +72,7 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
             AppendEntry(loaded);
             ++added;
         } else {
-            ShowFailure(IDS_IMPORT_FAILED, {path, reason});
+            OnImportFailed(path, reason);
         }
     }
     // All files of one import are one step; an import that added nothing is none.
@@ -83,6 +83,10 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
     }
     SetModifiedFlag();
     UpdateAllViews(nullptr, HINT_REBUILD);
+}
+
+void CKorvexDoc::OnImportFailed(const std::string& path, const std::string& reason) {
+    ShowFailure(IDS_IMPORT_FAILED, {path, reason});
 }
 
 void CKorvexDoc::OnFileExport() {
@@ -105,6 +109,8 @@ void CKorvexDoc::OnFileExport() {
     std::string reason;
     if (extension == "bmp")
         written = entry.WriteBmp(target, &reason);
+    else if (extension == "png")
+        written = entry.WritePng(target, &reason);
     else if (extension == "tim")
         written = entry.WriteTim(target, &reason);
     if (!written)

@@ -2,9 +2,12 @@
 
 #include "Archive.h"
 #include "MessageBox.h"
+#include "ProjectFileHead.h"
 #include "ResourceIds.h"
 #include "UserServices.h"
 
+#include <array>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -47,7 +50,7 @@ void CKorvexDoc::StoreProject(CArchive& ar) {
     ar.WriteInt32(PROJECT_FORMAT_TAG);
     ar.WriteInt32(static_cast<int32_t>(m_timList.size()));
     // The TIM files written now stay whatever is undone, so no step leads back past them.
-    if (answer == IDYES && ConvertBmpEntriesToTim())
+    if (answer == IDYES && ConvertImageEntriesToTim())
         m_history.Clear();
     for (const CTimEntry& entry : m_timList) {
         ar.WriteInt32(0);
@@ -55,11 +58,15 @@ void CKorvexDoc::StoreProject(CArchive& ar) {
     }
 }
 
-bool CKorvexDoc::ConvertBmpEntriesToTim() {
+// BMP and PNG entries, by their extension as written (".BMP" and ".PNG" are left alone).
+bool CKorvexDoc::ConvertImageEntriesToTim() {
     bool converted = false;
     for (CTimEntry& entry : m_timList) {
         const size_t dot = entry.path.find_last_of('.');
-        if (dot == std::string::npos || entry.path.compare(dot, std::string::npos, ".bmp") != 0)
+        if (dot == std::string::npos)
+            continue;
+        const std::string_view extension = std::string_view(entry.path).substr(dot);
+        if (extension != ".bmp" && extension != ".png")
             continue;
         const std::string timPath = entry.path.substr(0, dot) + ".tim";
         std::string reason;
@@ -76,6 +83,13 @@ bool CKorvexDoc::ConvertBmpEntriesToTim() {
 void CKorvexDoc::OnEntrySkipped(const std::string&, const std::string&) {}
 
 void CKorvexDoc::LoadProject(CArchive& ar) {
+    std::array<uint8_t, kProjectHeadSize> head{};
+    const size_t headSize = ar.Peek(head.data(), head.size());
+    const std::string_view imageFormat = ImageFormatOfHead(std::span(head.data(), headSize));
+    if (!imageFormat.empty()) {
+        ar.Fail(NotAProjectReason(imageFormat));
+        return;
+    }
     int32_t tag = 0;
     if (!ar.ReadInt32(tag))
         return;

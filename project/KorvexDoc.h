@@ -49,8 +49,8 @@ public:
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
-    // A save that fails after BMP entries were converted gives them back their BMP paths: the
-    // project file on disk still lists those. The TIM files already written stay.
+    // A save that fails after BMP or PNG entries were converted gives them back their paths:
+    // the project file on disk still lists those. The TIM files already written stay.
     bool OnSaveDocument(const std::string& path) override;
     void Serialize(CArchive& ar) override;
 
@@ -109,12 +109,14 @@ protected:
     // Called for each entry of a project file that does not load. The GUI skips such
     // entries silently; the command line names them.
     virtual void OnEntrySkipped(const std::string& path, const std::string& reason);
+    // Called for each file of an import that does not load; shows the failed-import message.
+    virtual void OnImportFailed(const std::string& path, const std::string& reason);
 
 private:
     void StoreProject(CArchive& ar);
     void LoadProject(CArchive& ar);
     // Whether at least one entry was converted.
-    bool ConvertBmpEntriesToTim();
+    bool ConvertImageEntriesToTim();
     bool NudgeSelected(unsigned vk, bool shiftHeld);
     // After Undo or Redo moved through the history by `step`.
     void ShowHistoryStep(const CProjectCommand* step);

@@ -1,7 +1,8 @@
 #include "TextureIds.h"
 
-#include <cctype>
+#include <array>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -21,14 +22,30 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Identifier(const std::string& fileName) {
-    std::string id;
-    for (unsigned char c : fileName)
-        id += std::isalnum(c) ? static_cast<char>(std::toupper(c)) : '_';
-    // An identifier cannot start with a digit.
-    if (id.empty() || std::isdigit(static_cast<unsigned char>(id[0])))
-        id = "TIM_" + id;
-    return id;
+bool IsAsciiLetterOrDigit(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Names end in one of these, so two names can only meet when their stems do; none of them
+// ends in "_H", the end of every include guard.
+constexpr std::array<std::string_view, 6> kSuffixes = {"_TPAGE", "_CLUT", "_U", "_V", "_WIDTH", "_HEIGHT"};
+
+// The path in a comment: the star, the question mark, the backslash and every byte outside
+// printable ASCII as \xHH, so that nothing can end the comment, open another, form a
+// trigraph or splice a line.
+std::string CommentText(const std::string& path) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char c : path) {
+        if (c < 0x20 || c > 0x7E || c == '*' || c == '?' || c == '\\') {
+            text += "\\x";
+            text += kDigits[c >> 4];
+            text += kDigits[c & 15];
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -48,11 +65,28 @@ CTextureIds ComputeTextureIds(const CTimEntry& e) {
     return ids;
 }
 
+std::string CIdentifier(std::string_view text, std::string_view prefix) {
+    std::string id;
+    for (unsigned char c : text) {
+        if (IsAsciiLetterOrDigit(c))
+            id += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        else if (!id.empty() && id.back() != '_')
+            id += '_';
+    }
+    if (!id.empty() && id.back() == '_')
+        id.pop_back();
+    if (id.empty())
+        return std::string(prefix);
+    if (id[0] >= '0' && id[0] <= '9')
+        return std::string(prefix) + "_" + id;
+    return id;
+}
+
 std::vector<std::string> TextureIdNames(const std::vector<CTextureIds>& ids) {
     std::vector<std::string> names;
     std::set<std::string> taken;
     for (const CTextureIds& id : ids) {
-        const std::string base = Identifier(FileName(id.path));
+        const std::string base = CIdentifier(FileName(id.path), "TIM");
         std::string name = base;
         for (int n = 2; taken.count(name); ++n)
             name = base + "_" + std::to_string(n);
@@ -69,14 +103,12 @@ std::string TextureIdsHeader(const std::vector<CTextureIds>& ids, const std::str
     for (size_t i = 0; i < ids.size(); ++i) {
         const CTextureIds& id = ids[i];
         const std::string& n = names[i];
-        out += "\n/* " + id.path + " */\n";
-        out += "#define " + n + "_TPAGE " + std::to_string(id.tpage) + "\n";
-        if (id.clut)
-            out += "#define " + n + "_CLUT " + std::to_string(*id.clut) + "\n";
-        out += "#define " + n + "_U " + std::to_string(id.u) + "\n";
-        out += "#define " + n + "_V " + std::to_string(id.v) + "\n";
-        out += "#define " + n + "_WIDTH " + std::to_string(id.width) + "\n";
-        out += "#define " + n + "_HEIGHT " + std::to_string(id.height) + "\n";
+        const std::array<std::optional<int>, kSuffixes.size()> values = {
+            id.tpage, id.clut ? std::optional<int>(*id.clut) : std::nullopt, id.u, id.v, id.width, id.height};
+        out += "\n/* " + CommentText(id.path) + " */\n";
+        for (size_t k = 0; k < kSuffixes.size(); ++k)
+            if (values[k])
+                out += "#define " + n + std::string(kSuffixes[k]) + " " + std::to_string(*values[k]) + "\n";
     }
     out += "\n#endif /* " + guard + " */\n";
     return out;

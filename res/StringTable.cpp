@@ -25,21 +25,23 @@ constexpr CStringEntry kStrings[] = {
     {ID_FILE_EXPORT_ALL, "すべてのファイルをTIM形式でエクスポートする\nすべてTIMにｴｸｽﾎﾟｰﾄ"},
     {ID_EDIT_DELETE_TIM, "選択したTIM/BMPを削除する"},
     {ID_EDIT_REPOSITION, "選択した TIM のプロパティを編集する"},
-    {IDS_FILE_FILTER, "PlayStation TIM(*.tim)|*.tim|Windows Bitmap(*.bmp)|*.bmp|All Files(*.*)|*.*||"},
-    {IDS_IMPORT_TITLE, "Import TIM/BMP Files"},
+    {IDS_FILE_FILTER, "PlayStation TIM(*.tim)|*.tim|Windows Bitmap(*.bmp)|*.bmp|PNG image(*.png)|*.png|"
+                      "All Files(*.*)|*.*||"},
+    {IDS_IMPORT_TITLE, "Import TIM/BMP/PNG Files"},
     {IDS_COL_NAME, "TIM File List"},
     {IDS_COL_PIXEL_X, "Pixel X"},
     {IDS_COL_PIXEL_Y, "Pixel Y"},
     {IDS_COL_WIDTH, "Width"},
     {IDS_COL_HEIGHT, "Height"},
     {IDS_COL_CLUT_X, "Clut X"},
-    {IDS_EXPORT_TITLE, "Export TIM/BMP File"},
+    {IDS_EXPORT_TITLE, "Export TIM/BMP/PNG File"},
     {IDS_COL_CLUT_Y, "Clut Y"},
     {IDS_COL_DEPTH, "depth"},
     {IDS_EXPORT_ALL_DONE, "%d file(s) were exported in TIM format."},
-    {IDS_CONVERT_BMP_QUESTION, "Convert the BMP images of this project into TIM files before saving?\n\n"
-                               "Yes: each BMP image is written as a TIM file beside it and the project "
-                               "lists the TIM file.\nNo: the project is saved as it is."},
+    {IDS_CONVERT_BMP_QUESTION,
+     "Convert the BMP and PNG images of this project into TIM files before saving?\n\n"
+     "Yes: each BMP or PNG image is written as a TIM file beside it and the project "
+     "lists the TIM file.\nNo: the project is saved as it is."},
     {IDS_UNUSED_4000, "Korvex"},
     {IDS_BMP_BAD_WIDTH, "The image width does not fit in VRAM words: a 4-bit image must be a multiple of 4 "
                         "pixels wide, an 8-bit image a multiple of 2."},
@@ -48,7 +50,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_BMP_BAD_CLR_USED, "The bitmap's colour table has an unsupported number of colours: a 4-bit image "
                            "needs 16 colours and an 8-bit image 256."},
     {IDS_BMP_BAD_BIT_COUNT, "Only 4-bit, 8-bit, 24-bit bitmaps can be read."},
-    {IDS_IMPORT_FAILED, "The file could not be loaded as a TIM or BMP image."},
+    {IDS_IMPORT_FAILED, "The file could not be loaded as a TIM, BMP or PNG image."},
     {IDS_WRITE_FAILED, "The file could not be written."},
     {IDS_EXPORT_ALL_FAILED, "The file could not be written (%s)."},
     {IDS_NOT_A_PROJECT, "KORVEX cannot open this file: it is not a KORVEX project file."},

@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
     cmake g++ make ninja-build pkg-config # the build
     qt6-base-dev libgl-dev                # the desktop program
+    libspng-dev zlib1g-dev                # PNG images, in the core
     nlohmann-json3-dev libcli11-dev       # korvex-cli
     libgtest-dev libgmock-dev             # the tests
     desktop-file-utils shared-mime-info   # checking the desktop entry and the .kpj file type

@@ -8,7 +8,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    targets=(load_tim load_bmp write_path open_project)
+    targets=(load_tim load_bmp load_png write_path open_project)
 fi
 
 "$root/scripts/deps.sh" clang-14 libclang-rt-14-dev
@@ -28,6 +28,12 @@ seeds_of() {
     *) echo "$1" ;;
     esac
 }
+
+# The targets load their inputs from files and write what they export, each write synced to
+# disk: on a memory filesystem that costs nothing, on a disk it slows fuzzing some fifty times.
+if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then
+    export TMPDIR=/dev/shm
+fi
 
 for target in "${targets[@]}"; do
     # New inputs go to the working corpus in the build folder, which grows from run to run;

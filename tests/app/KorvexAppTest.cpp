@@ -1,7 +1,9 @@
 #include "KorvexApp.h"
 #include "AppTestSupport.h"
 #include "MainFrame.h"
+#include "ProcessRunner.h"
 #include "ResourceIds.h"
+#include "Version.h"
 
 #include <QAction>
 #include <QScreen>
@@ -110,6 +112,38 @@ TEST_F(KorvexAppTest, ProjectThatDoesNotOpenEndsTheStart) {
     auto app = Start({"/projects/broken.kpj"});
     EXPECT_FALSE(m_started);
     EXPECT_FALSE(app->MainFrame()->isVisible());
+}
+
+// The real program: help and version come before any window, indeed before the display is
+// looked for (a platform that does not exist would end the program otherwise).
+TEST(KorvexCommandLine, HelpAndVersionNeedNoDisplayAndBadUsageEndsWithCode2) {
+    const std::vector<std::string> noDisplay = {"QT_QPA_PLATFORM=no-such-platform",
+                                                "DISPLAY=", "WAYLAND_DISPLAY="};
+    const CProcessResult help = RunProgram(KORVEX_GUI_PATH, {"--help"}, noDisplay);
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("project"), std::string::npos) << help.out;
+
+    for (const char* option : {"--version", "-v"}) {
+        const CProcessResult version = RunProgram(KORVEX_GUI_PATH, {option}, noDisplay);
+        EXPECT_EQ(version.exitCode, 0) << version.err;
+        EXPECT_EQ(version.out, "korvex " + VersionText() + "\n");
+    }
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } usage[] = {
+        {{"--bogus"}, "korvex: Unknown option 'bogus' (see 'korvex --help')\n"},
+        {{"a.kpj", "b.kpj"}, "korvex: Only one project can be opened (see 'korvex --help')\n"},
+    };
+    for (const auto& c : usage) {
+        const CProcessResult result = RunProgram(KORVEX_GUI_PATH, c.args, {"QT_QPA_PLATFORM=offscreen"});
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
 }
 
 TEST_F(KorvexAppTest, RecentListKeepsTheLastFourAndComesBackNextRun) {

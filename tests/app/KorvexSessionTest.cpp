@@ -285,6 +285,7 @@ TEST_F(KorvexSessionTest, OnlyDragsOfFilesToOpenOrImportAreTaken) {
         {{QUrl("https://example.org/a.tim")}, false},
         {{FileUrl(m_dir.File("a.tim")), QUrl("https://example.org/b.tim")}, false},
         {{FileUrl(m_dir.File("A.TIM"))}, true},
+        {{FileUrl(m_dir.File("art.png"))}, true},
         {{FileUrl(m_dir.File("notes.txt")), FileUrl(m_dir.File("layout.Kpj"))}, true},
     };
     for (const auto& c : cases) {
@@ -292,6 +293,21 @@ TEST_F(KorvexSessionTest, OnlyDragsOfFilesToOpenOrImportAreTaken) {
         EXPECT_EQ(DropOn(Frame(), c.urls), c.taken) << c.urls.front().toString().toStdString();
         QCoreApplication::processEvents(); // the missing files' messages
     }
+}
+
+TEST_F(KorvexSessionTest, OpeningAnImageFileFailsAndListsNoEntries) {
+    const std::string tim = WriteTimFile(m_dir, "face.tim", Tim4At(320, 0));
+    ASSERT_TRUE(Start({WriteProject("layout.kpj", {tim})}));
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+
+    m_services->openAnswers = {{tim}};
+    Frame().CommandAction(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_OPEN_FAILED});
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_EQ(ShownCaption(Frame()).toStdString(), std::string(LoadString(IDS_UNTITLED)) + " - Korvex");
 }
 
 TEST_F(KorvexSessionTest, RelativeProjectOnTheCommandLineIsTakenFromTheStartDirectory) {

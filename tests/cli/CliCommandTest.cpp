@@ -7,6 +7,7 @@
 #include "SmallFilesystem.h"
 #include "StringTable.h"
 #include "TestSupport.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -79,24 +81,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliUsage, UnknownOutputExtensionWritesNothing) {
     const CCliImages images;
-    const std::string target = images.dir.File("out.png");
+    const std::string target = images.dir.File("out.gif");
     const CCliResult result = RunCli({"convert", images.tim4, target});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find(".tim or .bmp"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(".tim, .bmp or .png"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
-TEST(CliHelp, EveryCommandHasHelp) {
+TEST(CliHelp, EveryCommandHasHelpWrappedToTheWidthWithTheExitCodes) {
     for (const auto& [command, mentions] : std::vector<std::pair<std::string, std::string>>{
-             {"", "convert"}, {"info", "--json"}, {"convert", "--clut"}}) {
+             {"", "convert"}, {"info", "--json"}, {"convert", "--clut"}, {"ids", "\\xHH"}}) {
         std::vector<std::string> args;
         if (!command.empty())
             args.push_back(command);
         args.push_back("--help");
-        const CCliResult result = RunCli(args);
-        EXPECT_EQ(result.exitCode, 0) << command;
-        EXPECT_NE(result.out.find(mentions), std::string::npos) << command << ": " << result.out;
+        size_t widest[2] = {};
+        for (const size_t columns : {50, 100}) {
+            const CCliResult result =
+                RunProgram(KORVEX_CLI_PATH, args, {"COLUMNS=" + std::to_string(columns)});
+            EXPECT_EQ(result.exitCode, 0) << command;
+            EXPECT_NE(result.out.find(mentions), std::string::npos) << command << ": " << result.out;
+            EXPECT_NE(result.out.find("\n  2   bad usage"), std::string::npos)
+                << command << ": " << result.out;
+            std::istringstream lines(result.out);
+            for (std::string line; std::getline(lines, line);)
+                widest[columns == 100] = std::max(widest[columns == 100], line.size());
+        }
+        EXPECT_LE(widest[0], 50u) << command;
+        EXPECT_GT(widest[1], 50u) << command;
+        EXPECT_LE(widest[1], 100u) << command;
     }
+}
+
+TEST(CliHelp, VersionNamesTheProgramTheVersionAndTheCommit) {
+    const CCliResult result = RunCli({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string commit = kKorvexCommit;
+    EXPECT_EQ(result.out, "korvex-cli " + std::string(kKorvexVersion) +
+                              (commit.empty() ? "" : " (commit " + commit + ")") + "\n");
+    EXPECT_NE(std::string(kKorvexVersion), "");
 }
 
 TEST(CliInfo, ReportsEveryFileAndFailsWhenOneFails) {
@@ -116,7 +139,7 @@ TEST(CliInfo, ReportsEveryFileAndFailsWhenOneFails) {
     EXPECT_EQ(report[2].value("path", ""), text);
     EXPECT_FALSE(report[2].value("error", "").empty());
     EXPECT_EQ(json.err, "korvex-cli: " + missing + ": " + std::strerror(ENOENT) + "\n" +
-                            "korvex-cli: " + text + ": the file name does not end in .tim or .bmp\n");
+                            "korvex-cli: " + text + ": the file name does not end in .tim, .bmp or .png\n");
 
     const CCliResult lines = RunCli({"info", missing, images.tim8});
     EXPECT_EQ(lines.exitCode, 1);
@@ -163,7 +186,7 @@ TEST(CliInfo, RefusedBmpReportsTheReadersMessageOnceWithThePath) {
     } commands[] = {
         {{"convert", path, dir.File("out.tim")}, 1},
         {{"pack", dir.File("new.kpj"), path}, 1},
-        {{"check", project}, 0}, // a project's image that does not load is named and left out
+        {{"check", project}, 1}, // a project's image that does not load fails the check
     };
     for (const auto& command : commands) {
         const CCliResult other = RunCli(command.args);
@@ -172,16 +195,32 @@ TEST(CliInfo, RefusedBmpReportsTheReadersMessageOnceWithThePath) {
     }
 }
 
-TEST(CliInfo, PathThatIsNotUtf8StillGivesJson) {
+TEST(CliInfo, PathsThatBreakLinesOrAreNotUtf8ComeBackWhole) {
     const CCliImages images;
-    const std::string path = images.dir.File("\xff\xfe.tim");
-    std::filesystem::copy_file(images.tim4, path);
-    const CCliResult result = RunCli({"info", "--json", path});
+    const CTempDir& dir = images.dir;
+    const std::string odd = dir.File("a\tb\\c\nd\re.tim");
+    const std::string latin1 = dir.File("\xE9t\xE9.tim");
+    for (const std::string& path : {odd, latin1})
+        std::filesystem::copy_file(images.tim4, path);
+
+    const CCliResult lines = RunCli({"info", odd});
+    EXPECT_EQ(lines.exitCode, 0) << lines.err;
+    EXPECT_EQ(lines.out.substr(0, lines.out.find('\t')), dir.File("a\\tb\\\\c\\nd\\re.tim"));
+    EXPECT_EQ(std::count(lines.out.begin(), lines.out.end(), '\n'), 1);
+
+    const CCliResult result = RunCli({"info", "--json", latin1, odd});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const nlohmann::json report = nlohmann::json::parse(result.out, nullptr, false);
-    ASSERT_TRUE(report.is_array() && report.size() == 1) << result.out;
+    ASSERT_TRUE(report.is_array() && report.size() == 2) << result.out;
     EXPECT_EQ(report[0].value("depth", 0), 1);
     EXPECT_NE(report[0].value("path", "").find("\xef\xbf\xbd"), std::string::npos);
+    std::string bytes;
+    const std::string hex = report[0].value("pathHex", "");
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    EXPECT_EQ(bytes, latin1) << "the bytes of the path, read back";
+    EXPECT_EQ(report[1].value("path", ""), odd);
+    EXPECT_FALSE(report[1].contains("pathHex")) << "only for a path that is not UTF-8";
 }
 
 TEST(CliConvert, MovesThePixelBlockAndTheClut) {
@@ -202,11 +241,12 @@ TEST(CliConvert, MovesThePixelBlockAndTheClut) {
 TEST(CliConvert, OptionsMayComeFirstAndOneAloneMovesOneBlock) {
     const CCliImages images;
     const std::string target = images.dir.File("moved.tim");
-    ASSERT_EQ(RunCli({"convert", "--pixel", "1000,500", images.tim15, target}).exitCode, 0);
+    // The 8 x 4 block ends on VRAM's last column and row.
+    ASSERT_EQ(RunCli({"convert", "--pixel", "1016,508", images.tim15, target}).exitCode, 0);
     nlohmann::json expected = InfoJson(images.tim15);
     expected["path"] = target;
-    expected["pixX"] = 1000;
-    expected["pixY"] = 500;
+    expected["pixX"] = 1016;
+    expected["pixY"] = 508;
     EXPECT_EQ(InfoJson(target), expected);
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "ProcessRunner.h"
+
 #include <string>
 #include <vector>
 
-// What one run of the built korvex-cli gave.
-struct CCliResult {
-    int exitCode = -1; // -1 when the process did not exit normally
-    std::string out;
-    std::string err;
-};
+using CCliResult = CProcessResult;
 
-// Runs korvex-cli with `args`, standard input empty, and collects both output streams.
-CCliResult RunCli(const std::vector<std::string>& args);
+// Runs the built korvex-cli with `args`, standard input empty, and collects both output streams.
+inline CCliResult RunCli(const std::vector<std::string>& args) {
+    return RunProgram(KORVEX_CLI_PATH, args);
+}

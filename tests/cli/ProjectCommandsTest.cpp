@@ -2,6 +2,7 @@
 #include "CliRunner.h"
 #include "FileHandle.h"
 #include "ImageFixtures.h"
+#include "PngFixtures.h"
 #include "ProjectBytes.h"
 #include "ProjectFolder.h"
 #include "ResourceIds.h"
@@ -42,23 +43,30 @@ TEST_F(ProjectCommands, PackReportsDuplicatesAndFailuresAndKeepsTheRest) {
     const std::string out = dir.File("out.kpj");
     const CCliResult result = RunCli({"pack", out, a, text, a});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "korvex-cli: " + text + ": the file name does not end in .tim or .bmp\n" +
-                              FormatString(IDS_ALREADY_IN_PROJECT, a) + "\n");
+    EXPECT_TRUE(Contains(result.err, FormatString(IDS_ALREADY_IN_PROJECT, a))) << result.err;
+    EXPECT_TRUE(
+        Contains(result.err, "korvex-cli: " + text + ": the file name does not end in .tim, .bmp or .png\n"))
+        << result.err;
+    EXPECT_FALSE(Contains(result.err, LoadString(IDS_CONVERT_BMP_QUESTION)));
     EXPECT_EQ(ReadFileBytes(out), ProjectBytes({a}));
 }
 
-TEST_F(ProjectCommands, PackConvertsBmpImagesOnlyWhenAsked) {
+TEST_F(ProjectCommands, PackConvertsBmpAndPngImagesOnlyWhenAsked) {
     const std::string bmp = dir.File("pic.bmp");
     WriteFileBytes(bmp, MakeBmp({}));
+    const std::string png = dir.File("art.png");
+    WriteFileBytes(png, MakePng(IndexedPng(4, 16)));
     const std::string out = dir.File("out.kpj");
 
-    ASSERT_EQ(RunCli({"pack", out, bmp}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({bmp}));
+    ASSERT_EQ(RunCli({"pack", out, bmp, png}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({bmp, png}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("pic.tim")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("art.tim")));
 
-    ASSERT_EQ(RunCli({"pack", out, bmp, "--convert-bmp"}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({dir.File("pic.tim")}));
+    ASSERT_EQ(RunCli({"pack", out, bmp, png, "--convert-bmp"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({dir.File("pic.tim"), dir.File("art.tim")}));
     EXPECT_TRUE(std::filesystem::exists(dir.File("pic.tim")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("art.tim")));
 }
 
 TEST_F(ProjectCommands, PackThatCannotSaveLeavesTheOldProject) {
@@ -98,11 +106,11 @@ TEST_F(ProjectCommands, CheckMarksOverlapsAndNamesThePairs) {
                                                         R"(", "blocks": ["CLUT/pixels"]}])"));
 }
 
-TEST_F(ProjectCommands, CheckWithoutOverlapsNamesSkippedEntries) {
+TEST_F(ProjectCommands, CheckWithAnImageMissingReportsTheRestAndFails) {
     const std::string a = Tim("a.tim", Tim4At(0, 0, 0, 480));
     const std::string gone = dir.File("gone.tim");
     const CCliResult result = RunCli({"check", "--json", Project({gone, a})});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "korvex-cli: " + gone + ": " + std::strerror(ENOENT) + "\n");
     const nlohmann::json report = nlohmann::json::parse(result.out, nullptr, false);
     ASSERT_TRUE(report.is_object()) << result.out;

@@ -1,13 +1,13 @@
 // korvex-cli render: the PNG holds the map that the painter draws for the same entries.
 #include "CliImages.h"
 #include "CliRunner.h"
+#include "ImageFixtures.h"
 #include "MapPainter.h"
+#include "PngFile.h"
 #include "ProjectBytes.h"
 #include "TestSupport.h"
 #include "TimEntry.h"
 
-#include <QImage>
-#include <QString>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,15 +27,31 @@ std::list<CTimEntry> LoadAll(const std::vector<std::string>& paths) {
     return entries;
 }
 
-QImage ReadPng(const std::string& path) {
-    QImage image;
-    EXPECT_TRUE(image.load(QString::fromStdString(path), "PNG")) << path;
-    return image.convertToFormat(QImage::Format_RGB32);
+// The picture of a PNG file as screen pixels (Qt's own reader checks our files in the GUI's
+// tests; here the command is what is tested).
+struct CPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t pixel(int x, int y) const { return pixels.at(static_cast<size_t>(y) * width + x); }
+};
+
+CPicture ReadPng(const std::string& path) {
+    CPngReader reader;
+    CPngPicture png;
+    std::string reason;
+    EXPECT_TRUE(reader.Open(path, &reason) && reader.Decode(png, &reason)) << path << ": " << reason;
+    CPicture picture{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+    for (size_t i = 0; i + 3 < png.pixels.size(); i += 4) {
+        EXPECT_EQ(png.pixels[i + 3], 255) << "opaque";
+        picture.pixels.push_back(RgbPixel(png.pixels[i], png.pixels[i + 1], png.pixels[i + 2]));
+    }
+    return picture;
 }
 
-void ExpectSamePixels(const QImage& image, const CRgbBitmap& expected) {
-    ASSERT_EQ(image.width(), expected.Width());
-    ASSERT_EQ(image.height(), expected.Height());
+void ExpectSamePixels(const CPicture& image, const CRgbBitmap& expected) {
+    ASSERT_EQ(image.width, expected.Width());
+    ASSERT_EQ(image.height, expected.Height());
     for (int y = 0; y < expected.Height(); ++y)
         for (int x = 0; x < expected.Width(); ++x)
             ASSERT_EQ(image.pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
@@ -49,7 +65,7 @@ TEST(CliRender, WritesTheMapWithTheSelectedEntryOnTop) {
     const CCliResult result =
         RunCli({"render", images.tim8, images.tim4, images.tim15, "-o", out, "--select", "1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const QImage image = ReadPng(out);
+    const CPicture image = ReadPng(out);
 
     std::list<CTimEntry> entries = LoadAll({images.tim8, images.tim4, images.tim15});
     CTimEntry& selected = *std::next(entries.begin());
@@ -80,13 +96,12 @@ TEST(CliRender, PaintsTheImagesOfAProject) {
     ASSERT_TRUE(expected);
     ExpectSamePixels(ReadPng(out), *expected);
 
+    const std::string other = dir.File("other.png");
     WriteFileBytes(project, ProjectBytes({images.tim15, dir.File("gone.tim")}));
-    EXPECT_EQ(RunCli({"render", project, "-o", out + "2"}).exitCode, 1)
-        << "an image of the project is missing";
+    EXPECT_EQ(RunCli({"render", project, "-o", other}).exitCode, 1) << "an image of the project is missing";
     WriteFileBytes(project, {'n', 'o', 'p', 'e'});
-    EXPECT_EQ(RunCli({"render", project, "-o", out + "3"}).exitCode, 2) << "not a project file";
-    EXPECT_FALSE(std::filesystem::exists(out + "2"));
-    EXPECT_FALSE(std::filesystem::exists(out + "3"));
+    EXPECT_EQ(RunCli({"render", project, "-o", other}).exitCode, 2) << "not a project file";
+    EXPECT_FALSE(std::filesystem::exists(other));
 }
 
 TEST(CliRender, ZoomSetsTheScale) {
@@ -108,7 +123,7 @@ TEST(CliRender, ZoomSetsTheScale) {
     }
     const CCliResult plain = RunCli({"render", tim4, "-o", dir.File("plain.png")});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
-    EXPECT_EQ(ReadPng(dir.File("plain.png")).width(), 1024) << "1:1 unless told otherwise";
+    EXPECT_EQ(ReadPng(dir.File("plain.png")).width, 1024) << "1:1 unless told otherwise";
 }
 
 TEST(CliRender, RefusesBadRequestsAndWritesNothing) {
@@ -169,4 +184,22 @@ TEST(CliRender, RawDumpHoldsVramAsUploaded) {
     EXPECT_EQ(word(0, 0), 0) << "words no image covers stay 0";
 
     EXPECT_EQ(RunCli({"render", images.tim4}).exitCode, 2) << "-o or --raw is needed";
+}
+
+TEST(CliRender, DashIsStandardOutputThroughAPipe) {
+    const CTempDir dir;
+    const std::string tim = dir.File("a.tim");
+    WriteFileBytes(tim, MakeTim(Tim4At(64, 0, 16, 480)));
+    for (const std::string option : {"-o", "--raw"}) {
+        const std::string file = dir.File(option == "-o" ? "map.png" : "vram.bin");
+        ASSERT_EQ(RunCli({"render", tim, option, file}).exitCode, 0) << option;
+        const CCliResult piped = RunCli({"render", tim, option, "-"});
+        ASSERT_EQ(piped.exitCode, 0) << option << ": " << piped.err;
+        const std::vector<uint8_t> bytes = ReadFileBytes(file);
+        EXPECT_EQ(piped.out, std::string(bytes.begin(), bytes.end())) << option;
+    }
+    const CCliResult both = RunCli({"render", tim, "-o", "-", "--raw", "-"});
+    EXPECT_EQ(both.exitCode, 2) << "two files cannot share standard output";
+    EXPECT_EQ(both.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("-")));
 }

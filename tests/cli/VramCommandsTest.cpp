@@ -8,6 +8,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
 namespace {
 
 class VramCommands : public CProjectFolderTest {
@@ -74,4 +82,90 @@ TEST_F(VramCommands, IdsAsCHeaderAndJson) {
     EXPECT_NE(text.find("#define FACE_TIM_TPAGE 26\n"), std::string::npos) << text;
     EXPECT_NE(text.find("#define SKY_TIM_U 10\n"), std::string::npos);
     EXPECT_EQ(RunCli({"ids", project, "--format", "xml"}).exitCode, 2);
+
+    const std::string file = dir.File("ids.json");
+    ASSERT_EQ(RunCli({"ids", project, "--format", "json", "-o", file}).exitCode, 0);
+    const CCliResult piped = RunCli({"ids", project, "--format", "json", "-o", "-"});
+    const auto written = ReadFileBytes(file);
+    EXPECT_EQ(piped.out, std::string(written.begin(), written.end())) << "- is standard output";
+    EXPECT_EQ(piped.out, json.out);
+}
+
+namespace {
+
+// The C compiler on PATH, or empty.
+std::string FindCompiler() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(start, end - start)) / "gcc";
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+// Whatever the images' paths hold, the header compiles, names nothing C reserves, and keeps
+// every path inside its comment.
+TEST_F(VramCommands, IdsHeaderFromHostileNamesCompiles) {
+    const std::string gcc = FindCompiler();
+    if (gcc.empty())
+        GTEST_SKIP() << "no gcc on PATH to compile the header with";
+    for (const char* folder : {"tex*", "what?\?", "back\\slash", "a"})
+        std::filesystem::create_directory(dir.Path() / folder);
+    std::vector<std::string> paths;
+    for (const char* name : {"tex*/a.tim", "what?\?/b.tim", "back\\slash/c.tim", "a/*b.tim",
+                             "line\nbreak.tim", "\xC3\xBCmlaut.tim", "\xFF\xFE.tim", "2d.tim", "int.tim",
+                             "_Bool.tim", "__x__.tim", "tail_.tim", "face.tim", "FACE.TIM", "face.Tim"})
+        paths.push_back(Tim(name, 0, 0, 0, 480));
+    const std::string project = Project(paths);
+    // An output name of its own sort, for the include guard.
+    const std::string header = dir.File("_2 ids*.h");
+    const CCliResult result = RunCli({"ids", project, "-o", header});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const auto bytes = ReadFileBytes(header);
+    const std::string text(bytes.begin(), bytes.end());
+    std::istringstream lines(text);
+    std::set<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("/*", 0) == 0) {
+            EXPECT_EQ(line.find("*/"), line.size() - 2) << "a path ends its comment: " << line;
+            EXPECT_EQ(line.find("??"), std::string::npos) << line;
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](unsigned char c) {
+                return c >= 0x20 && c < 0x7F;
+            })) << line;
+        }
+        std::istringstream words(line);
+        std::string directive, name;
+        words >> directive >> name;
+        if (directive != "#define")
+            continue;
+        EXPECT_TRUE(names.insert(name).second) << "defined twice: " << name;
+        EXPECT_NE(name[0], '_') << name;
+        EXPECT_EQ(name.find("__"), std::string::npos) << name;
+    }
+    EXPECT_EQ(names.size(), 1 + paths.size() * 6) << "the guard and six IDs per image";
+
+    // Included twice and used, in C's default dialect and in an ISO one, where trigraphs count.
+    const std::string source = dir.File("use.c");
+    const std::string include = "#include \"" + header + "\"\n";
+    WriteFileBytes(source, [&] {
+        std::string use = include + include + "int tpages[] = {";
+        for (const std::string& name : names)
+            if (name.ends_with("_TPAGE"))
+                use += name + ", ";
+        use += "0};\n";
+        return std::vector<uint8_t>(use.begin(), use.end());
+    }());
+    for (const char* dialect : {"-std=gnu17", "-std=c99"}) {
+        const CProcessResult compiled =
+            RunProgram(gcc, {"-fsyntax-only", "-Wall", "-Werror", dialect, source});
+        EXPECT_EQ(compiled.exitCode, 0) << dialect << "\n" << compiled.err << "\n" << text;
+    }
 }

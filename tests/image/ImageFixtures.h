@@ -100,6 +100,37 @@ inline CTimSpec FifteenBitSpec() {
     return spec;
 }
 
+inline std::vector<uint8_t> WordBytes(const std::vector<uint16_t>& words) {
+    CByteWriter w;
+    for (uint16_t v : words)
+        w.U16(v);
+    return w.bytes;
+}
+
+// A TIM of `flag` (8, 9 or 2) and pixW x pixH words whose colour words, the CLUT row or the
+// 15-bit pixels, are `words` followed by a ramp; 4- and 8-bit pixel bytes count up by 37.
+inline CTimSpec TimOfWords(uint32_t flag, uint16_t pixW, uint16_t pixH, const std::vector<uint16_t>& words) {
+    CTimSpec s;
+    s.flag = flag;
+    s.pixW = pixW;
+    s.pixH = pixH;
+    const size_t count = flag == 8 ? 16 : flag == 9 ? 256 : size_t{pixW} * pixH;
+    std::vector<uint16_t> colours(count);
+    for (size_t i = 0; i < count; ++i)
+        colours[i] = i < words.size() ? words[i] : static_cast<uint16_t>(i * 0x0C63 + 0x1111);
+    if (flag == 2) {
+        s.pixels = WordBytes(colours);
+        return s;
+    }
+    s.clutW = static_cast<uint16_t>(count);
+    s.clutBnum = static_cast<uint32_t>(12 + count * 2);
+    s.clut = colours;
+    s.pixels.resize(size_t{pixW} * pixH * 2);
+    for (size_t i = 0; i < s.pixels.size(); ++i)
+        s.pixels[i] = static_cast<uint8_t>(i * 37);
+    return s;
+}
+
 struct CBmpSpec {
     int32_t width = 4;
     int32_t height = 2;

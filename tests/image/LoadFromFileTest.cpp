@@ -1,4 +1,5 @@
 #include "ImageFixtures.h"
+#include "PngFixtures.h"
 #include "TimEntry.h"
 
 #include <filesystem>
@@ -8,6 +9,7 @@ TEST(LoadFromFile, ChoosesTheReaderByTheLastExtension) {
     CTempDir dir;
     const auto tim = MakeTim(CTimSpec{});
     const auto bmp = MakeBmp(CBmpSpec{});
+    const auto png = MakePng(IndexedPng(4, 16));
     std::filesystem::create_directories(dir.Path() / "set.tim");
     // `named`: the name alone says an image (what a file dropped on the window is judged by).
     struct Case {
@@ -20,6 +22,8 @@ TEST(LoadFromFile, ChoosesTheReaderByTheLastExtension) {
         {"face.tim.bak", &tim, false, false}, {"set.tim/face", &tim, false, false},
         {"noextension", &tim, false, false},  {"bitmap.tim", &bmp, true, false},
         {"image.bmp", &tim, true, false},     {"plain.tim", &tim, true, true},
+        {"Art.PNG", &png, true, true},        {"picture.png", &tim, true, false},
+        {"picture.tim", &png, true, false},
     };
     for (const auto& c : cases) {
         CRecordingMessageBox box;

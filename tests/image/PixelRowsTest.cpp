@@ -34,3 +34,20 @@ TEST(PixelRows, BgrToWordsAtEveryLength) {
         EXPECT_EQ(out[2 * count], 0xAB) << "nothing past the row is written";
     }
 }
+
+TEST(PixelRows, PixelsToRgbAtEveryLength) {
+    for (int count = 0; count <= 40; ++count) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(count));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = RgbPixel(static_cast<uint8_t>(i * 71 + 5), static_cast<uint8_t>(i * 29 + 1),
+                                 static_cast<uint8_t>(i * 13 + 200));
+        std::vector<uint8_t> out(static_cast<size_t>(3 * count) + 1, 0xAB);
+        PixelsToRgb(out.data(), pixels.data(), count);
+        for (int x = 0; x < count; ++x) {
+            const uint32_t p = pixels[static_cast<size_t>(x)];
+            ASSERT_EQ(RgbPixel(out[3 * x], out[3 * x + 1], out[3 * x + 2]), p)
+                << count << " pixels, at " << x;
+        }
+        EXPECT_EQ(out[3 * static_cast<size_t>(count)], 0xAB) << "nothing past the row is written";
+    }
+}

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A 15-bit image of 128 x 128 pixels: 32 KiB as a TIM, 48 KiB as a BMP.
+// A 15-bit image of 128 x 128 pixels: 32 KiB as a TIM, 48 KiB as a BMP, over 30 KiB as a PNG.
 struct CLargeEntry {
     CTempDir source;
     CTimEntry entry;
@@ -28,9 +28,13 @@ struct CLargeEntry {
         s.flag = 2;
         s.pixW = 128;
         s.pixH = 128;
+        // Noise, which no compression shrinks much (the PNG file is as large as the others).
         s.pixels.assign(size_t{128} * 128 * 2, 0);
-        for (size_t i = 0; i < s.pixels.size(); ++i)
-            s.pixels[i] = static_cast<uint8_t>(i * 7);
+        uint32_t noise = 1;
+        for (uint8_t& byte : s.pixels) {
+            noise = noise * 1103515245u + 12345u;
+            byte = static_cast<uint8_t>(noise >> 16);
+        }
         entry.path = source.File("large.tim");
         WriteFileBytes(entry.path, MakeTim(s));
         if (!entry.LoadFromFile())
@@ -48,6 +52,7 @@ struct CWriter {
 const CWriter kWriters[] = {
     {"WriteTim", ".tim", [](CTimEntry& e, const std::string& p, std::string* r) { return e.WriteTim(p, r); }},
     {"WriteBmp", ".bmp", [](CTimEntry& e, const std::string& p, std::string* r) { return e.WriteBmp(p, r); }},
+    {"WritePng", ".png", [](CTimEntry& e, const std::string& p, std::string* r) { return e.WritePng(p, r); }},
 };
 
 // Writes with `w` and gives the reason of its failure, or "written" when it did not fail.
@@ -128,7 +133,7 @@ TEST(WriteFault, ReadOnlyFilesystemStopsEveryoneAndKeepsTheOldFile) {
         EXPECT_EQ(ReadFileBytes(disk.File(std::string("old") + w.extension)), kOldContent);
     }
     EXPECT_EQ(EntryState(large.entry), before);
-    EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"old.bmp", "old.tim"}));
+    EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"old.bmp", "old.png", "old.tim"}));
 }
 
 TEST(WriteFault, FolderWithoutWritePermissionGetsNothing) {
@@ -165,7 +170,8 @@ TEST(WriteFault, ReadOnlyTargetIsLeftAsItWas) {
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
     EXPECT_EQ(EntryState(large.entry), before);
-    EXPECT_EQ(FolderNames(folder.Path()), (std::vector<std::string>{"locked.bmp", "locked.tim"}));
+    EXPECT_EQ(FolderNames(folder.Path()),
+              (std::vector<std::string>{"locked.bmp", "locked.png", "locked.tim"}));
 }
 
 TEST(WriteFault, ImageDeletedBetweenSaveAndReopenFailsCleanly) {

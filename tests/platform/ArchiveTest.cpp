@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct CReadResult {
@@ -108,3 +110,30 @@ TEST(Archive, ValuesAreLittleEndianAndFailuresStick) {
 }
 
 } // namespace
+
+TEST(Archive, PeekLooksAheadWithoutMovingAcrossTheBufferEdge) {
+    CTempDir dir;
+    const std::string path = dir.File("b.bin");
+    std::vector<uint8_t> bytes(4100);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    WriteFileBytes(path, bytes);
+    CFileHandle file;
+    ASSERT_TRUE(file.OpenRead(path));
+    CArchive archive(file);
+
+    uint8_t ahead[20] = {};
+    ASSERT_EQ(archive.Peek(ahead, sizeof ahead), sizeof ahead);
+    EXPECT_TRUE(std::equal(ahead, ahead + 20, bytes.begin()));
+    // Past the first 4096-byte buffer: the look-ahead joins what is left of it to what follows.
+    std::vector<uint8_t> read(4090);
+    ASSERT_TRUE(archive.ReadBytes(read.data(), read.size()));
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin()));
+    ASSERT_EQ(archive.Peek(ahead, sizeof ahead), 10u) << "only ten bytes are left";
+    EXPECT_TRUE(std::equal(ahead, ahead + 10, bytes.begin() + 4090));
+    uint8_t rest[10] = {};
+    ASSERT_TRUE(archive.ReadBytes(rest, sizeof rest));
+    EXPECT_TRUE(std::equal(rest, rest + 10, bytes.begin() + 4090));
+    EXPECT_EQ(archive.BytesLeft(), 0u);
+    EXPECT_FALSE(archive.IsFailed());
+}

@@ -32,8 +32,8 @@ TEST(StringTable, MessagesCarryTheirFixedFragments) {
     std::string notProject(LoadString(IDS_NOT_A_PROJECT));
     EXPECT_EQ(notProject.rfind("KORVEX ", 0), 0u);
     EXPECT_NE(notProject.find(" KORVEX ", 1), std::string::npos);
-    EXPECT_EQ(LoadString(IDS_FILE_FILTER),
-              "PlayStation TIM(*.tim)|*.tim|Windows Bitmap(*.bmp)|*.bmp|All Files(*.*)|*.*||");
+    EXPECT_EQ(LoadString(IDS_FILE_FILTER), "PlayStation TIM(*.tim)|*.tim|Windows Bitmap(*.bmp)|*.bmp|PNG "
+                                           "image(*.png)|*.png|All Files(*.*)|*.*||");
 }
 
 TEST(StringTable, FormatsOnePlaceholderAndSplitsCommandLines) {

@@ -1,5 +1,6 @@
 #include "DocFixtures.h"
 
+#include "PngFixtures.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
 
@@ -81,12 +82,22 @@ TEST_F(ImportExportTest, FailedLoadsEachShowTheirMessageAndStillMarkModified) {
     CBmpSpec compressed;
     compressed.compression = 1;
     const std::string badBmp = WriteBmpFile(dir, "c.bmp", compressed);
-    Import({text, badTim, badBmp});
+    const std::vector<uint8_t> png = MakePng(IndexedPng(4, 16));
+    const std::string cutPng = dir.File("cut.png");
+    WriteFileBytes(cutPng, std::vector<uint8_t>(png.begin(), png.end() - 1));
+    CPngSpec odd = IndexedPng(4, 16);
+    odd.width = 6;
+    odd.samples.resize(12);
+    const std::string narrowPng = dir.File("narrow.png");
+    WriteFileBytes(narrowPng, MakePng(odd));
+    Import({text, badTim, badBmp, cutPng, narrowPng});
     EXPECT_TRUE(views.doc.m_timList.empty());
-    // The BMP reader names its reason before the import's own message.
+    // The BMP reader names its reason before the import's own message, and a PNG of a width
+    // that does not fit the words gets the same reason.
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_IMPORT_FAILED, IDS_IMPORT_FAILED, IDS_BMP_COMPRESSED,
+                                                   IDS_IMPORT_FAILED, IDS_IMPORT_FAILED, IDS_BMP_BAD_WIDTH,
                                                    IDS_IMPORT_FAILED}));
-    EXPECT_EQ(messages.icons, std::vector<MsgIcon>(4, MsgIcon::Warning));
+    EXPECT_EQ(messages.icons, std::vector<MsgIcon>(7, MsgIcon::Warning));
     EXPECT_EQ(messages.texts[1], std::string(LoadString(IDS_IMPORT_FAILED)) + "\n\n" + badTim +
                                      ": the file is shorter than a TIM header")
         << "the import's message names the file and why it did not load";
@@ -115,23 +126,22 @@ TEST_F(ImportExportTest, ExportProposesATimNameAndWritesByTheExtensionInAnyCase)
     views.ResetViews();
     views.doc.SetModifiedFlag(false);
 
+    // Each written file is told by its first byte: "BM", the TIM ID 0x10 or the PNG signature.
     const struct {
         std::string name;
-        bool writesBmp;
-        bool writesTim;
+        int firstByte; // 0: nothing written
     } cases[] = {
-        {"out.BMP", true, false}, {"out.bmp", true, false},  {"out.tim", false, true},
-        {"out.Tim", false, true}, {"out.png", false, false},
+        {"out.BMP", 'B'},  {"out.bmp", 'B'},  {"out.tim", 0x10}, {"out.Tim", 0x10},
+        {"out.png", 0x89}, {"out.PNG", 0x89}, {"out.gif", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string target = dir.File(c.name);
         services.saveAnswers = {target};
         views.doc.OnFileExport();
-        ASSERT_EQ(std::filesystem::exists(target), c.writesBmp || c.writesTim);
-        if (c.writesBmp || c.writesTim) {
-            const auto bytes = ReadFileBytes(target);
-            EXPECT_EQ(bytes[0], c.writesBmp ? 'B' : 0x10);
+        ASSERT_EQ(std::filesystem::exists(target), c.firstByte != 0);
+        if (c.firstByte != 0) {
+            EXPECT_EQ(ReadFileBytes(target).at(0), c.firstByte);
             std::filesystem::remove(target);
         }
     }

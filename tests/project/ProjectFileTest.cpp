@@ -3,6 +3,7 @@
 #include "Archive.h"
 #include "DocManager.h"
 #include "FileHandle.h"
+#include "PngFixtures.h"
 #include "ResourceIds.h"
 
 #include <gtest/gtest.h>
@@ -128,27 +129,39 @@ TEST_F(ProjectFileTest, CancelAtTheQuestionLeavesTheFileUntouched) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
 }
 
-TEST_F(ProjectFileTest, YesConvertsLowerCaseBmpEntriesOnly) {
+TEST_F(ProjectFileTest, YesConvertsLowerCaseBmpAndPngEntriesOnly) {
     const std::string bmp = WriteBmpFile(dir, "a.bmp");
     const std::string upper = WriteBmpFile(dir, "B.BMP");
     const std::string tim = WriteTimFile(dir, "c.tim", Tim4At(128, 0));
+    const std::string png = dir.File("d.png");
+    const std::string upperPng = dir.File("E.PNG");
+    for (const std::string& path : {png, upperPng})
+        WriteFileBytes(path, MakePng(IndexedPng(8, 256)));
     AppendLoaded(doc, bmp).pixX = 640;
     AppendLoaded(doc, upper);
     AppendLoaded(doc, tim);
+    AppendLoaded(doc, png).clutY = 500;
+    AppendLoaded(doc, upperPng);
     const std::vector<uint8_t> timBefore = ReadFileBytes(tim);
     const std::string project = dir.File("p.kpj");
 
     ASSERT_TRUE(Save(project, IDYES));
     const std::string converted = dir.File("a.tim");
+    const std::string convertedPng = dir.File("d.tim");
     EXPECT_EQ(doc.m_timList.front().path, converted);
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({converted, upper, tim}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({converted, upper, tim, convertedPng, upperPng}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("B.tim")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("E.tim")));
     EXPECT_EQ(ReadFileBytes(tim), timBefore);
 
-    // The written TIM holds the entry's current position.
+    // The written TIMs hold the entries' current positions.
     CTimEntry reread;
     ASSERT_TRUE(LoadOwned(reread, converted));
     EXPECT_EQ(reread.pixX, 640);
+    CTimEntry rereadPng;
+    ASSERT_TRUE(LoadOwned(rereadPng, convertedPng));
+    EXPECT_EQ(rereadPng.depth, DEPTH_8BIT);
+    EXPECT_EQ(rereadPng.clutY, 500);
 }
 
 TEST_F(ProjectFileTest, NoSavesBmpPathsAsTheyAre) {
@@ -193,6 +206,45 @@ TEST_F(ProjectFileTest, WrongTagShowsMessageAndOpensEmpty) {
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_NOT_A_PROJECT});
     EXPECT_EQ(messages.icons, std::vector<MsgIcon>{MsgIcon::Warning});
     EXPECT_TRUE(doc.m_timList.empty());
+}
+
+// A TIM starts with 16 like a project, and its flag word reads as an entry count: projects of
+// 0 to 11 entries begin like TIMs of those flags and must still open, while image files are
+// refused before any of their bytes are taken for records.
+TEST_F(ProjectFileTest, ImageFilesAreRefusedAndProjectsOfFewEntriesOpen) {
+    const std::string a = WriteTimFile(dir, "a.tim", Tim4At(0, 0));
+    const std::string project = dir.File("p.kpj");
+    for (size_t count = 0; count <= 11; ++count) {
+        WriteFileBytes(project, ProjectBytes(std::vector<std::string>(count, a)));
+        EXPECT_TRUE(doc.OnOpenDocument(project)) << count;
+        EXPECT_EQ(doc.m_timList.size(), count);
+    }
+    EXPECT_TRUE(messages.ids.empty());
+
+    CTimSpec tim8 = Tim4At(0, 0);
+    tim8.flag = 9;
+    tim8.clutW = 256;
+    tim8.clutBnum = 12 + 256 * 2;
+    tim8.clut.assign(256, 0);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } images[] = {
+        {"4-bit TIM", MakeTim(Tim4At(0, 0))},
+        {"8-bit TIM", MakeTim(tim8)},
+        {"15-bit TIM", MakeTim(Tim15At(0, 0))},
+        {"BMP", MakeBmp({})},
+    };
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.what);
+        const std::string path = dir.File("image.kpj");
+        WriteFileBytes(path, image.bytes);
+        AppendLoaded(doc, a);
+        messages.ids.clear();
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_OPEN_FAILED});
+        EXPECT_TRUE(doc.m_timList.empty());
+    }
 }
 
 TEST_F(ProjectFileTest, MissingImagesAreSkippedSilently) {

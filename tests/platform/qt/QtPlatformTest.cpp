@@ -121,7 +121,8 @@ TEST_F(QtPlatformTest, ArtBecomesAnImageWithItsMaskColourTransparent) {
 
 TEST_F(QtPlatformTest, FileFilterBecomesQtNameFilters) {
     EXPECT_EQ(QtNameFilters(LoadString(IDS_FILE_FILTER)),
-              QStringList({"PlayStation TIM (*.tim)", "Windows Bitmap (*.bmp)", "All Files (*)"}));
+              QStringList({"PlayStation TIM (*.tim)", "Windows Bitmap (*.bmp)", "PNG image (*.png)",
+                           "All Files (*)"}));
     EXPECT_EQ(QtNameFilters("Images|*.tim;*.bmp||"), QStringList({"Images (*.tim *.bmp)"}));
     EXPECT_TRUE(QtNameFilters("").isEmpty());
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The exit codes every command keeps to, as the help shows them.
+extern const char* const kExitCodeHelp;
+
+// The width help is wrapped to: the terminal's when standard output is one, else $COLUMNS,
+// else 80; kept between 40 and 120 columns.
+size_t HelpWidth();
+
+// `text` broken at spaces into lines of at most `width` characters (a word longer than that
+// stands alone). Each line of `text` is wrapped on its own; an indented line is a table row
+// and continues under its second column.
+std::string WrapText(std::string_view text, size_t width);
+
+// CLI11's help layout with every description, the usage line and the footer wrapped, and the
+// list of commands showing the first sentence of each description.
+class CWrappingFormatter final : public CLI::Formatter {
+public:
+    explicit CWrappingFormatter(size_t width);
+
+    std::string make_description(const CLI::App* app) const override;
+    std::string make_usage(const CLI::App* app, std::string name) const override;
+    std::string make_option_desc(const CLI::Option* option) const override;
+    std::string make_subcommand(const CLI::App* sub) const override;
+    std::string make_footer(const CLI::App* app) const override;
+
+private:
+    // The room right of the option and command names.
+    size_t DescriptionWidth() const;
+
+    size_t m_width;
+};

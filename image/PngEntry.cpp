@@ -1,0 +1,143 @@
+#include "TimEntry.h"
+
+#include "FileHandle.h"
+#include "LittleEndian.h"
+#include "MessageBox.h"
+#include "PngFile.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace {
+
+// The console does not draw the word 0x0000, whatever its STP bit says for other colours, so
+// that is what transparency becomes, and black that must be drawn gets the STP bit.
+uint16_t ImportedWord(const CPngColour& c) {
+    if (c.a < 128)
+        return 0;
+    const uint16_t word = ColourWord(c.r, c.g, c.b);
+    return word != 0 ? word : kStpBit;
+}
+
+CPngColour ExportedColour(uint16_t word) {
+    if (word == 0)
+        return {0, 0, 0, 0};
+    return {WordRed(word), WordGreen(word), WordBlue(word), 255};
+}
+
+template <typename T> std::unique_ptr<T[]> AllocateForOverwrite(size_t count) {
+    try {
+        return std::make_unique_for_overwrite<T[]>(count);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+uint32_t PixelsPerWord(int32_t depth) {
+    return depth == DEPTH_4BIT ? 4 : depth == DEPTH_8BIT ? 2 : 1;
+}
+
+} // namespace
+
+bool CTimEntry::ReadPng(std::string* reason) {
+    CPngReader reader;
+    if (!reader.Open(path, reason))
+        return false;
+    const CPngHeader& header = reader.Header();
+    const int32_t newDepth = !header.Indexed() ? DEPTH_15BIT : header.bitDepth == 8 ? DEPTH_8BIT : DEPTH_4BIT;
+    if (header.width % PixelsPerWord(newDepth) != 0) {
+        ShowMessage(IDS_BMP_BAD_WIDTH);
+        return FailWithReason(reason, std::string(LoadString(IDS_BMP_BAD_WIDTH)));
+    }
+    const uint32_t words = header.width / PixelsPerWord(newDepth);
+    if (words > UINT16_MAX || header.height > UINT16_MAX)
+        return FailWithReason(reason, "the picture is larger than a TIM image can describe");
+
+    CPngPicture picture;
+    if (!reader.Decode(picture, reason))
+        return false;
+
+    const size_t pixelCount = size_t{header.width} * header.height;
+    const size_t dataBytes = size_t{words} * header.height * 2;
+    auto pixels = AllocateForOverwrite<uint8_t>(dataBytes);
+    const uint32_t clutWords = ClutRowWords(newDepth);
+    auto clut = clutWords > 0 ? AllocateForOverwrite<uint16_t>(clutWords) : nullptr;
+    if (!pixels || (clutWords > 0 && !clut))
+        return FailWithReason(reason, "not enough memory for the picture");
+
+    const uint8_t* in = picture.pixels.data();
+    if (picture.layout == EPngLayout::Indexed) {
+        // The palette keeps its order; entries the file does not have stay black (0x0000).
+        for (uint32_t i = 0; i < clutWords; ++i)
+            clut[i] = i < picture.palette.size() ? ImportedWord(picture.palette[i]) : 0;
+        if (newDepth == DEPTH_8BIT) {
+            std::copy(in, in + pixelCount, pixels.get());
+        } else {
+            // The left pixel of a TIM byte is its low nibble.
+            for (size_t i = 0; i < dataBytes; ++i)
+                pixels[i] = static_cast<uint8_t>((in[2 * i] & 15) | (in[2 * i + 1] & 15) << 4);
+        }
+    } else {
+        for (size_t i = 0; i < pixelCount; ++i, in += 4)
+            WriteLE16(pixels.get() + 2 * i, ImportedWord({in[0], in[1], in[2], in[3]}));
+    }
+
+    depth = newDepth;
+    timId = kTimId;
+    timFlag = newDepth == DEPTH_4BIT ? 8 : newDepth == DEPTH_8BIT ? 9 : 2;
+    pixX = 320;
+    pixY = 0;
+    pixW = static_cast<uint16_t>(words);
+    pixH = static_cast<uint16_t>(header.height);
+    pixBnum = static_cast<uint32_t>(dataBytes + kTimBlockHeaderSize);
+    if (clutWords > 0) {
+        clutX = 0;
+        clutY = 480;
+        clutW = static_cast<uint16_t>(clutWords);
+        clutH = 1;
+        clutBnum = clutWords * 2 + kTimBlockHeaderSize;
+        pClut = clut.release();
+    }
+    pPixData = pixels.release();
+    return true;
+}
+
+bool CTimEntry::WritePng(const std::string& targetPath, std::string* reason) const {
+    const size_t dataBytes = size_t{pixW} * pixH * 2;
+    if (pPixData == nullptr || pixBnum < kTimBlockHeaderSize || pixBnum - kTimBlockHeaderSize < dataBytes ||
+        (HasClut() && pClut == nullptr))
+        return FailWithReason(reason, "the image holds no pixels to write");
+
+    CPngPicture picture;
+    picture.width = uint32_t{pixW} * PixelsPerWord(depth);
+    picture.height = pixH;
+    picture.pixels.resize(HasClut() ? size_t{picture.width} * pixH : size_t{picture.width} * pixH * 4);
+    uint8_t* out = picture.pixels.data();
+    if (HasClut()) {
+        picture.layout = EPngLayout::Indexed;
+        picture.indexBits = depth == DEPTH_4BIT ? 4 : 8;
+        for (uint32_t i = 0; i < ClutRowWords(depth); ++i)
+            picture.palette.push_back(ExportedColour(pClut[i]));
+        if (depth == DEPTH_8BIT) {
+            std::copy(pPixData, pPixData + dataBytes, out);
+        } else {
+            for (size_t i = 0; i < dataBytes; ++i) {
+                *out++ = pPixData[i] & 15;
+                *out++ = pPixData[i] >> 4;
+            }
+        }
+    } else {
+        picture.layout = EPngLayout::Rgba;
+        for (size_t i = 0; i < dataBytes; i += 2, out += 4) {
+            const CPngColour c = ExportedColour(ReadLE16(pPixData + i));
+            out[0] = c.r;
+            out[1] = c.g;
+            out[2] = c.b;
+            out[3] = c.a;
+        }
+    }
+    return SavePng(picture, targetPath, reason);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What one run of a program gave.
+struct CProcessResult {
+    int exitCode = -1; // -1 when the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args` and standard input empty, and collects both output streams;
+// standard output comes through a pipe, as in a shell pipeline. `environment` holds
+// "NAME=value" entries that are added to this process's environment or replace its own.
+CProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& environment = {});
