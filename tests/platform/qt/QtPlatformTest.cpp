@@ -279,6 +279,36 @@ TEST_F(QtUserServicesTest, TypedNameOfNoFileKeepsTheChooserOpenAndSaysWhich) {
     EXPECT_EQ(paths, std::vector<std::string>{m_dir.File("a.tim")});
 }
 
+// A typed folder name is no choice: the chooser goes into the folder and stays open.
+TEST_F(QtUserServicesTest, TypedFolderNameEntersTheFolder) {
+    std::filesystem::create_directory(m_dir.Path() / "sub");
+    const std::string file = (m_dir.Path() / "sub" / "d.tim").string();
+    WriteFileBytes(file, {0x10, 0, 0, 0});
+    COpenFileOptions options;
+    options.filter = LoadString(IDS_FILE_FILTER);
+    options.initialFolder = m_dir.Path().string();
+    options.allowMultiSelect = true;
+    options.fileMustExist = true;
+    QString folderAfterTyping;
+    AnswerFileDialog([&](QFileDialog& dialog) {
+        QLineEdit* field = NameField(dialog, 1); // the folder is listed whatever the filter
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, "sub");
+        QTest::keyClick(field, Qt::Key_Return);
+        folderAfterTyping = dialog.directory().absolutePath();
+        if (!dialog.isVisible())
+            return;
+        field = NameField(dialog, 1);
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, "d.tim");
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    std::vector<std::string> paths;
+    ASSERT_TRUE(m_services.ChooseOpenFiles(options, paths));
+    EXPECT_EQ(folderAfterTyping.toStdString(), (m_dir.Path() / "sub").string());
+    EXPECT_EQ(paths, std::vector<std::string>{file});
+}
+
 TEST_F(QtUserServicesTest, CancelledChooserLeavesEverythingAlone) {
     AnswerFileDialog([](QFileDialog& dialog) { dialog.reject(); });
     std::vector<std::string> paths{"kept"};
