@@ -1,6 +1,7 @@
 #include "CliSupport.h"
 
 #include "FileHandle.h"
+#include "MessageBox.h"
 #include "TimEntry.h"
 
 #include <cerrno>
@@ -12,7 +13,7 @@ void PrintError(const std::string& message) {
 }
 
 void PrintFileError(const std::string& path, const std::string& error) {
-    PrintError(path + ": " + error);
+    PrintError(FileFailureLine({path, error}));
 }
 
 bool LoadEntry(const std::string& path, CTimEntry& entry, std::string& error) {

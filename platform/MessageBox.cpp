@@ -27,6 +27,10 @@ std::string AsSentence(std::string reason) {
     return reason;
 }
 
+bool SaysWhatTheFileIs(const std::string& reason) {
+    return reason.starts_with("is ");
+}
+
 } // namespace
 
 IMessageBox& CurrentMessageBox() {
@@ -42,11 +46,19 @@ int ShowMessage(unsigned id, std::string_view argument, MsgIcon icon, MsgButtons
     return CurrentMessageBox().Show(id, FormatString(id, argument), icon, buttons, nullptr);
 }
 
+std::string FileFailureLine(const CFileFailure& failure) {
+    if (SaysWhatTheFileIs(failure.reason))
+        return failure.path + " " + failure.reason;
+    return failure.path + ": " + failure.reason;
+}
+
 int ShowFailure(unsigned id, const CFileFailure& failure) {
     const std::string_view plain = LoadString(id);
     std::string text = FormatString(id, failure.path);
     if (text == plain)
-        text += "\n\n" + failure.path + ": " + failure.reason;
+        text += "\n\n" + FileFailureLine(failure);
+    else if (SaysWhatTheFileIs(failure.reason))
+        text += "\n\n" + FileFailureLine(failure) + ".";
     else
         text += "\n\n" + AsSentence(failure.reason);
     return CurrentMessageBox().Show(id, text, MsgIcon::Warning, MsgButtons::Ok, &failure);

@@ -12,10 +12,15 @@ enum class MsgIcon { Warning, Question, Information };
 enum class MsgButtons { Ok, YesNoCancel };
 
 // The file a failure is about and why it failed (FileHandle.h says where the reason comes from).
+// Most reasons are a cause ("No space left on device"); one that starts with "is " says what the
+// file is ("is a TIM image, not a project") and reads on from its name.
 struct CFileFailure {
     std::string path;
     std::string reason;
 };
+
+// "PATH: reason", or "PATH is ..." for a reason that says what the file is.
+std::string FileFailureLine(const CFileFailure& failure);
 
 // How the core tells the user something: the GUI shows a box, the CLI prints the text,
 // tests record the IDs.

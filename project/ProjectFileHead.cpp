@@ -33,5 +33,5 @@ std::string_view ImageFormatOfFile(const std::string& path) {
 }
 
 std::string NotAProjectReason(std::string_view imageFormat) {
-    return "it is a " + std::string(imageFormat) + " image, not a project";
+    return "is a " + std::string(imageFormat) + " image, not a project";
 }

@@ -23,5 +23,5 @@ std::string_view ImageFormatOfHead(std::span<const uint8_t> head);
 // The same for the file at `path`; empty also when it cannot be read.
 std::string_view ImageFormatOfFile(const std::string& path);
 
-// "it is a TIM image, not a project": the reason the open of such a file fails with.
+// "is a TIM image, not a project": the reason the open of such a file fails with.
 std::string NotAProjectReason(std::string_view imageFormat);

@@ -112,12 +112,12 @@ const CExitCase kCases[] = {
     {"render project", {"render", "MISSING", "-o", "OUT.png"}, 1, "GONE: "},
     {"render files", {"render", "GONE", "GOOD", "-o", "OUT.png"}, 1, "GONE: "},
     // An image file where a project is expected.
-    {"check tim", {"check", "SHIP"}, 2, "SHIP: it is a TIM image, not a project"},
-    {"check bmp", {"check", "PICTURE"}, 2, "PICTURE: it is a BMP image, not a project"},
-    {"export-all tim", {"export-all", "SHIP"}, 2, "SHIP: it is a TIM image, not a project"},
-    {"ids tim", {"ids", "SHIP", "-o", "OUT.h"}, 2, "SHIP: it is a TIM image, not a project"},
-    {"pack over an image", {"pack", "SHIP", "GOOD"}, 2, "SHIP: it is a TIM image, not a project"},
-    {"render tim", {"render", "SHIPKPJ", "-o", "OUT.png"}, 2, "SHIPKPJ: it is a TIM image, not a project"},
+    {"check tim", {"check", "SHIP"}, 2, "SHIP is a TIM image, not a project"},
+    {"check bmp", {"check", "PICTURE"}, 2, "PICTURE is a BMP image, not a project"},
+    {"export-all tim", {"export-all", "SHIP"}, 2, "SHIP is a TIM image, not a project"},
+    {"ids tim", {"ids", "SHIP", "-o", "OUT.h"}, 2, "SHIP is a TIM image, not a project"},
+    {"pack over an image", {"pack", "SHIP", "GOOD"}, 2, "SHIP is a TIM image, not a project"},
+    {"render tim", {"render", "SHIPKPJ", "-o", "OUT.png"}, 2, "SHIPKPJ is a TIM image, not a project"},
     // The output cannot be written.
     {"convert nowhere", {"convert", "GOOD", "NOWHERE.tim"}, 1, "NOWHERE.tim: "},
     {"pack nowhere", {"pack", "NOWHERE.kpj", "GOOD"}, 1, "NOWHERE.kpj: No such file or directory"},

@@ -5,6 +5,7 @@
 #include "FileHandle.h"
 #include "PngFixtures.h"
 #include "ResourceIds.h"
+#include "StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -229,11 +230,12 @@ TEST_F(ProjectFileTest, ImageFilesAreRefusedAndProjectsOfFewEntriesOpen) {
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
+        const char* format;
     } images[] = {
-        {"4-bit TIM", MakeTim(Tim4At(0, 0))},
-        {"8-bit TIM", MakeTim(tim8)},
-        {"15-bit TIM", MakeTim(Tim15At(0, 0))},
-        {"BMP", MakeBmp({})},
+        {"4-bit TIM", MakeTim(Tim4At(0, 0)), "TIM"},
+        {"8-bit TIM", MakeTim(tim8), "TIM"},
+        {"15-bit TIM", MakeTim(Tim15At(0, 0)), "TIM"},
+        {"BMP", MakeBmp({}), "BMP"},
     };
     for (const auto& image : images) {
         SCOPED_TRACE(image.what);
@@ -243,6 +245,8 @@ TEST_F(ProjectFileTest, ImageFilesAreRefusedAndProjectsOfFewEntriesOpen) {
         messages.ids.clear();
         EXPECT_FALSE(doc.OnOpenDocument(path));
         EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_OPEN_FAILED});
+        EXPECT_EQ(messages.texts.back(), FormatString(IDS_OPEN_FAILED, path) + "\n\n" + path + " is a " +
+                                             image.format + " image, not a project.");
         EXPECT_TRUE(doc.m_timList.empty());
     }
 }
