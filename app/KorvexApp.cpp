@@ -33,6 +33,8 @@ CKorvexApp::CKorvexApp(int& argc, char** argv, SessionFactory sessionFactory)
 
 CKorvexApp::~CKorvexApp() {
     // The dialogs open over the frame, and the frame's panes borrow the session's document.
+    m_arrangeDialogInstalled.reset();
+    m_arrangeDialog.reset();
     m_entryDialogsInstalled.reset();
     m_entryDialogs.reset();
     m_frame.reset();
@@ -72,6 +74,8 @@ bool CKorvexApp::InitInstance() {
     m_frame->SetRecentFiles(m_recentFiles.Files());
     m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
     m_entryDialogsInstalled.emplace(*m_entryDialogs);
+    m_arrangeDialog = std::make_unique<CQtArrangeDialog>(m_frame.get());
+    m_arrangeDialogInstalled.emplace(*m_arrangeDialog);
     // Before the project's first update, which measures the panes.
     QSettings settings;
     m_frame->Place(LoadWindowPlacement(settings));

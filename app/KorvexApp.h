@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArrangeDlg.h"
 #include "CommandTarget.h"
 #include "ProjectSession.h"
 #include "QtColourChooser.h"
@@ -61,6 +62,8 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CQtEntryDialogs> m_entryDialogs;
     std::optional<CScopedEntryDialogs> m_entryDialogsInstalled;
+    std::unique_ptr<CQtArrangeDialog> m_arrangeDialog;
+    std::optional<CScopedArrangeDialog> m_arrangeDialogInstalled;
     CRecentFileList m_recentFiles{kRecentFileCount};
     std::string m_lastPathName;
     bool m_frameShown = false;

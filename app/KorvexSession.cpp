@@ -10,17 +10,26 @@
 
 #include <QLabel>
 
+#include <QSettings>
+
 #include <algorithm>
 
 namespace {
 
+constexpr const char* kRelativePathsKey = "Settings/RelativeImagePaths";
+
 constexpr unsigned kDocumentCommands[] = {
-    ID_FILE_IMPORT,     ID_FILE_EXPORT,    ID_FILE_EXPORT_ALL, ID_EDIT_PALETTE, ID_EDIT_DELETE_TIM,
-    ID_EDIT_REPOSITION, ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_1,     ID_VIEW_ZOOM_2,  ID_VIEW_ZOOM_4,
-    ID_FILE_SAVE,       ID_FILE_SAVE_AS,   ID_EDIT_UNDO,       ID_EDIT_REDO,
+    ID_FILE_IMPORT,     ID_FILE_EXPORT,     ID_FILE_EXPORT_ALL, ID_EDIT_PALETTE,
+    ID_EDIT_DELETE_TIM, ID_EDIT_REPOSITION, ID_VIEW_ZOOM_HALF,  ID_VIEW_ZOOM_1,
+    ID_VIEW_ZOOM_2,     ID_VIEW_ZOOM_4,     ID_FILE_SAVE,       ID_FILE_SAVE_AS,
+    ID_EDIT_UNDO,       ID_EDIT_REDO,       ID_EDIT_ARRANGE,    ID_FILE_RELATIVE_PATHS,
 };
 
 } // namespace
+
+CKorvexSession::CKorvexSession() {
+    m_document.m_relativeImagePaths = QSettings().value(kRelativePathsKey, true).toBool();
+}
 
 QWidget* CKorvexSession::CreateListPane(QWidget* parent) {
     auto* list = new CNameListView(parent);
@@ -77,7 +86,10 @@ void CKorvexSession::OnCommand(unsigned id) {
         m_docManager.FileSave();
     else if (id == ID_FILE_SAVE_AS)
         m_docManager.FileSaveAs();
-    else
+    else if (id == ID_FILE_RELATIVE_PATHS) {
+        m_document.m_relativeImagePaths = !m_document.m_relativeImagePaths;
+        QSettings().setValue(kRelativePathsKey, m_document.m_relativeImagePaths);
+    } else
         m_document.OnCommand(id);
 }
 
@@ -85,6 +97,12 @@ bool CKorvexSession::IsCommandEnabled(unsigned id) const {
     bool enabled = true;
     m_document.OnUpdateCommand(id, enabled);
     return enabled;
+}
+
+std::optional<bool> CKorvexSession::IsCommandChecked(unsigned id) const {
+    if (id == ID_FILE_RELATIVE_PATHS)
+        return m_document.m_relativeImagePaths;
+    return std::nullopt;
 }
 
 std::optional<std::string> CKorvexSession::CommandItemName(unsigned id) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocManager.h"
+#include "ImageWatcher.h"
 #include "KorvexDoc.h"
 #include "ProjectSession.h"
 
@@ -8,6 +9,9 @@
 // flows over it, and the two views in the frame's panes.
 class CKorvexSession final : public IProjectSession {
 public:
+    // Takes the choice of relative image paths from the settings.
+    CKorvexSession();
+
     CKorvexDoc& Document() { return m_document; }
 
     QWidget* CreateListPane(QWidget* parent) override;
@@ -27,10 +31,14 @@ public:
     bool HandlesCommand(unsigned id) const override;
     void OnCommand(unsigned id) override;
     bool IsCommandEnabled(unsigned id) const override;
+    // File > Relative Image Paths.
+    std::optional<bool> IsCommandChecked(unsigned id) const override;
     // The steps Undo and Redo would take.
     std::optional<std::string> CommandItemName(unsigned id) const override;
 
 private:
     CKorvexDoc m_document;
     CDocManager m_docManager{m_document};
+    // Declared after the document, whose view it is, so that it goes first.
+    CImageWatcher m_imageWatcher{m_document};
 };

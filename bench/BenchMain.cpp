@@ -17,6 +17,8 @@
 namespace {
 
 std::string Duration(double microseconds) {
+    if (microseconds < 0)
+        return "-";
     char text[32];
     if (microseconds < 1.0)
         std::snprintf(text, sizeof text, "%.0f ns", microseconds * 1000.0);
@@ -52,26 +54,38 @@ public:
             };
             const double ratio = counter("x_baseline");
             const double target = counter("target_x");
+            const double targetUs = counter("target_us");
+            const double targetShare = counter("target_share");
             std::string targetText = "-";
+            const auto judge = [&](bool met, const std::string& goal) {
+                targetText = (met ? "" : "MISSED ") + goal;
+                met ? ++m_met : ++m_missed;
+            };
             if (target > 0) {
-                const bool met = ratio <= target;
                 char limit[16];
                 std::snprintf(limit, sizeof limit, "%gx", target);
-                targetText = (met ? "<= " : "MISSED ") + std::string(limit);
-                met ? ++m_met : ++m_missed;
+                judge(ratio <= target, "<= " + std::string(limit));
+            } else if (targetUs > 0) {
+                judge(counter("best_us") <= targetUs, "<= " + Duration(targetUs));
+            } else if (targetShare > 0) {
+                judge(counter("fit_share") >= targetShare,
+                      "fit >= " + std::to_string(static_cast<int>(targetShare * 100)) + "%");
             }
             std::string notes = run.report_label;
             for (const auto& [key, value] : run.counters) {
                 if (key == "x_baseline" || key == "target_x" || key == "best_us" || key == "baseline_us" ||
-                    key == "bytes_per_second")
+                    key == "bytes_per_second" || key == "target_us" || key == "target_share")
                     continue;
                 char item[64];
                 std::snprintf(item, sizeof item, " %s=%g", key.c_str(), value.value);
                 notes += item;
             }
-            std::printf("%-*s %12s %12s %9.2fx %8s  %s\n", static_cast<int>(m_nameWidth), name.c_str(),
-                        Duration(counter("best_us")).c_str(), Duration(counter("baseline_us")).c_str(), ratio,
-                        targetText.c_str(), notes.c_str());
+            char ratioText[32] = "-";
+            if (ratio >= 0)
+                std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
+            std::printf("%-*s %12s %12s %10s %8s  %s\n", static_cast<int>(m_nameWidth), name.c_str(),
+                        Duration(counter("best_us")).c_str(), Duration(counter("baseline_us")).c_str(),
+                        ratioText, targetText.c_str(), notes.c_str());
         }
         std::fflush(stdout);
     }

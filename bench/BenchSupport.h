@@ -78,6 +78,15 @@ inline void SetTarget(benchmark::State& state, double maxRatio) {
     state.counters["target_x"] = maxRatio;
 }
 
+// Goals not set on a baseline: at most `microseconds` for one operation, and a share (0..1)
+// reached by the benchmark's "fit_share" counter.
+inline void SetTargetMicroseconds(benchmark::State& state, double microseconds) {
+    state.counters["target_us"] = microseconds;
+}
+inline void SetTargetShare(benchmark::State& state, double share) {
+    state.counters["target_share"] = share;
+}
+
 // A folder under the temporary folder for the benchmarks' input files, removed at exit.
 class CBenchFolder {
 public:

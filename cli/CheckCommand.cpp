@@ -1,18 +1,18 @@
 #include "CliCommand.h"
 #include "CliMessageBox.h"
+#include "CliOptions.h"
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "EntryReport.h"
 #include "Overlap.h"
+#include "ReservedPresets.h"
 #include "VramRules.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,31 +21,10 @@ namespace {
 struct CCheckOptions {
     bool json = false;
     bool rules = false;
+    bool noSearch = false;
     std::vector<std::string> reserve;
     std::string project;
 };
-
-// "X,Y,W,H" with four non-negative integers; an empty optional when the text is not that.
-std::optional<CRect> ParseArea(const std::string& text) {
-    int values[4];
-    size_t at = 0;
-    for (int i = 0; i < 4; ++i) {
-        size_t used = 0;
-        try {
-            values[i] = std::stoi(text.substr(at), &used);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-        if (values[i] < 0 || !std::isdigit(static_cast<unsigned char>(text[at])))
-            return std::nullopt;
-        at += used;
-        if (i < 3 && (at >= text.size() || text[at++] != ','))
-            return std::nullopt;
-    }
-    if (at != text.size())
-        return std::nullopt;
-    return CRect{values[0], values[1], values[0] + values[2], values[1] + values[3]};
-}
 
 // The findings a run asks for: every rule with --rules, the reserved areas whenever given.
 std::vector<CVramFinding> FindingsFor(const CCheckOptions& options, const std::list<CTimEntry>& entries) {
@@ -140,7 +119,7 @@ void PrintJson(const std::list<CTimEntry>& entries, const std::vector<COverlappi
 int RunCheck(const CCheckOptions& options) {
     CCliMessageBox messages;
     CScopedMessageBox installed(messages);
-    CCliProject project;
+    CCliProject project(!options.noSearch);
     if (!project.Open(options.project, messages))
         return kExitUsage;
     const std::vector<COverlappingPair> pairs = FindOverlappingPairs(project.m_timList);
@@ -178,6 +157,7 @@ CCliCommand AddCheckCommand(CLI::App& parent) {
                     "X,Y,W,H: an area no block may meet, such as a display buffer (repeatable)")
         ->allow_extra_args(false)
         ->check([](const std::string& text) { return ParseArea(text) ? std::string() : "expected X,Y,W,H"; });
+    AddNoSearchFlag(*app, options->noSearch);
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     return {app, [options] { return RunCheck(*options); }};
 }

@@ -21,3 +21,4 @@ CCliCommand AddCheckCommand(CLI::App& parent);
 CCliCommand AddExportAllCommand(CLI::App& parent);
 CCliCommand AddIdsCommand(CLI::App& parent);
 CCliCommand AddRenderCommand(CLI::App& parent);
+CCliCommand AddArrangeCommand(CLI::App& parent);

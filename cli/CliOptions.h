@@ -12,5 +12,8 @@ class Option;
 // the block then lies inside VRAM depends on its size, which the command checks.
 using VramPosition = std::pair<int, int>;
 
+// --no-search, for the commands that open a project.
+CLI::Option* AddNoSearchFlag(CLI::App& app, bool& noSearch);
+
 CLI::Option* AddPositionOption(CLI::App& app, const std::string& name, VramPosition& position,
                                const std::string& description);

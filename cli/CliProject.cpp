@@ -19,6 +19,10 @@ void CCliProject::OnEntrySkipped(const std::string& path, const std::string& rea
     PrintFileError(path, reason.empty() ? "the image could not be loaded" : reason);
 }
 
+void CCliProject::OnEntryFoundElsewhere(const std::string& stored, const std::string& used) {
+    PrintFileError(stored, "not found there; using " + used);
+}
+
 void CCliProject::OnImportFailed(const std::string& path, const std::string& reason) {
     OnEntrySkipped(path, reason);
 }

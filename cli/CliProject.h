@@ -11,6 +11,9 @@ class CCliMessageBox;
 // silently or with a message that does not name it.
 class CCliProject final : public CKorvexDoc {
 public:
+    // `searchMovedImages` is false for --no-search.
+    explicit CCliProject(bool searchMovedImages = true) { m_searchMovedImages = searchMovedImages; }
+
     // Opens `path` as the GUI's Open does. False, with the reason printed, when the file is not
     // a usable project: it cannot be read to its end, or it is not a project file at all.
     bool Open(const std::string& path, const CCliMessageBox& messages);
@@ -21,6 +24,8 @@ public:
 protected:
     void OnEntrySkipped(const std::string& path, const std::string& reason) override;
     void OnImportFailed(const std::string& path, const std::string& reason) override;
+    // A warning that does not change the exit code: the project works, but its file is out of date.
+    void OnEntryFoundElsewhere(const std::string& stored, const std::string& used) override;
 
 private:
     int m_imagesNotLoaded = 0;

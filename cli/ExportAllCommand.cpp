@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "CliMessageBox.h"
+#include "CliOptions.h"
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "ResourceIds.h"
@@ -13,11 +14,16 @@
 
 namespace {
 
-int RunExportAll(const std::string& projectPath) {
+struct CExportAllOptions {
+    std::string project;
+    bool noSearch = false;
+};
+
+int RunExportAll(const CExportAllOptions& options) {
     CCliMessageBox messages;
     CScopedMessageBox installed(messages);
-    CCliProject project;
-    if (!project.Open(projectPath, messages))
+    CCliProject project(!options.noSearch);
+    if (!project.Open(options.project, messages))
         return kExitUsage;
     const int failuresBefore = messages.MessageCount();
     const int written = project.ExportAllAsTim();
@@ -29,12 +35,13 @@ int RunExportAll(const std::string& projectPath) {
 } // namespace
 
 CCliCommand AddExportAllCommand(CLI::App& parent) {
-    auto project = std::make_shared<std::string>();
+    auto options = std::make_shared<CExportAllOptions>();
     CLI::App* app = parent.add_subcommand(
         "export-all",
         "Write every image of a project as a TIM file. PROJECT is opened, every entry is written "
         "beside its source as Export All does (a TIM entry rewrites its own file), and the number "
         "of files written is printed.");
-    app->add_option("PROJECT", *project, "Project file (.kpj)")->required();
-    return {app, [project] { return RunExportAll(*project); }};
+    app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
+    AddNoSearchFlag(*app, options->noSearch);
+    return {app, [options] { return RunExportAll(*options); }};
 }

@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "CliMessageBox.h"
+#include "CliOptions.h"
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "EntryReport.h"
@@ -16,6 +17,7 @@ namespace {
 
 struct CIdsOptions {
     std::string project;
+    bool noSearch = false;
     std::string format = "c";
     std::string output{kStandardOutput};
 };
@@ -51,7 +53,7 @@ std::string IdsJson(const std::vector<CTextureIds>& ids) {
 int RunIds(const CIdsOptions& options) {
     CCliMessageBox messages;
     CScopedMessageBox installed(messages);
-    CCliProject project;
+    CCliProject project(!options.noSearch);
     if (!project.Open(options.project, messages))
         return kExitUsage;
 
@@ -81,6 +83,7 @@ CCliCommand AddIdsCommand(CLI::App& parent) {
                     "*, ?, \\ and bytes outside printable ASCII written \\xHH), or as JSON. ") +
             kJsonPathHelp);
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
+    AddNoSearchFlag(*app, options->noSearch);
     app->add_option("--format", options->format, "c (default) or json")->check(CLI::IsMember({"c", "json"}));
     app->add_option("-o,--output", options->output, "File to write; - (the default) is standard output")
         ->type_name("FILE");

@@ -2,12 +2,12 @@
 #include "CliMessageBox.h"
 #include "CliProject.h"
 #include "CliSupport.h"
+#include "ImagePaths.h"
 #include "ProjectFileHead.h"
 #include "UserServices.h"
 
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@ struct CPackOptions {
     std::string output;
     std::vector<std::string> files;
     bool convertBmp = false;
+    bool absolute = false;
 };
 
 // Gives the import command the files of the command line, as the chooser would give them.
@@ -37,10 +38,6 @@ private:
     std::vector<std::string> m_paths;
 };
 
-std::string FullPath(const std::string& path) {
-    return std::filesystem::absolute(path).lexically_normal().string();
-}
-
 int RunPack(const CPackOptions& options) {
     // Forgetting OUT would make the first image the project file.
     const std::string_view imageFormat = ImageFormatOfFile(options.output);
@@ -50,7 +47,7 @@ int RunPack(const CPackOptions& options) {
     }
     std::vector<std::string> paths;
     for (const std::string& file : options.files)
-        paths.push_back(FullPath(file));
+        paths.push_back(FullImagePath(file));
 
     // Message 3013 is the only question: whether BMP images become TIM files first.
     CCliMessageBox messages(options.convertBmp ? IDYES : IDNO);
@@ -59,6 +56,7 @@ int RunPack(const CPackOptions& options) {
     CScopedUserServices installedServices(chosen);
 
     CCliProject project;
+    project.m_relativeImagePaths = !options.absolute;
     project.OnFileImport();
     if (!project.OnSaveDocument(options.output))
         return kExitFileFailed;
@@ -80,5 +78,8 @@ CCliCommand AddPackCommand(CLI::App& parent) {
     app->add_option("FILE", options->files, "TIM, BMP or PNG files, in project order")->required();
     app->add_flag("--convert-bmp", options->convertBmp,
                   "Write every BMP and PNG image as a TIM file beside it first and list the TIM file");
+    app->add_flag("--absolute", options->absolute,
+                  "Store full image paths, for tools that read only those; by default each path is stored "
+                  "relative to OUT's folder, so that the folder can be moved or kept in a repository");
     return {app, [options] { return RunPack(*options); }};
 }

@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "CliMessageBox.h"
+#include "CliOptions.h"
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "MapPainter.h"
@@ -54,6 +55,7 @@ struct CRenderOptions {
     std::string raw;
     std::string zoom = "1:1";
     int select = -1;
+    bool noSearch = false;
 };
 
 // Every file in order, each entry owning its blocks; false when any of them failed, each
@@ -114,7 +116,7 @@ int RunRender(const CRenderOptions& options) {
     if (options.inputs.size() == 1 && LowerExtension(options.inputs.front()) == ".kpj") {
         CCliMessageBox messages;
         CScopedMessageBox installed(messages);
-        CCliProject project;
+        CCliProject project(!options.noSearch);
         if (!project.Open(options.inputs.front(), messages))
             return kExitUsage;
         // A picture without some of the images would pass for the project's layout.
@@ -152,6 +154,7 @@ CCliCommand AddRenderCommand(CLI::App& parent) {
                "Write VRAM as the console holds it after uploading every image in project order: 1024 x 512 "
                "little-endian 16-bit words, row by row, 0 where no image lies (1 MiB); - is standard output")
             ->type_name("FILE");
+    AddNoSearchFlag(*app, options->noSearch);
     app->callback([picture, raw, options] {
         if (picture->count() == 0 && raw->count() == 0)
             throw CLI::RequiredError("-o or --raw");

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
 
     const std::vector<CCliCommand> commands = {
         AddInfoCommand(app),      AddConvertCommand(app), AddPackCommand(app),   AddCheckCommand(app),
-        AddExportAllCommand(app), AddIdsCommand(app),     AddRenderCommand(app),
+        AddExportAllCommand(app), AddIdsCommand(app),     AddRenderCommand(app), AddArrangeCommand(app),
     };
 
     try {

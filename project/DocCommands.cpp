@@ -30,6 +30,10 @@ bool CKorvexDoc::OnUpdateEditRedo() const {
     return m_history.CanRedo();
 }
 
+bool CKorvexDoc::OnUpdateEditArrange() const {
+    return !m_timList.empty();
+}
+
 bool CKorvexDoc::OnCommand(unsigned id) {
     switch (id) {
     case ID_FILE_IMPORT:
@@ -55,6 +59,9 @@ bool CKorvexDoc::OnCommand(unsigned id) {
         return true;
     case ID_EDIT_REDO:
         OnEditRedo();
+        return true;
+    case ID_EDIT_ARRANGE:
+        OnEditArrange();
         return true;
     case ID_VIEW_ZOOM_HALF:
     case ID_VIEW_ZOOM_1:
@@ -89,6 +96,9 @@ bool CKorvexDoc::OnUpdateCommand(unsigned id, bool& enabled) const {
         return true;
     case ID_EDIT_REDO:
         enabled = OnUpdateEditRedo();
+        return true;
+    case ID_EDIT_ARRANGE:
+        enabled = OnUpdateEditArrange();
         return true;
     default:
         return false;

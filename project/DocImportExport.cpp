@@ -1,6 +1,7 @@
 #include "KorvexDoc.h"
 
 #include "EntryListChange.h"
+#include "ImagePaths.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -60,7 +61,9 @@ void CKorvexDoc::OnFileImport() {
 
 void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
     size_t added = 0;
-    for (const std::string& path : paths) {
+    for (const std::string& given : paths) {
+        // Full and normalised, so that the duplicate check compares like with like.
+        const std::string path = FullImagePath(given);
         CTimEntry loaded;
         loaded.path = path;
         if (IsPathInProject(path)) {
@@ -115,6 +118,8 @@ void CKorvexDoc::OnFileExport() {
         written = entry.WriteTim(target, &reason);
     if (!written)
         ShowFailure(IDS_WRITE_FAILED, {target, reason});
+    else
+        NoteImageWritten(target);
 }
 
 void CKorvexDoc::OnFileExportAll() {
@@ -127,10 +132,12 @@ int CKorvexDoc::ExportAllAsTim() {
     for (CTimEntry& entry : m_timList) {
         const std::string target = TimTargetOf(entry.path);
         std::string reason;
-        if (entry.WriteTim(target, &reason))
+        if (entry.WriteTim(target, &reason)) {
+            NoteImageWritten(target);
             ++written;
-        else
+        } else {
             ShowFailure(IDS_EXPORT_ALL_FAILED, {target, reason});
+        }
     }
     return written;
 }

@@ -1,12 +1,14 @@
 #include "KorvexDoc.h"
 
 #include "Archive.h"
+#include "ImagePaths.h"
 #include "MessageBox.h"
 #include "ProjectFileHead.h"
 #include "ResourceIds.h"
 #include "UserServices.h"
 
 #include <array>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,7 @@ bool CKorvexDoc::OnSaveDocument(const std::string& path) {
     std::vector<std::string> paths;
     for (const CTimEntry& entry : m_timList)
         paths.push_back(entry.path);
+    m_storeFile = path;
     if (CDocument::OnSaveDocument(path)) {
         m_history.MarkClean();
         return true;
@@ -52,9 +55,10 @@ void CKorvexDoc::StoreProject(CArchive& ar) {
     // The TIM files written now stay whatever is undone, so no step leads back past them.
     if (answer == IDYES && ConvertImageEntriesToTim())
         m_history.Clear();
+    const std::filesystem::path folder = ProjectFolderOf(m_storeFile);
     for (const CTimEntry& entry : m_timList) {
         ar.WriteInt32(0);
-        ar.WriteString(entry.path);
+        ar.WriteString(m_relativeImagePaths ? RelativeStoredPath(entry.path, folder) : entry.path);
     }
 }
 
@@ -71,6 +75,7 @@ bool CKorvexDoc::ConvertImageEntriesToTim() {
         const std::string timPath = entry.path.substr(0, dot) + ".tim";
         std::string reason;
         if (entry.WriteTim(timPath, &reason)) {
+            NoteImageWritten(timPath);
             entry.path = timPath;
             converted = true;
         } else {
@@ -81,6 +86,25 @@ bool CKorvexDoc::ConvertImageEntriesToTim() {
 }
 
 void CKorvexDoc::OnEntrySkipped(const std::string&, const std::string&) {}
+
+void CKorvexDoc::OnEntryFoundElsewhere(const std::string& stored, const std::string& used) {
+    m_foundElsewhere.push_back(stored + "\n    -> " + used);
+}
+
+std::string CKorvexDoc::LoadedPathOf(const std::string& stored, const std::string& projectFile) {
+    const std::filesystem::path folder = ProjectFolderOf(projectFile);
+    const std::string path = ResolveStoredPath(stored, folder);
+    // A relative path names its place itself: if the file is not there, it is missing.
+    std::error_code error;
+    if (!m_searchMovedImages || !std::filesystem::path(stored).is_absolute() ||
+        std::filesystem::exists(path, error))
+        return path;
+    const std::optional<std::string> found = FindMovedImage(stored, folder);
+    if (!found)
+        return path;
+    OnEntryFoundElsewhere(stored, *found);
+    return *found;
+}
 
 void CKorvexDoc::LoadProject(CArchive& ar) {
     std::array<uint8_t, kProjectHeadSize> head{};
@@ -109,8 +133,10 @@ void CKorvexDoc::LoadProject(CArchive& ar) {
     for (int32_t i = 0; i < count; ++i) {
         CTimEntry loaded;
         int32_t reserved = 0;
-        if (!ar.ReadInt32(reserved) || !ar.ReadString(loaded.path))
+        std::string stored;
+        if (!ar.ReadInt32(reserved) || !ar.ReadString(stored))
             return;
+        loaded.path = LoadedPathOf(stored, ar.GetFilePath());
         std::string reason;
         if (loaded.LoadFromFile(&reason))
             AppendEntry(loaded);

@@ -1,5 +1,7 @@
 #include "KorvexDoc.h"
 
+#include "MessageBox.h"
+#include "ResourceIds.h"
 #include "ViewInterfaces.h"
 
 #include <algorithm>
@@ -17,6 +19,7 @@ bool CKorvexDoc::OnNewDocument() {
     // The entries go next, so their selected flags need no clearing.
     m_selList.clear();
     m_timList.clear();
+    m_missingFiles.clear();
     m_history.Clear();
     m_history.MarkClean();
     return true;
@@ -24,7 +27,21 @@ bool CKorvexDoc::OnNewDocument() {
 
 bool CKorvexDoc::OnOpenDocument(const std::string& path) {
     OnNewDocument();
-    return CDocument::OnOpenDocument(path);
+    m_foundElsewhere.clear();
+    if (!CDocument::OnOpenDocument(path))
+        return false;
+    if (!m_foundElsewhere.empty()) {
+        // The file still lists the old places: no state in the history is the one on disk,
+        // so the project stays modified until a save stores the new ones.
+        m_history.Clear();
+        SetModifiedFlag();
+        std::string list;
+        for (const std::string& line : m_foundElsewhere)
+            list += "\n" + line;
+        ShowMessage(IDS_IMAGES_FOUND_ELSEWHERE, list, MsgIcon::Information);
+        m_foundElsewhere.clear();
+    }
+    return true;
 }
 
 void CKorvexDoc::AppendEntry(const CTimEntry& loaded) {
@@ -48,6 +65,11 @@ void CKorvexDoc::AddToSelection(CTimEntry* entry) {
         m_pListView->SelectEntryRow(entry);
     m_selList.push_back(entry);
     entry->selected = 1;
+}
+
+void CKorvexDoc::NoteImageWritten(const std::string& path) const {
+    if (m_onImageWritten)
+        m_onImageWritten(path);
 }
 
 bool CKorvexDoc::IsPathInProject(const std::string& path) const {

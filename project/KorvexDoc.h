@@ -5,8 +5,10 @@
 #include "UndoHistory.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,19 @@ public:
     // The folder of the most recent confirmed import, for the next import's chooser.
     static std::string s_lastImportDir;
 
+    // Whether a save stores image paths relative to the project file's folder (ImagePaths.h)
+    // rather than full, for tools that read only full paths.
+    bool m_relativeImagePaths = true;
+    // Whether an open looks in the project's folder for images gone from their full stored
+    // paths (FindMovedImage).
+    bool m_searchMovedImages = true;
+    // The paths of entries whose file has gone, or no longer loads, since it was loaded: the
+    // entry keeps its image, and the list marks it until its file loads again.
+    std::set<std::string> m_missingFiles;
+    // Told of every image file the program has written (conversion on save, export), so that
+    // a watcher of the files does not take the program's own writes for an editor's.
+    std::function<void(const std::string& path)> m_onImageWritten;
+
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
     // A save that fails after BMP or PNG entries were converted gives them back their paths:
@@ -83,6 +98,9 @@ public:
     void OnViewZoom(unsigned id);
     void OnEditUndo();
     void OnEditRedo();
+    // Asks how (mode, reserved areas), places every block by the console's rules as one step
+    // of the history, and names the blocks that found no place or fit no texture page.
+    void OnEditArrange();
 
     // Update handlers: whether the command is enabled.
     bool OnUpdateFileExport() const;
@@ -92,6 +110,7 @@ public:
     bool OnUpdateEditReposition() const;
     bool OnUpdateEditUndo() const;
     bool OnUpdateEditRedo() const;
+    bool OnUpdateEditArrange() const;
 
     // The document's command table, for the GUI's routing. OnCommand returns whether the
     // document handles `id`; OnUpdateCommand whether it has an update handler for it, and
@@ -111,13 +130,24 @@ protected:
     virtual void OnEntrySkipped(const std::string& path, const std::string& reason);
     // Called for each file of an import that does not load; shows the failed-import message.
     virtual void OnImportFailed(const std::string& path, const std::string& reason);
+    // Called for each entry of a project file found in a new place by the search for moved
+    // images. The GUI lists them all in one message once the project is open.
+    virtual void OnEntryFoundElsewhere(const std::string& stored, const std::string& used);
 
 private:
     void StoreProject(CArchive& ar);
+    // The stored path, full and normalised, or where the search found its file.
+    std::string LoadedPathOf(const std::string& stored, const std::string& projectFile);
     void LoadProject(CArchive& ar);
     // Whether at least one entry was converted.
     bool ConvertImageEntriesToTim();
     bool NudgeSelected(unsigned vk, bool shiftHeld);
     // After Undo or Redo moved through the history by `step`.
     void ShowHistoryStep(const CProjectCommand* step);
+    void NoteImageWritten(const std::string& path) const;
+
+    // The project file being written, whose folder relative paths start from.
+    std::string m_storeFile;
+    // "stored -> used" for each entry the open in progress found in a new place.
+    std::vector<std::string> m_foundElsewhere;
 };

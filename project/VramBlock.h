@@ -14,6 +14,10 @@ constexpr int kVramHeight = 512;
 constexpr int kPixelStep = 8;
 constexpr int kClutStep = 16;
 
+// Texture pages start every 64 words and at rows 0 and 256; a page is 256 rows high.
+constexpr int kTexturePageStep = 64;
+constexpr int kTexturePageHeight = 256;
+
 // One block of an entry as the placement rules see it: the position it changes, its size in
 // VRAM words and rows, and its X grid. Sums are formed in int, so X + W never wraps.
 struct CVramBlock {

@@ -36,6 +36,24 @@ int TexturePageReach(int32_t depth) {
     }
 }
 
+bool UsesTexturePage(const CTimEntry& entry) {
+    return entry.depth == DEPTH_4BIT || entry.depth == DEPTH_8BIT || entry.depth == DEPTH_15BIT;
+}
+
+// Texture coordinates reach 256 texels right of and below a page's base: pages start every
+// 64 words and at rows 0 and 256.
+bool FitsTexturePage(const CRect& pixels, int reach) {
+    const int pageX = pixels.left / kTexturePageStep * kTexturePageStep;
+    const bool fitsColumns = pixels.right <= pageX + reach;
+    const bool fitsBand =
+        pixels.Height() == 0 || pixels.top / kTexturePageHeight == (pixels.bottom - 1) / kTexturePageHeight;
+    return fitsColumns && fitsBand;
+}
+
+bool CanFitTexturePage(int width, int height, int reach) {
+    return width <= reach && height <= kTexturePageHeight;
+}
+
 std::vector<CVramFinding> CheckVramRules(const std::list<CTimEntry>& entries,
                                          const std::vector<CRect>& reserved) {
     std::vector<CVramFinding> findings;
@@ -43,18 +61,16 @@ std::vector<CVramFinding> CheckVramRules(const std::list<CTimEntry>& entries,
         const CRect pixels = PixelRect(e);
         CheckBlock(e, "pixels", pixels, reserved, findings);
 
-        // Texture coordinates reach 256 texels right of and below a page's base: pages
-        // start every 64 words and at rows 0 and 256.
-        const int pageX = pixels.left / 64 * 64;
         const int reach = TexturePageReach(e.depth);
-        const bool fitsColumns = pixels.right <= pageX + reach;
-        const bool fitsBand = e.pixH == 0 || pixels.top / 256 == (pixels.bottom - 1) / 256;
-        if (!fitsColumns || !fitsBand)
+        if (UsesTexturePage(e) && !FitsTexturePage(pixels, reach)) {
+            const int pageX = pixels.left / kTexturePageStep * kTexturePageStep;
+            const int bandY = pixels.top / kTexturePageHeight * kTexturePageHeight;
             findings.push_back({&e, "pixels", "texture-page",
                                 "the block " + RectText(pixels) + " does not fit one texture page (columns " +
                                     std::to_string(pageX) + " to " + std::to_string(pageX + reach) +
-                                    ", rows " + std::to_string(pixels.top / 256 * 256) + " to " +
-                                    std::to_string(pixels.top / 256 * 256 + 256) + ")"});
+                                    ", rows " + std::to_string(bandY) + " to " +
+                                    std::to_string(bandY + kTexturePageHeight) + ")"});
+        }
 
         if (e.HasClut()) {
             const CRect clut = ClutRect(e);

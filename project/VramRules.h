@@ -25,3 +25,15 @@ std::vector<CVramFinding> CheckVramRules(const std::list<CTimEntry>& entries,
 
 // VRAM words one texel row of 256 texels covers from a texture page's base: 64, 128 or 256.
 int TexturePageReach(int32_t depth);
+
+// Whether the console samples the entry's pixels as a texture, so that they must be
+// addressable from one texture page.
+bool UsesTexturePage(const CTimEntry& entry);
+
+// Whether `pixels` lies within one texture page of `reach` words: within [page X, page X +
+// reach) for the page X (a multiple of 64) at or left of its left edge, and within one band of
+// 256 rows.
+bool FitsTexturePage(const CRect& pixels, int reach);
+
+// Whether a block of this size fits some texture page of `reach` words at all.
+bool CanFitTexturePage(int width, int height, int reach);

@@ -2,9 +2,10 @@
 
 #include "PixelArt.h"
 
-// Bitmap IDB_LISTICONS: the list's two 16 x 16 overlap icons side by side in a 32 x 16
-// picture. Image 0 (ICON_NO_OVERLAP) is a green disc, image 1 (ICON_OVERLAP) a crossed
-// red square. White is the mask colour: those pixels are transparent.
+// Bitmap IDB_LISTICONS: the list's three 16 x 16 icons side by side in a 48 x 16 picture.
+// Image 0 (ICON_NO_OVERLAP) is a green disc, image 1 (ICON_OVERLAP) a crossed red square,
+// image 2 (ICON_MISSING, the entry's file is gone or no longer loads) a yellow warning
+// triangle. White is the mask colour: those pixels are transparent.
 constexpr int kListIconSize = 16;
 constexpr std::uint32_t kListIconsMaskColour = 0xFFFFFFFF;
 

@@ -13,6 +13,8 @@ constexpr CMenuItem kFileItems[] = {
     {"&Open Project...\tCtrl+O", ID_FILE_OPEN},
     {"&Save Project\tCtrl+S", ID_FILE_SAVE},
     {"Save Project &As...", ID_FILE_SAVE_AS},
+    // Checked: a save stores image paths relative to the project file's folder.
+    {"&Relative Image Paths", ID_FILE_RELATIVE_PATHS},
     kSeparator,
     {"&Import TIM/BMP...\tCtrl+I", ID_FILE_IMPORT},
     {"&Export TIM/BMP...\tCtrl+E", ID_FILE_EXPORT},
@@ -33,6 +35,8 @@ constexpr CMenuItem kEditItems[] = {
     {"&Delete TIM", ID_EDIT_DELETE_TIM},
     kSeparator,
     {"&Reposition TIM...", ID_EDIT_REPOSITION},
+    kSeparator,
+    {"&Arrange VRAM...", ID_EDIT_ARRANGE},
 };
 
 constexpr CMenuItem kViewItems[] = {

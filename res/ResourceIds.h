@@ -22,6 +22,8 @@ constexpr unsigned ID_VIEW_ZOOM_4 = 1006;
 constexpr unsigned ID_FILE_EXPORT_ALL = 1007;
 constexpr unsigned ID_EDIT_DELETE_TIM = 1008;
 constexpr unsigned ID_EDIT_REPOSITION = 1012;
+constexpr unsigned ID_EDIT_ARRANGE = 1013;
+constexpr unsigned ID_FILE_RELATIVE_PATHS = 1030;
 constexpr unsigned ID_EDIT_PALETTE = 32772;
 
 // Standard commands
@@ -84,6 +86,7 @@ constexpr unsigned IDS_WRITE_FAILED = 4007;
 constexpr unsigned IDS_EXPORT_ALL_FAILED = 4008;
 constexpr unsigned IDS_NOT_A_PROJECT = 4009;
 constexpr unsigned IDS_ALREADY_IN_PROJECT = 4010;
+constexpr unsigned IDS_IMAGES_FOUND_ELSEWHERE = 4020;
 
 // The framework's own messages, which this program words itself
 constexpr unsigned IDS_OPEN_FAILED = 5001;
@@ -107,6 +110,13 @@ constexpr unsigned IDS_STEP_EDIT_PALETTE = 6005;
 constexpr unsigned IDS_STEP_EDIT_COLOUR = 6006;
 constexpr unsigned IDS_STEP_TRANSPARENCY = 6007;
 constexpr unsigned IDS_STEP_REVERSE_ALL = 6008;
+constexpr unsigned IDS_STEP_ARRANGE = 6009;
+constexpr unsigned IDS_STEP_RELOAD = 6020;
+
+// Messages of the automatic arrangement
+constexpr unsigned IDS_ARRANGE_NOT_PLACED = 7001;
+constexpr unsigned IDS_ARRANGE_TOO_LARGE = 7002;
+constexpr unsigned IDS_ARRANGE_MORE = 7003;
 
 constexpr unsigned AFX_IDS_APP_TITLE = 57344;
 constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;

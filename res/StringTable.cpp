@@ -25,6 +25,8 @@ constexpr CStringEntry kStrings[] = {
     {ID_FILE_EXPORT_ALL, "すべてのファイルをTIM形式でエクスポートする\nすべてTIMにｴｸｽﾎﾟｰﾄ"},
     {ID_EDIT_DELETE_TIM, "選択したTIM/BMPを削除する"},
     {ID_EDIT_REPOSITION, "選択した TIM のプロパティを編集する"},
+    {ID_EDIT_ARRANGE, "すべてのブロックを VRAM の規則どおりに自動で配置する"},
+    {ID_FILE_RELATIVE_PATHS, "画像のパスをプロジェクト ファイルのフォルダからの相対パスで保存する"},
     {IDS_FILE_FILTER, "PlayStation TIM(*.tim)|*.tim|Windows Bitmap(*.bmp)|*.bmp|PNG image(*.png)|*.png|"
                       "All Files(*.*)|*.*||"},
     {IDS_IMPORT_TITLE, "Import TIM/BMP/PNG Files"},
@@ -55,6 +57,8 @@ constexpr CStringEntry kStrings[] = {
     {IDS_EXPORT_ALL_FAILED, "The file could not be written (%s)."},
     {IDS_NOT_A_PROJECT, "KORVEX cannot open this file: it is not a KORVEX project file."},
     {IDS_ALREADY_IN_PROJECT, "This file is already in the project (%s)."},
+    {IDS_IMAGES_FOUND_ELSEWHERE, "These images were not at the paths the project file gives and were found "
+                                 "in the project's folder:\n%s\n\nSave the project to keep their new paths."},
     {IDS_OPEN_FAILED, "The project could not be opened (%s)."},
     {IDS_SAVE_FAILED, "The project could not be saved (%s)."},
     {IDS_SAVE_CHANGES, "Save changes to %s?"},
@@ -74,6 +78,13 @@ constexpr CStringEntry kStrings[] = {
     {IDS_STEP_EDIT_COLOUR, "Edit Colour"},
     {IDS_STEP_TRANSPARENCY, "Transparency"},
     {IDS_STEP_REVERSE_ALL, "Reverse All"},
+    {IDS_STEP_ARRANGE, "Arrange VRAM"},
+    {IDS_STEP_RELOAD, "Reload %s"},
+    {IDS_ARRANGE_NOT_PLACED, "No free place in VRAM was found for these blocks; they were left where they "
+                             "were:\n%s"},
+    {IDS_ARRANGE_TOO_LARGE, "These blocks are too large for one texture page. They were placed without "
+                            "meeting any other block, but the console cannot draw them as one texture:\n%s"},
+    {IDS_ARRANGE_MORE, "and %d more"},
     {ID_EDIT_PALETTE, "パレットを編集する"},
     {AFX_IDS_APP_TITLE, "korvex"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},

@@ -6,7 +6,8 @@ hex digit, its palette index. The application icon is drawn from shapes, with tr
 The script writes:
 
   res/ToolbarBitmap.cpp   the toolbar strip, seven 16 x 15 images (silver is the background)
-  res/ListIcons.cpp       the list's two 16 x 16 overlap icons (white is the mask)
+  res/ListIcons.cpp       the list's three 16 x 16 icons: no overlap, overlap, file missing
+                          (white is the mask)
   res/icons/korvex-N.png  the application icon, N x N pixels for N = 16, 32, 48, 64, 128, 256
                           (compiled into the program and installed for the desktop)
   res/icons/korvex.svg    the same icon, scalable
@@ -217,7 +218,7 @@ def toolbar_strip():
 
 
 def list_icons():
-    icons = Canvas(32, 16, WHITE)
+    icons = Canvas(48, 16, WHITE)
     # Image 0, no overlap: a green disc with a dark green shadow at its lower right.
     icons.disc(8.8, 8.8, 6.0, GREEN)
     icons.disc(7.8, 7.8, 6.0, LIME)
@@ -229,6 +230,17 @@ def list_icons():
         icons.set(16 + i, i, RED)
         if i < 14:
             icons.set(16 + i + 1, i, RED)
+    # Image 2, the entry's file is missing: a yellow warning triangle, black-rimmed, with a
+    # black exclamation mark.
+    for y in range(1, 15):
+        half = (y - 1) / 2.0
+        for x in range(32, 48):
+            d = abs(x - 32 - 7.5)
+            if d <= half + 0.5:
+                icons.set(x, y, BLACK if d > half - 1.0 or y == 14 else YELLOW)
+    for y in list(range(6, 11)) + [12]:
+        icons.set(32 + 7, y, BLACK)
+        icons.set(32 + 8, y, BLACK)
     return icons
 
 
@@ -422,7 +434,7 @@ def main():
               [("kToolbar", strip)], [accessor("ToolbarBitmap", "kToolbar", strip)])
 
     icons = list_icons()
-    write_cpp("ListIcons.cpp", "ListIcons.h", "The list's overlap icons; white is the mask.",
+    write_cpp("ListIcons.cpp", "ListIcons.h", "The list's overlap and missing-file icons; white is the mask.",
               [("kListIcons", icons)], [accessor("ListIconsBitmap", "kListIcons", icons)])
 
     for size in ICON_SIZES:

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """Writes a small demo project: a few TIM files and a BMP file of our own drawing, and a
-project file listing them by full path (project files hold full paths, so the demo is made
-where it is used).
+project file listing them by name, relative to its own folder.
 
 Usage: scripts/make_demo.py OUT_DIR      (writes OUT_DIR/demo.kpj and the images beside it)
 """
@@ -141,7 +140,7 @@ def main():
              ("tiles.bmp", tiles())]
     for name, data in files:
         (out / name).write_bytes(data)
-    (out / "demo.kpj").write_bytes(project([str(out / name) for name, _ in files]))
+    (out / "demo.kpj").write_bytes(project([name for name, _ in files]))
     print(out / "demo.kpj")
 
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs and starts Korvex. Without arguments it opens a
-# demo project made afresh in build/demo/ (project files hold full paths).
+# demo project made afresh in build/demo/.
 # Only the two programs are built, not the tests, so the first start is minutes sooner. They
 # are built in build/, the folder scripts/test.sh uses too: the tests then add their own
 # programs to what is built already instead of compiling everything again.

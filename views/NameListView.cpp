@@ -70,8 +70,8 @@ QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The two images of IDB_LISTICONS, with its mask colour transparent.
-std::array<QIcon, 2> LoadListIcons() {
+// The images of IDB_LISTICONS, with its mask colour transparent.
+std::array<QIcon, 3> LoadListIcons() {
     const CPixelArt& art = ListIconsBitmap();
     QImage picture(art.width, art.height, QImage::Format_ARGB32);
     const std::vector<std::uint32_t> pixels = ArtPixels(art);
@@ -80,7 +80,7 @@ std::array<QIcon, 2> LoadListIcons() {
             const std::uint32_t pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(art.width) + x];
             picture.setPixel(x, y, pixel == kListIconsMaskColour ? 0u : pixel);
         }
-    std::array<QIcon, 2> icons;
+    std::array<QIcon, 3> icons;
     for (size_t i = 0; i < icons.size(); ++i)
         icons[i] = QIcon(QPixmap::fromImage(
             picture.copy(static_cast<int>(i) * kListIconSize, 0, kListIconSize, kListIconSize)));
@@ -199,8 +199,11 @@ void CNameListView::SetRowPlaces(QTreeWidgetItem& row, const CTimEntry& entry) {
         row.setText(COL_CLUT_X, Number(entry.clutX));
         row.setText(COL_CLUT_Y, Number(entry.clutY));
     }
-    const bool overlap = HasOverlap(GetKorvexDoc()->m_timList, &entry);
-    row.setIcon(COL_NAME, Icon(overlap ? ICON_OVERLAP : ICON_NO_OVERLAP));
+    const CKorvexDoc& doc = *GetKorvexDoc();
+    const bool overlap = HasOverlap(doc.m_timList, &entry);
+    row.setIcon(COL_NAME, Icon(doc.m_missingFiles.count(entry.path) ? ICON_MISSING
+                               : overlap                            ? ICON_OVERLAP
+                                                                    : ICON_NO_OVERLAP));
 }
 
 void CNameListView::RefreshRows() {

@@ -15,12 +15,13 @@ class QMenu;
 
 // The image list: one report row per entry in project order, with the entry's name,
 // block positions, picture size and depth, and an icon telling whether its blocks
-// overlap another entry's. Its single selection and the document's follow each other.
+// overlap another entry's, or that its file is missing. Its single selection and the document's follow each
+// other.
 class CNameListView : public QTreeWidget, public IListView {
     Q_OBJECT
 
 public:
-    enum : int { ICON_NO_OVERLAP = 0, ICON_OVERLAP = 1 };
+    enum : int { ICON_NO_OVERLAP = 0, ICON_OVERLAP = 1, ICON_MISSING = 2 };
     static constexpr int kColumnCount = 8;
     // Rows the list is meant to show at once; its size hint has room for them.
     static constexpr int kVisibleRows = 10;
@@ -67,5 +68,5 @@ private:
     void OnItemchangedList();
 
     uint8_t m_updating = 0;
-    std::array<QIcon, 2> m_imageList;
+    std::array<QIcon, 3> m_imageList;
 };

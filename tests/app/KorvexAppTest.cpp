@@ -215,10 +215,12 @@ TEST_F(KorvexAppTest, InstallsTheQtServicesForTheRun) {
     {
         auto app = Start();
         EXPECT_NE(dynamic_cast<CQtEntryDialogs*>(&CurrentEntryDialogs()), nullptr);
+        EXPECT_NE(dynamic_cast<CQtArrangeDialog*>(&CurrentArrangeDialog()), nullptr);
         EXPECT_NE(dynamic_cast<CQtUserServices*>(&CurrentUserServices()), nullptr);
         EXPECT_NE(dynamic_cast<CQtMessageBox*>(&CurrentMessageBox()), nullptr);
     }
     EXPECT_EQ(dynamic_cast<CQtEntryDialogs*>(&CurrentEntryDialogs()), nullptr);
+    EXPECT_EQ(dynamic_cast<CQtArrangeDialog*>(&CurrentArrangeDialog()), nullptr);
     EXPECT_EQ(dynamic_cast<CQtMessageBox*>(&CurrentMessageBox()), nullptr);
 }
 

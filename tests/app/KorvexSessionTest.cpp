@@ -1,21 +1,28 @@
 #include "KorvexSession.h"
 #include "AppTestSupport.h"
+#include "ArrangeDlg.h"
 #include "DocFixtures.h"
+#include "EntryPositionsChange.h"
 #include "KorvexApp.h"
 #include "KorvexView.h"
 #include "MainFrame.h"
 #include "NameListView.h"
 #include "Overlap.h"
+#include "ReservedPresets.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
+#include "VramRules.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -509,7 +516,7 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     m_services->saveAnswers = {project};
     m_messages->answers = {IDNO};
     QTest::keyClick(Frame().Pane(0), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a, b}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.tim", "b.tim"}));
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
 
@@ -522,6 +529,94 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     EXPECT_TRUE(Doc().m_selList.empty());
     EXPECT_EQ(std::count(m_messages->ids.begin(), m_messages->ids.end(), IDS_SAVE_CHANGES), 0)
         << "nothing was left unsaved";
+}
+
+TEST_F(KorvexSessionTest, ArrangeVramSpreadsAnImportedPileAndUndoGathersItAgain) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(Enabled(ID_EDIT_ARRANGE)) << "nothing to arrange";
+    m_services->openAnswers.push_back({WriteTimFile(m_dir, "a.tim", Tim4At(320, 0)),
+                                       WriteTimFile(m_dir, "b.tim", Tim4At(320, 0)),
+                                       WriteTimFile(m_dir, "c.tim", Tim4At(320, 0))});
+    Frame().CommandAction(ID_FILE_IMPORT)->trigger();
+    ASSERT_EQ(Doc().m_timList.size(), 3u);
+    ASSERT_TRUE(Enabled(ID_EDIT_ARRANGE));
+    std::vector<CEntryPlace> imported;
+    for (const CTimEntry& entry : Doc().m_timList)
+        imported.push_back(PlaceOf(entry));
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CArrangeDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->m_all, Qt::LeftButton);
+        dialog->m_preset->setCurrentIndex(dialog->m_preset->findData("320x240-stacked"));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    Frame().CommandAction(ID_EDIT_ARRANGE)->trigger();
+    const CReservedPreset* buffers = FindReservedPreset("320x240-stacked");
+    EXPECT_TRUE(CheckVramRules(Doc().m_timList, {buffers->areas.begin(), buffers->areas.end()}).empty());
+    int row = 0;
+    for (const CTimEntry& entry : Doc().m_timList) {
+        EXPECT_FALSE(HasOverlap(Doc().m_timList, &entry)) << entry.path;
+        EXPECT_EQ(list->topLevelItem(row++)->text(1), QString::number(entry.pixX))
+            << "the list shows the new place";
+    }
+    Frame().UpdateCommandUI();
+    EXPECT_EQ(Frame().CommandAction(ID_EDIT_UNDO)->text(), "&Undo Arrange VRAM\tCtrl+Z");
+    EXPECT_TRUE(m_messages->ids.empty());
+
+    Frame().CommandAction(ID_EDIT_UNDO)->trigger();
+    row = 0;
+    for (const CTimEntry& entry : Doc().m_timList)
+        EXPECT_EQ(PlaceOf(entry), imported[row++]) << entry.path;
+    EXPECT_EQ(list->topLevelItem(2)->text(1), QString::number(imported[2].pixX));
+}
+
+// The check item decides how the next save stores paths, and the next run starts with it.
+TEST_F(KorvexSessionTest, RelativeImagePathsIsACheckItemKeptInTheSettings) {
+    const std::string a = m_dir.File("a.tim");
+    WriteFileBytes(a, MakeTim(Tim4At(0, 0)));
+    const std::string project = m_dir.File("p.kpj");
+    ASSERT_TRUE(Start());
+    QAction* item = Frame().CommandAction(ID_FILE_RELATIVE_PATHS);
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+
+    Doc().ImportFiles({a});
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    m_services->saveAnswers = {project};
+    m_messages->answers = {IDNO};
+    Frame().CommandAction(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a}));
+
+    TearDown();
+    ASSERT_TRUE(Start());
+    Frame().UpdateCommandUI();
+    EXPECT_FALSE(Frame().CommandAction(ID_FILE_RELATIVE_PATHS)->isChecked());
+    EXPECT_FALSE(Doc().m_relativeImagePaths);
+}
+
+// A project with full paths whose folder was moved: Open finds the images, says so once, and
+// leaves the project modified so that a save stores the new places.
+TEST_F(KorvexSessionTest, OpenTellsOfImagesFoundInANewPlace) {
+    const std::filesystem::path moved = m_dir.Path() / "moved";
+    std::filesystem::create_directories(moved / "art");
+    WriteFileBytes((moved / "art" / "a.tim").string(), MakeTim(Tim4At(0, 0)));
+    const std::string project = (moved / "p.kpj").string();
+    WriteFileBytes(project, ProjectBytes({m_dir.File("old/art/a.tim")}));
+    ASSERT_TRUE(Start({project}));
+    ASSERT_EQ(Doc().m_timList.size(), 1u);
+    EXPECT_EQ(Doc().m_timList.front().path, (moved / "art" / "a.tim").string());
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_IMAGES_FOUND_ELSEWHERE});
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
 }
 
 } // namespace

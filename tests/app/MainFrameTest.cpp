@@ -320,10 +320,10 @@ TEST_F(MainFrameTest, RecentFilesReplaceTheGrayedPlaceholder) {
     EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1 + 1)->text(), "&2 /p/b&&c.kpj");
     EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1 + 1)->statusTip(), "指定のﾌｧｲﾙを開く");
     const QList<QAction*> items = frame.menuBar()->actions().front()->menu()->actions();
-    EXPECT_EQ(items.size(), 13);
-    EXPECT_TRUE(items[8]->isSeparator());
-    EXPECT_EQ(items[9], frame.CommandAction(ID_FILE_MRU_FILE1));
-    EXPECT_TRUE(items[11]->isSeparator());
+    EXPECT_EQ(items.size(), 14);
+    EXPECT_TRUE(items[9]->isSeparator());
+    EXPECT_EQ(items[10], frame.CommandAction(ID_FILE_MRU_FILE1));
+    EXPECT_TRUE(items[12]->isSeparator());
 
     frame.SetRecentFiles({});
     EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1)->text(), "       ");

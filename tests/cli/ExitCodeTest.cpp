@@ -35,6 +35,7 @@ public:
         const std::string gone = Name("GONE", "gone.tim");
         Put("OK", "ok.kpj", ProjectBytes({good}));
         Put("MISSING", "missing.kpj", ProjectBytes({good, gone}));
+        Put("WITHBMP", "withbmp.kpj", ProjectBytes({good, m_names.at("PICTURE")}));
         const std::string locked = Put("LOCKED", "locked.tim", MakeTim(Tim4At(0, 0, 0, 480)));
         std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
         Put("READONLY", "readonly.kpj", ProjectBytes({locked}));
@@ -111,6 +112,7 @@ const CExitCase kCases[] = {
     {"ids", {"ids", "MISSING"}, 1, "GONE: "},
     {"render project", {"render", "MISSING", "-o", "OUT.png"}, 1, "GONE: "},
     {"render files", {"render", "GONE", "GOOD", "-o", "OUT.png"}, 1, "GONE: "},
+    {"arrange", {"arrange", "MISSING"}, 1, "GONE: "},
     // An image file where a project is expected.
     {"check tim", {"check", "SHIP"}, 2, "SHIP is a TIM image, not a project"},
     {"check bmp", {"check", "PICTURE"}, 2, "PICTURE is a BMP image, not a project"},
@@ -118,6 +120,7 @@ const CExitCase kCases[] = {
     {"ids tim", {"ids", "SHIP", "-o", "OUT.h"}, 2, "SHIP is a TIM image, not a project"},
     {"pack over an image", {"pack", "SHIP", "GOOD"}, 2, "SHIP is a TIM image, not a project"},
     {"render tim", {"render", "SHIPKPJ", "-o", "OUT.png"}, 2, "SHIPKPJ is a TIM image, not a project"},
+    {"arrange tim", {"arrange", "SHIP"}, 2, "SHIP is a TIM image, not a project"},
     // The output cannot be written.
     {"convert nowhere", {"convert", "GOOD", "NOWHERE.tim"}, 1, "NOWHERE.tim: "},
     {"pack nowhere", {"pack", "NOWHERE.kpj", "GOOD"}, 1, "NOWHERE.kpj: No such file or directory"},
@@ -140,6 +143,8 @@ const CExitCase kCases[] = {
      ""},
     {"convert to an unknown format", {"convert", "GOOD", "OUT.gif"}, 2, "OUT.gif: "},
     {"reserved area", {"check", "--reserve", "1,2,3", "OK"}, 2, "--reserve: "},
+    {"arrange reserved area", {"arrange", "--reserve", "1,2,3,-4", "OK"}, 2, "--reserve: "},
+    {"arrange a bmp entry", {"arrange", "WITHBMP"}, 2, "BMP and PNG images cannot keep a VRAM position"},
     {"render selection", {"render", "GOOD", "--select", "1", "-o", "OUT.png"}, 2, "--select 1: "},
     {"render picture format",
      {"render", "GOOD", "--raw", "OUT.bin", "-o", "OUT.jpg"},

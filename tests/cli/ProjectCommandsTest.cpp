@@ -24,16 +24,19 @@ bool Contains(const std::string& text, std::string_view part) {
 
 class ProjectCommands : public CProjectFolderTest {};
 
-TEST_F(ProjectCommands, PackImportsInOrderWithFullPaths) {
+TEST_F(ProjectCommands, PackImportsInOrderRelativeToTheProjectOrFull) {
     const std::string a = Tim("a.tim", Tim4At(0, 0, 0, 480));
     const std::string b = Tim("b.tim", Tim4At(64, 0, 16, 480));
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     const CCliResult result = RunCli({"pack", "out.kpj", "b.tim", "./a.tim"});
+    const CCliResult absolute = RunCli({"pack", "full.kpj", "b.tim", "./a.tim", "--absolute"});
     std::filesystem::current_path(previous);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(ReadFileBytes(dir.File("out.kpj")), ProjectBytes({b, a}));
+    EXPECT_EQ(ReadFileBytes(dir.File("out.kpj")), ProjectBytes({"b.tim", "a.tim"}));
+    ASSERT_EQ(absolute.exitCode, 0) << absolute.err;
+    EXPECT_EQ(ReadFileBytes(dir.File("full.kpj")), ProjectBytes({b, a}));
 }
 
 TEST_F(ProjectCommands, PackReportsDuplicatesAndFailuresAndKeepsTheRest) {
@@ -48,7 +51,7 @@ TEST_F(ProjectCommands, PackReportsDuplicatesAndFailuresAndKeepsTheRest) {
         Contains(result.err, "korvex-cli: " + text + ": the file name does not end in .tim, .bmp or .png\n"))
         << result.err;
     EXPECT_FALSE(Contains(result.err, LoadString(IDS_CONVERT_BMP_QUESTION)));
-    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({a}));
+    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({"a.tim"}));
 }
 
 TEST_F(ProjectCommands, PackConvertsBmpAndPngImagesOnlyWhenAsked) {
@@ -59,12 +62,12 @@ TEST_F(ProjectCommands, PackConvertsBmpAndPngImagesOnlyWhenAsked) {
     const std::string out = dir.File("out.kpj");
 
     ASSERT_EQ(RunCli({"pack", out, bmp, png}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({bmp, png}));
+    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({"pic.bmp", "art.png"}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("pic.tim")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("art.tim")));
 
     ASSERT_EQ(RunCli({"pack", out, bmp, png, "--convert-bmp"}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({dir.File("pic.tim"), dir.File("art.tim")}));
+    EXPECT_EQ(ReadFileBytes(out), ProjectBytes({"pic.tim", "art.tim"}));
     EXPECT_TRUE(std::filesystem::exists(dir.File("pic.tim")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("art.tim")));
 }
@@ -171,6 +174,59 @@ TEST(ProjectCommandsHelp, EveryProjectCommandHasHelp) {
         EXPECT_EQ(result.exitCode, 0) << command;
         EXPECT_TRUE(Contains(result.out, mentions)) << command << ": " << result.out;
     }
+}
+
+// A packed project folder renamed, as a clone or another user's home would place it: every
+// command that opens it finds every image, from any current folder.
+TEST_F(ProjectCommands, MovedProjectFolderOpensForEveryCommand) {
+    const std::filesystem::path proj = dir.Path() / "proj";
+    std::filesystem::create_directories(proj / "art");
+    WriteFileBytes((proj / "a.tim").string(), MakeTim(Tim4At(0, 0, 0, 480)));
+    WriteFileBytes((proj / "art" / "b.tim").string(), MakeTim(Tim4At(64, 0, 16, 480)));
+    ASSERT_EQ(
+        RunCli({"pack", (proj / "p.kpj").string(), (proj / "a.tim").string(), (proj / "art/b.tim").string()})
+            .exitCode,
+        0);
+    std::filesystem::rename(proj, dir.Path() / "proj2");
+    const std::string project = dir.File("proj2/p.kpj");
+    const std::vector<std::vector<std::string>> commands = {
+        {"check", project},
+        {"ids", project},
+        {"render", project, "-o", dir.File("map.png")},
+        {"export-all", project},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.front());
+        const CCliResult result = RunCli(command);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_TRUE(Contains(RunCli({"check", project}).out, dir.File("proj2/art/b.tim")));
+}
+
+// Full paths from before the move: each image found by its trailing parts is one warning line,
+// and the exit code stays 0; --no-search makes such an image fail to load.
+TEST_F(ProjectCommands, ImagesGoneFromFullPathsAreFoundUnlessTurnedOff) {
+    const std::filesystem::path proj = dir.Path() / "proj2";
+    std::filesystem::create_directories(proj / "art");
+    WriteFileBytes((proj / "art" / "a.tim").string(), MakeTim(Tim4At(0, 0, 0, 480)));
+    const std::string stored = dir.File("proj/art/a.tim");
+    const std::string project = (proj / "p.kpj").string();
+    WriteFileBytes(project, ProjectBytes({stored}));
+
+    for (const char* command : {"check", "ids", "export-all"}) {
+        SCOPED_TRACE(command);
+        const CCliResult found = RunCli({command, project});
+        EXPECT_EQ(found.exitCode, 0) << found.err;
+        EXPECT_EQ(found.err, "korvex-cli: " + stored + ": not found there; using " +
+                                 (proj / "art/a.tim").string() + "\n");
+
+        const CCliResult unsearched = RunCli({command, "--no-search", project});
+        EXPECT_EQ(unsearched.exitCode, 1);
+        EXPECT_TRUE(Contains(unsearched.err, "korvex-cli: " + stored + ": ")) << unsearched.err;
+        EXPECT_FALSE(Contains(unsearched.err, "using")) << unsearched.err;
+    }
+    EXPECT_EQ(RunCli({"render", "--no-search", project, "-o", dir.File("map.png")}).exitCode, 1);
 }
 
 } // namespace

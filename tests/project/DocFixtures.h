@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArrangeDialog.h"
 #include "EntryDialogs.h"
 #include "ImageFixtures.h"
 #include "KorvexDoc.h"
@@ -76,6 +77,25 @@ public:
 
 private:
     IEntryDialogs* m_previous;
+};
+
+// The arrangement dialog, answering with `options` (Cancel while there are none) and counting
+// its openings.
+class CScriptedArrangeDialog final : public IArrangeDialog {
+public:
+    CScriptedArrangeDialog() : m_installed(*this) {}
+    bool Run(CArrangeOptions& chosen) override {
+        ++runs;
+        if (options)
+            chosen = *options;
+        return options.has_value();
+    }
+
+    std::optional<CArrangeOptions> options;
+    int runs = 0;
+
+private:
+    CScopedArrangeDialog m_installed;
 };
 
 // Which fake view holds the keyboard focus.

@@ -92,7 +92,7 @@ TEST_F(FrameworkFlowTest, YesOnAnUntitledProjectAsksForAName) {
     services.saveAnswers = {project};
     messages.answers = {IDYES, IDNO};
     EXPECT_TRUE(manager.FileNew());
-    EXPECT_EQ(ReadFileBytes(project).size(), 8u + 4 + 1 + dir.File("a.tim").size());
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.tim"}));
 }
 
 TEST_F(FrameworkFlowTest, OpenAsksAfterTheChooserAndOpensTheFile) {

@@ -87,6 +87,7 @@ public:
     CRecordingMessageBox messages;
     CScriptedUserServices services;
     CScriptedEntryDialogs dialogs;
+    CScriptedArrangeDialog arrange;
 };
 
 struct CCommandCase {
@@ -182,6 +183,12 @@ const CCommandCase kCommandCases[] = {
          p.Doc().UpdateAllViews(nullptr, HINT_REBUILD);
      },
      "Arrange", HINT_REBUILD},
+    {"Arrange VRAM, everything afresh",
+     [](HistoryTest& t, CProject& p) {
+         t.arrange.options = CArrangeOptions{EArrangeMode::All, {}};
+         p.Doc().OnCommand(ID_EDIT_ARRANGE);
+     },
+     "Arrange VRAM", HINT_REBUILD},
     {"an entry's image replaced by another file",
      [](HistoryTest&, CProject& p) {
          CTimEntry loaded;

@@ -111,6 +111,7 @@ TEST_F(ProjectFaultTest, ConversionOntoAFullDiskKeepsTheBmpAndSavesItsPath) {
     const auto bmpBytes = ReadFileBytes(bmp);
     const auto entryBefore = EntryState(doc.m_timList.front());
     const std::string project = projects.File("p.kpj");
+    doc.m_relativeImagePaths = false; // the stored path is then the entry's, byte for byte
 
     EXPECT_TRUE(Save(project, IDYES)) << "a failed conversion does not stop the save";
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_WRITE_FAILED}));

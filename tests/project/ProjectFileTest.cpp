@@ -105,7 +105,7 @@ TEST_F(ProjectFileTest, SavedPathsReadBackInProjectOrder) {
     doc.m_timList.front().pixX = 512; // moves of TIM entries never reach the project file
     const std::string project = dir.File("p.kpj");
     ASSERT_TRUE(Save(project, IDYES));
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({b, a}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"b.tim", "a.tim"})); // beside the project
 
     ASSERT_TRUE(doc.OnOpenDocument(project));
     ASSERT_EQ(doc.m_timList.size(), 2u);
@@ -150,7 +150,7 @@ TEST_F(ProjectFileTest, YesConvertsLowerCaseBmpAndPngEntriesOnly) {
     const std::string converted = dir.File("a.tim");
     const std::string convertedPng = dir.File("d.tim");
     EXPECT_EQ(doc.m_timList.front().path, converted);
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({converted, upper, tim, convertedPng, upperPng}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.tim", "B.BMP", "c.tim", "d.tim", "E.PNG"}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("B.tim")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("E.tim")));
     EXPECT_EQ(ReadFileBytes(tim), timBefore);
@@ -170,7 +170,7 @@ TEST_F(ProjectFileTest, NoSavesBmpPathsAsTheyAre) {
     AppendLoaded(doc, bmp).pixX = 640;
     const std::string project = dir.File("p.kpj");
     ASSERT_TRUE(Save(project, IDNO));
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({bmp}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.bmp"}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("a.tim")));
 
     ASSERT_TRUE(doc.OnOpenDocument(project));
@@ -194,7 +194,7 @@ TEST_F(ProjectFileTest, FailedConversionShowsMessageAndKeepsTheBmpPath) {
     EXPECT_EQ(messages.icons, (std::vector<MsgIcon>{MsgIcon::Question, MsgIcon::Warning}));
     EXPECT_EQ(doc.m_timList.front().path, bmp);
     EXPECT_EQ(doc.m_timList.back().path, replaced);
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({bmp, replaced}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.bmp", "b.tim"}));
     CTimEntry reread;
     ASSERT_TRUE(LoadOwned(reread, replaced));
     EXPECT_EQ(reread.pixX, 640);
@@ -262,7 +262,7 @@ TEST_F(ProjectFileTest, MissingImagesAreSkippedSilently) {
 
     // The skipped entry is gone: saving again leaves it out.
     ASSERT_TRUE(Save(project, IDNO));
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({a, a}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.tim", "a.tim"}));
 }
 
 TEST_F(ProjectFileTest, TrailingBytesAreIgnoredAndCountsBelowOneReadNothing) {

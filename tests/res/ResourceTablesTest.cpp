@@ -38,25 +38,31 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
     EXPECT_EQ(menu[3].title, "&Help");
 
     const std::vector<CExpectedItem> file = Items(menu[0]);
-    ASSERT_EQ(file.size(), 12u);
+    ASSERT_EQ(file.size(), 13u);
     const std::vector<CExpectedItem> fileHead = {{"&New Project\tCtrl+N", ID_FILE_NEW},
                                                  {"&Open Project...\tCtrl+O", ID_FILE_OPEN},
                                                  {"&Save Project\tCtrl+S", ID_FILE_SAVE},
                                                  {"Save Project &As...", ID_FILE_SAVE_AS},
+                                                 {"&Relative Image Paths", ID_FILE_RELATIVE_PATHS},
                                                  {"", ID_SEPARATOR},
                                                  {"&Import TIM/BMP...\tCtrl+I", ID_FILE_IMPORT},
                                                  {"&Export TIM/BMP...\tCtrl+E", ID_FILE_EXPORT}};
-    EXPECT_EQ(std::vector<CExpectedItem>(file.begin(), file.begin() + 7), fileHead);
-    EXPECT_EQ(file[7].id, ID_FILE_EXPORT_ALL);
-    EXPECT_NE(file[7].text.find("TIM"), std::string::npos);
+    EXPECT_EQ(std::vector<CExpectedItem>(file.begin(), file.begin() + 8), fileHead);
+    EXPECT_EQ(file[8].id, ID_FILE_EXPORT_ALL);
+    EXPECT_NE(file[8].text.find("TIM"), std::string::npos);
     const std::vector<CExpectedItem> fileTail = {
         {"", ID_SEPARATOR}, {"       ", ID_FILE_MRU_FILE1}, {"", ID_SEPARATOR}, {"E&xit", ID_APP_EXIT}};
-    EXPECT_EQ(std::vector<CExpectedItem>(file.begin() + 8, file.end()), fileTail);
+    EXPECT_EQ(std::vector<CExpectedItem>(file.begin() + 9, file.end()), fileTail);
 
-    const std::vector<CExpectedItem> edit = {
-        {"&Undo\tCtrl+Z", ID_EDIT_UNDO},           {"&Redo\tCtrl+Y", ID_EDIT_REDO},     {"", ID_SEPARATOR},
-        {"Edit &Palette...", ID_EDIT_PALETTE},     {"&Delete TIM", ID_EDIT_DELETE_TIM}, {"", ID_SEPARATOR},
-        {"&Reposition TIM...", ID_EDIT_REPOSITION}};
+    const std::vector<CExpectedItem> edit = {{"&Undo\tCtrl+Z", ID_EDIT_UNDO},
+                                             {"&Redo\tCtrl+Y", ID_EDIT_REDO},
+                                             {"", ID_SEPARATOR},
+                                             {"Edit &Palette...", ID_EDIT_PALETTE},
+                                             {"&Delete TIM", ID_EDIT_DELETE_TIM},
+                                             {"", ID_SEPARATOR},
+                                             {"&Reposition TIM...", ID_EDIT_REPOSITION},
+                                             {"", ID_SEPARATOR},
+                                             {"&Arrange VRAM...", ID_EDIT_ARRANGE}};
     EXPECT_EQ(Items(menu[1]), edit);
     const std::vector<CExpectedItem> view = {
         {"1:2", ID_VIEW_ZOOM_HALF},     {"1:1", ID_VIEW_ZOOM_1}, {"2:1", ID_VIEW_ZOOM_2},
@@ -204,9 +210,9 @@ TEST(StringTableResources, CommandAndFrameworkTextsAreQuotedExactly) {
               "Korvex\n\nKorvex\nKorvex Project File (*.kpj)\n.kpj\nKorvex.Document\nKorvex Document");
 }
 
-TEST(ListIconResources, GreenDiscAndCrossedRedSquareOnWhite) {
+TEST(ListIconResources, GreenDiscCrossedRedSquareAndWarningTriangleOnWhite) {
     const CPixelArt& art = ListIconsBitmap();
-    ASSERT_EQ(art.width, 2 * kListIconSize);
+    ASSERT_EQ(art.width, 3 * kListIconSize);
     ASSERT_EQ(art.height, kListIconSize);
     const std::vector<std::uint32_t> pixels = ArtPixels(art);
     const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * art.width + x)]; };
@@ -232,6 +238,15 @@ TEST(ListIconResources, GreenDiscAndCrossedRedSquareOnWhite) {
     for (int i = 4; i < 12; ++i)
         EXPECT_EQ(at(16 + i, i), kRed) << i;
     EXPECT_EQ(at(16 + 11, 5), kListIconsMaskColour);
+
+    // Image 2: a yellow triangle, point up, black-rimmed, with a black mark in its middle.
+    constexpr std::uint32_t kYellow = 0xFFFFFF00, kBlack = 0xFF000000;
+    EXPECT_EQ(at(32 + 7, 1), kBlack);
+    EXPECT_EQ(at(32 + 3, 3), kListIconsMaskColour);
+    EXPECT_EQ(at(32 + 4, 12), kYellow);
+    EXPECT_EQ(at(32 + 7, 8), kBlack);
+    EXPECT_EQ(at(32 + 7, 11), kYellow);
+    EXPECT_EQ(at(32 + 1, 14), kBlack);
 }
 
 } // namespace

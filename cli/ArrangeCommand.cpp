@@ -1,0 +1,224 @@
+#include "Arrange.h"
+#include "CliCommand.h"
+#include "CliMessageBox.h"
+#include "CliProject.h"
+#include "CliSupport.h"
+#include "EntryReport.h"
+#include "ReservedPresets.h"
+#include "TimEntry.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CArrangeCliOptions {
+    std::string project;
+    bool all = false;
+    std::vector<std::string> reserve;
+    bool convertBmp = false;
+    bool dryRun = false;
+    bool json = false;
+};
+
+struct CMove {
+    const CTimEntry* entry;
+    EArrangeBlock block;
+    CRect from;
+    CRect to;
+};
+
+std::string PointText(const CRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top);
+}
+
+Json PointJson(const CRect& r) {
+    return Json{{"x", r.left}, {"y", r.top}};
+}
+
+// The path of the TIM file a BMP or PNG entry becomes: beside it, with its extension replaced.
+std::string TimPathOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? path.substr(0, dot) : path) + ".tim";
+}
+
+std::vector<CMove> MovesOf(const std::vector<const CTimEntry*>& entries,
+                           const std::vector<CArrangeItem>& before, const std::vector<CArrangeItem>& after) {
+    std::vector<CMove> moves;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (after[i].pixels != before[i].pixels)
+            moves.push_back({entries[i], EArrangeBlock::Pixels, before[i].pixels, after[i].pixels});
+        if (after[i].hasClut && after[i].clut != before[i].clut)
+            moves.push_back({entries[i], EArrangeBlock::Clut, before[i].clut, after[i].clut});
+    }
+    return moves;
+}
+
+// What a run found and did, for the JSON report.
+struct CReport {
+    std::vector<CMove> moves;
+    std::vector<std::pair<const CTimEntry*, CArrangeNote>> notes;
+    std::vector<std::pair<std::string, std::string>> converted; // image path, TIM path
+    std::vector<std::string> written;
+};
+
+void PrintJson(const CReport& report) {
+    Json out = {{"moves", Json::array()},
+                {"warnings", Json::array()},
+                {"unplaced", Json::array()},
+                {"converted", Json::array()},
+                {"written", Json::array()}};
+    for (const CMove& move : report.moves) {
+        Json item = Json::object();
+        AddPath(item, "path", move.entry->path);
+        item.update({{"block", ArrangeBlockName(move.block)},
+                     {"from", PointJson(move.from)},
+                     {"to", PointJson(move.to)}});
+        out["moves"].push_back(std::move(item));
+    }
+    for (const auto& [entry, note] : report.notes) {
+        Json item = Json::object();
+        AddPath(item, "path", entry->path);
+        item.update({{"block", ArrangeBlockName(note.block)}, {"reason", ArrangeNoteText(note.kind)}});
+        out[note.kind == EArrangeNoteKind::NoFreePlace ? "unplaced" : "warnings"].push_back(std::move(item));
+    }
+    for (const auto& [image, tim] : report.converted) {
+        Json item = Json::object();
+        AddPath(item, "path", image);
+        AddPath(item, "tim", tim);
+        out["converted"].push_back(std::move(item));
+    }
+    for (const std::string& path : report.written) {
+        Json item = Json::object();
+        AddPath(item, "path", path);
+        out["written"].push_back(std::move(item));
+    }
+    std::printf("%s\n", JsonText(out).c_str());
+}
+
+int RunArrange(const CArrangeCliOptions& options) {
+    CCliMessageBox messages(IDNO);
+    CScopedMessageBox installed(messages);
+    CCliProject project;
+    if (!project.Open(options.project, messages))
+        return kExitUsage;
+    if (project.ImagesNotLoaded() > 0) {
+        PrintError("nothing was written: the project's images must all load to be arranged");
+        return kExitFileFailed;
+    }
+
+    // A project file names images only, so a BMP or PNG entry keeps its place only as a TIM file.
+    std::string images;
+    for (const CTimEntry& entry : project.m_timList)
+        if (ImageFormatOf(entry.path) != EImageFormat::Tim)
+            images += (images.empty() ? "" : ", ") + entry.path;
+    if (!images.empty() && !options.convertBmp) {
+        PrintError(
+            "BMP and PNG images cannot keep a VRAM position (--convert-bmp makes TIM files of them): " +
+            images);
+        return kExitUsage;
+    }
+
+    CArrangeOptions arrangeOptions;
+    arrangeOptions.mode = options.all ? EArrangeMode::All : EArrangeMode::Fix;
+    for (const std::string& text : options.reserve)
+        arrangeOptions.reserved.push_back(*ParseArea(text));
+    std::vector<const CTimEntry*> entries;
+    for (const CTimEntry& entry : project.m_timList)
+        entries.push_back(&entry);
+    const std::vector<CArrangeItem> before = ArrangeItemsOf(project.m_timList);
+    const CArrangement arrangement = ArrangeVram(before, arrangeOptions);
+
+    CReport report;
+    report.moves = MovesOf(entries, before, arrangement.items);
+    for (const CArrangeNote& note : arrangement.notes) {
+        report.notes.emplace_back(entries[note.item], note);
+        PrintFileError(entries[note.item]->path,
+                       std::string(ArrangeBlockName(note.block)) + ": " + ArrangeNoteText(note.kind));
+    }
+    if (!options.json)
+        for (const CMove& move : report.moves)
+            std::printf("%s: %s %s -> %s\n", move.entry->path.c_str(), ArrangeBlockName(move.block),
+                        PointText(move.from).c_str(), PointText(move.to).c_str());
+
+    const bool placed = arrangement.AllPlaced();
+    if (!placed)
+        PrintError("nothing was written: some blocks found no free place in VRAM");
+    bool writesFailed = false;
+    if (placed && !options.dryRun) {
+        std::vector<bool> moved(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            moved[i] = arrangement.items[i].pixels != before[i].pixels ||
+                       arrangement.items[i].clut != before[i].clut;
+        MoveEntries(project.m_timList, arrangement.items);
+        size_t i = 0;
+        for (CTimEntry& entry : project.m_timList) {
+            const bool image = ImageFormatOf(entry.path) != EImageFormat::Tim;
+            if (image || moved[i]) {
+                const std::string target = image ? TimPathOf(entry.path) : entry.path;
+                std::string reason;
+                if (entry.WriteTim(target, &reason)) {
+                    report.written.push_back(target);
+                    if (image) {
+                        report.converted.emplace_back(entry.path, target);
+                        entry.path = target;
+                    }
+                } else {
+                    PrintFileError(target, reason);
+                    writesFailed = true;
+                }
+            }
+            ++i;
+        }
+        if (!report.converted.empty() && !writesFailed) {
+            if (project.OnSaveDocument(options.project))
+                report.written.push_back(options.project);
+            else
+                writesFailed = true;
+        }
+        if (!options.json)
+            for (const auto& [image, tim] : report.converted)
+                std::printf("%s: converted to %s\n", image.c_str(), tim.c_str());
+    }
+    if (options.json)
+        PrintJson(report);
+    return placed && !writesFailed ? kExitOk : kExitFileFailed;
+}
+
+} // namespace
+
+CCliCommand AddArrangeCommand(CLI::App& parent) {
+    auto options = std::make_shared<CArrangeCliOptions>();
+    CLI::App* app = parent.add_subcommand(
+        "arrange",
+        "Place every block of a project in VRAM by the console's rules, so that 'check --rules' with the "
+        "same reserved areas finds nothing: no two blocks meet, every block lies inside VRAM, every CLUT X "
+        "is a multiple of 16 and every texture can be addressed from one texture page. Each move is "
+        "printed (\"PATH: pixels 320,0 -> 384,0\", or clut) and the TIM files that moved are rewritten in "
+        "place. A block too large for one texture page is placed without overlaps and named with a "
+        "warning. When a block finds no free place, or an image does not load, nothing is written "
+        "(exit code 1).");
+    app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
+    app->add_flag("--all", options->all,
+                  "Place every block afresh, largest first, for the tightest layout; without it only blocks "
+                  "that break a rule move (of two that meet, the later in project order)");
+    app->add_option("--reserve", options->reserve,
+                    "X,Y,W,H: an area no block may meet, such as a display buffer (repeatable)")
+        ->allow_extra_args(false)
+        ->check([](const std::string& text) { return ParseArea(text) ? std::string() : "expected X,Y,W,H"; });
+    app->add_flag("--convert-bmp", options->convertBmp,
+                  "Write BMP and PNG entries as TIM files beside them, at their new places, and make the "
+                  "project file name those; without it a project holding them is refused (exit code 2)");
+    app->add_flag("--dry-run", options->dryRun, "Print the moves and write nothing");
+    app->add_flag("--json", options->json,
+                  std::string("Print one JSON object with \"moves\" (path, block, from, to), \"warnings\", "
+                              "\"unplaced\", \"converted\" and \"written\". ") +
+                      kJsonPathHelp);
+    return {app, [options] { return RunArrange(*options); }};
+}

@@ -1,0 +1,167 @@
+#include "ImageWatcher.h"
+#include "AppTestSupport.h"
+#include "DocFixtures.h"
+#include "NameListView.h"
+#include "ResourceIds.h"
+
+#include <QTest>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// Long enough for the settle time and the toolkit's notice on a busy machine.
+constexpr int kWaitMs = 3000;
+
+// The project's entry files, watched by the program's watcher with the list showing them.
+class ImageWatcherTest : public ::testing::Test {
+protected:
+    ImageWatcherTest() {
+        CNameListView::s_columnsCreated = 0;
+        m_doc.AddView(&m_list);
+    }
+
+    // Opens a project of `paths` as the framework does.
+    void Open(const std::vector<std::string>& paths) {
+        const std::string project = m_dir.File("p.kpj");
+        WriteFileBytes(project, ProjectBytes(paths));
+        ASSERT_TRUE(m_doc.OnOpenDocument(project));
+        m_doc.SetPathName(project);
+        m_doc.SendInitialUpdate();
+        ASSERT_EQ(m_doc.m_timList.size(), paths.size());
+    }
+    // An editor that writes the file itself.
+    static void WriteInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
+        WriteFileBytes(path, bytes);
+    }
+    // An editor that writes a new file and renames it over the old one.
+    static void ReplaceByRename(const std::string& path, const std::vector<uint8_t>& bytes) {
+        WriteFileBytes(path + ".new", bytes);
+        std::filesystem::rename(path + ".new", path);
+    }
+    bool RowIcon(int row, int icon) const {
+        return m_list.topLevelItem(row)->icon(0).cacheKey() == m_list.Icon(icon).cacheKey();
+    }
+    // Lets every notice the toolkit has for the watcher arrive and settle.
+    static void Settle() { QTest::qWait(static_cast<int>(CImageWatcher::kSettleTime.count()) * 2 + 200); }
+
+    CTempSettings m_settings;
+    CArguments m_arguments;
+    QApplication m_app{m_arguments.Count(), m_arguments.Values()};
+    CTempDir m_dir;
+    CRecordingMessageBox m_messages;
+    CKorvexDoc m_doc;
+    CNameListView m_list;
+    CImageWatcher m_watcher{m_doc};
+};
+
+// Replaced by rename and rewritten in place, twice each: every save is seen (a write in place
+// after a rename too, which only the file's own watch reports), and each is one step.
+TEST_F(ImageWatcherTest, EverySaveOfAnEditorReloadsTheEntry) {
+    const std::string a = WriteTimFile(m_dir, "a.tim", Tim4At(0, 0));
+    Open({a});
+    const CTimEntry& entry = m_doc.m_timList.front();
+
+    const struct {
+        void (*write)(const std::string&, const std::vector<uint8_t>&);
+        uint16_t x;
+    } saves[] = {{ReplaceByRename, 64}, {WriteInPlace, 128}, {ReplaceByRename, 192}, {WriteInPlace, 256}};
+    size_t steps = 0;
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.x);
+        save.write(a, MakeTim(Tim4At(save.x, 0)));
+        QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, save.x, kWaitMs);
+        EXPECT_EQ(m_doc.m_history.StepCount(), ++steps);
+        EXPECT_EQ(m_doc.m_history.UndoName(), "Reload a.tim");
+        EXPECT_EQ(m_list.topLevelItem(0)->text(1), QString::number(save.x));
+    }
+    EXPECT_TRUE(m_doc.IsModified());
+    m_doc.OnEditUndo();
+    EXPECT_EQ(entry.pixX, 192);
+    EXPECT_TRUE(m_messages.ids.empty());
+}
+
+TEST_F(ImageWatcherTest, BurstOfWritesReloadsOnce) {
+    const std::string a = WriteTimFile(m_dir, "a.tim", Tim4At(0, 0));
+    Open({a});
+    for (uint16_t x = 16; x <= 80; x += 16) {
+        WriteInPlace(a, MakeTim(Tim4At(x, 0)));
+        QTest::qWait(30);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_doc.m_timList.front().pixX, 80, kWaitMs);
+    Settle();
+    EXPECT_EQ(m_doc.m_history.StepCount(), 1u);
+}
+
+// A BMP holds no VRAM places: its new pixels arrive at the layout's places.
+TEST_F(ImageWatcherTest, ReloadedBmpKeepsItsPlacesInTheLayout) {
+    const std::string bmp = WriteBmpFile(m_dir, "a.bmp");
+    Open({bmp});
+    CTimEntry& entry = m_doc.m_timList.front();
+    entry.pixX = 512;
+    entry.clutY = 500;
+    CBmpSpec wider;
+    wider.width = 16;
+    ReplaceByRename(bmp, MakeBmp(wider));
+    QTRY_COMPARE_WITH_TIMEOUT(entry.pixW, 4, kWaitMs);
+    EXPECT_EQ(entry.pixX, 512);
+    EXPECT_EQ(entry.clutY, 500);
+}
+
+// Gone, back, then replaced by something that does not load: the entry keeps its image while
+// its file is missing or broken, the list says so, and no step or message comes of it.
+TEST_F(ImageWatcherTest, MissingAndBrokenFilesLeaveTheEntryAndAreMarked) {
+    const std::string a = WriteTimFile(m_dir, "a.tim", Tim4At(32, 0));
+    const std::string b = WriteTimFile(m_dir, "b.tim", Tim4At(512, 0, 16, 480));
+    Open({a, b});
+    const CTimEntry& entry = m_doc.m_timList.front();
+    const std::vector<uint8_t> original = ReadFileBytes(a);
+    EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
+
+    std::filesystem::remove(a);
+    QTRY_VERIFY_WITH_TIMEOUT(RowIcon(0, CNameListView::ICON_MISSING), kWaitMs);
+    EXPECT_EQ(m_doc.m_missingFiles, std::set<std::string>{a});
+    EXPECT_EQ(entry.pixX, 32);
+    EXPECT_TRUE(RowIcon(1, CNameListView::ICON_NO_OVERLAP));
+
+    WriteFileBytes(a, MakeTim(Tim4At(64, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, 64, kWaitMs);
+    EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
+    EXPECT_TRUE(m_doc.m_missingFiles.empty());
+    const size_t steps = m_doc.m_history.StepCount();
+
+    ReplaceByRename(a, {'n', 'o', 't', ' ', 'a', ' ', 'T', 'I', 'M'});
+    QTRY_VERIFY_WITH_TIMEOUT(RowIcon(0, CNameListView::ICON_MISSING), kWaitMs);
+    EXPECT_EQ(entry.pixX, 64);
+    EXPECT_EQ(m_doc.m_history.StepCount(), steps);
+
+    ReplaceByRename(a, original);
+    QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, 32, kWaitMs);
+    EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
+    EXPECT_TRUE(m_messages.ids.empty());
+}
+
+// Export All rewrites a TIM entry's own file, and Save writes a BMP entry's TIM: neither is an
+// editor's change.
+TEST_F(ImageWatcherTest, TheProgramsOwnWritesAreNotReloaded) {
+    const std::string a = WriteTimFile(m_dir, "a.tim", Tim4At(0, 0));
+    const std::string bmp = WriteBmpFile(m_dir, "b.bmp");
+    Open({a, bmp});
+    m_doc.m_timList.front().pixX = 256;
+    EXPECT_EQ(m_doc.ExportAllAsTim(), 2);
+    m_messages.answers = {IDYES};
+    ASSERT_TRUE(m_doc.OnSaveDocument(m_dir.File("p.kpj")));
+    EXPECT_EQ(m_doc.m_timList.back().path, m_dir.File("b.tim"));
+    Settle();
+    EXPECT_EQ(m_doc.m_history.StepCount(), 0u);
+    EXPECT_FALSE(m_doc.IsModified());
+
+    // The converted file is watched from now on.
+    WriteInPlace(m_dir.File("b.tim"), MakeTim(Tim4At(640, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_doc.m_timList.back().pixX, 640, kWaitMs);
+}
+
+} // namespace
