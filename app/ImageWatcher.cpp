@@ -197,6 +197,9 @@ bool CImageWatcher::Reload(const std::string& path) {
                 loaded.clutY = entry.clutY;
             }
         }
+        // The CLUT row a user was looking at stays shown, while the new file has it.
+        if (entry.clutRow > 0 && entry.clutRow < loaded.ClutRows())
+            loaded.ShowClutRow(entry.clutRow);
         m_doc.m_missingFiles.erase(path);
         m_doc.Execute(
             std::make_unique<CEntryReplace>(FormatString(IDS_STEP_RELOAD, FileNameOf(path)), entry, loaded));

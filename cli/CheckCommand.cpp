@@ -151,8 +151,10 @@ CCliCommand AddCheckCommand(CLI::App& parent) {
     app->add_flag(
         "--rules", options->rules,
         "Also check the console's rules: blocks inside the 1024 x 512 VRAM, CLUT X a multiple of 16, "
-        "every texture addressable from one texture page; one line per finding (path, block, rule, "
-        "reason), and \"findings\" in --json");
+        "every texture addressable from one texture page (not 24-bit images: the GPU samples 4-, 8- "
+        "and 15-bit textures only, a 24-bit image is only ever displayed); one line per finding (path, "
+        "block, rule, reason), and \"findings\" in --json. Every row of a CLUT block counts; images "
+        "without a CLUT block have no CLUT to check");
     app->add_option("--reserve", options->reserve,
                     "X,Y,W,H: an area no block may meet, such as a display buffer (repeatable)")
         ->allow_extra_args(false)

@@ -17,7 +17,9 @@ struct CConvertOptions {
     VramPosition pixel;
     VramPosition clut;
     bool force = false;
+    unsigned clutRow = 0;
     CLI::Option* pPixelOption = nullptr;
+    CLI::Option* pClutRowOption = nullptr;
     CLI::Option* pClutOption = nullptr;
 };
 
@@ -61,6 +63,19 @@ int RunConvert(const CConvertOptions& options) {
         PrintFileError(options.input, "--clut given, but this image has no CLUT");
         return kExitUsage;
     }
+    if (*options.pClutRowOption) {
+        if (!entry.HasClut()) {
+            PrintFileError(options.input, "--clut-row given, but this image has no CLUT");
+            return kExitUsage;
+        }
+        if (options.clutRow >= entry.ClutRows()) {
+            PrintFileError(options.input, "--clut-row " + std::to_string(options.clutRow) +
+                                              ": the CLUT has " + std::to_string(entry.ClutRows()) +
+                                              " rows, counted from 0");
+            return kExitUsage;
+        }
+        entry.ShowClutRow(options.clutRow);
+    }
     if (!Place(*options.pPixelOption, options.pixel, PixelBlock(entry), false) ||
         (entry.HasClut() && !Place(*options.pClutOption, options.clut, ClutBlock(entry), !options.force)))
         return kExitUsage;
@@ -85,12 +100,18 @@ CCliCommand AddConvertCommand(CLI::App& parent) {
         "4-bit image, 8 bits an 8-bit image), greyscale, RGB and RGBA give a 15-bit image; alpha below 128 "
         "becomes the colour word 0x0000 (not drawn) and opaque black 0x8000. A PNG is written as indexed "
         "with the CLUT as palette (4- and 8-bit) or as RGBA (15-bit), 0x0000 transparent: TIM -> PNG -> "
-        "TIM gives back the same words except the STP bits of colours other than black.");
+        "TIM gives back the same words except the STP bits of colours other than black. A 24-bit TIM is "
+        "written as a 24-bit BMP or an RGB PNG; a 4- or 8-bit TIM without a CLUT with a grey ramp as its "
+        "palette (index 0 black, the last white).");
     app->add_option("IN", options->input, "TIM, BMP or PNG file to load")->required();
     app->add_option("OUT", options->output, "File to write, ending in .tim, .bmp or .png")->required();
     options->pPixelOption =
         AddPositionOption(*app, "--pixel", options->pixel, "VRAM position of the pixel block");
     options->pClutOption = AddPositionOption(*app, "--clut", options->clut, "VRAM position of the CLUT");
     app->add_flag("--force", options->force, "Place the CLUT at an X that is not a multiple of 16");
+    options->pClutRowOption =
+        app->add_option("--clut-row", options->clutRow,
+                        "The CLUT row (from 0) whose colours a BMP or PNG gets; a TIM keeps its whole CLUT")
+            ->type_name("N");
     return {app, [options] { return RunConvert(*options); }};
 }

@@ -38,11 +38,16 @@ std::string IdsJson(const std::vector<CTextureIds>& ids) {
     for (const CTextureIds& id : ids) {
         Json item = Json::object();
         AddPath(item, "path", id.path);
-        item["tpage"] = id.tpage;
-        if (id.clut)
+        if (id.tpage)
+            item["tpage"] = *id.tpage;
+        if (id.clut) {
             item["clut"] = *id.clut;
-        item["u"] = id.u;
-        item["v"] = id.v;
+            item["cluts"] = id.cluts;
+        }
+        if (id.u)
+            item["u"] = *id.u;
+        if (id.v)
+            item["v"] = *id.v;
         item["width"] = id.width;
         item["height"] = id.height;
         list.push_back(std::move(item));
@@ -80,7 +85,11 @@ CCliCommand AddIdsCommand(CLI::App& parent) {
         std::string("Print the texture page and CLUT IDs of a project's images. For each entry: its texture "
                     "page ID, CLUT ID, texel offsets (U, V) and size in texels, as a C header of "
                     "#defines named after the image files (each after its path in a comment, with "
-                    "*, ?, \\ and bytes outside printable ASCII written \\xHH), or as JSON. ") +
+                    "*, ?, \\ and bytes outside printable ASCII written \\xHH), or as JSON. A CLUT of "
+                    "several rows has an ID per row: NAME_CLUT is the first row's, NAME_CLUT_1, "
+                    "NAME_CLUT_2, ... the others' (\"cluts\" in JSON, the first row first). Images without "
+                    "a CLUT block have no CLUT ID. The GPU samples 4-, 8- and 15-bit textures only: a "
+                    "24-bit image is only ever displayed, so it has no texture page and no U and V. ") +
             kJsonPathHelp);
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     AddNoSearchFlag(*app, options->noSearch);

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -19,6 +20,10 @@ CPaletteDlg::CPaletteDlg(IColourChooser& colourChooser, QWidget* parent)
     connect(Button(IDC_PAL_TRANSPARENT), &QAbstractButton::clicked, this, &CPaletteDlg::OnTransparent);
     connect(Button(IDC_PAL_REVERSE_ALL), &QAbstractButton::clicked, this, &CPaletteDlg::OnReverseAll);
     connect(Button(IDC_PAL_EDIT_COLOUR), &QAbstractButton::clicked, this, &CPaletteDlg::OnEditColour);
+    connect(Button(IDC_PAL_ROW_PREVIOUS), &QAbstractButton::clicked, this,
+            [this] { OnShowRow(m_pEntry->clutRow - 1); });
+    connect(Button(IDC_PAL_ROW_NEXT), &QAbstractButton::clicked, this,
+            [this] { OnShowRow(m_pEntry->clutRow + 1); });
 }
 
 CPaletteDlg::~CPaletteDlg() = default;
@@ -31,19 +36,68 @@ bool CPaletteDlg::OnInitDialog() {
             CheckDlgButton(IDC_PAL_TRANSPARENT, true);
         SetDlgItemText(IDC_PAL_SELECTED, QString::number(m_nSelected));
     }
+    ShowRowChooser();
     return true;
 }
 
 bool CPaletteDlg::EditsClut() const {
-    return m_pEntry->HasClut();
+    return m_pEntry->HasClut() && m_pEntry->pClut != nullptr && CellCount() > 0;
 }
 
 int CPaletteDlg::CellCount() const {
-    return static_cast<int>(ClutRowWords(m_pEntry->depth));
+    return static_cast<int>(m_pEntry->ClutRowLength());
+}
+
+bool CPaletteDlg::SmallGrid() const {
+    return CellCount() <= 16;
+}
+
+uint16_t* CPaletteDlg::Row() const {
+    return m_pEntry->ShownClutRow();
+}
+
+// An indexed picture's palette keeps the full colour a user chose; a direct-colour picture's
+// CLUT has only its words.
+uint32_t CPaletteDlg::CellColour(int index) const {
+    if (m_pEntry->IsIndexed() && m_pEntry->pPalette) {
+        const RGBQUAD& c = m_pEntry->pPalette[index];
+        return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
+    }
+    const uint16_t word = Row()[index];
+    return RGB(WordRed(word), WordGreen(word), WordBlue(word));
+}
+
+void CPaletteDlg::ShowRowChooser() {
+    const auto rows = static_cast<int>(m_pEntry->ClutRows());
+    const int row = m_pEntry->clutRow;
+    if (EditsClut())
+        SetDlgItemText(IDC_PAL_CLUT_ROW, QStringLiteral("CLUT %1 / %2").arg(row + 1).arg(rows));
+    else if (m_pEntry->IsIndexed())
+        SetDlgItemText(IDC_PAL_CLUT_ROW, QStringLiteral("Image has no CLUT"));
+    GetDlgItem(IDC_PAL_ROW_PREVIOUS)->setEnabled(EditsClut() && row > 0);
+    GetDlgItem(IDC_PAL_ROW_NEXT)->setEnabled(EditsClut() && row + 1 < rows);
+}
+
+void CPaletteDlg::OnShowRow(int row) {
+    if (!EditsClut() || row < 0 || row >= static_cast<int>(m_pEntry->ClutRows()) || row == m_pEntry->clutRow)
+        return;
+    m_pEntry->ShowClutRow(static_cast<uint32_t>(row));
+    ShowSelection();
+    ShowRowChooser();
+    update();
+}
+
+void CPaletteDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        OnShowRow(m_pEntry->clutRow + (event->key() == Qt::Key_PageUp ? -1 : 1));
+        event->accept();
+        return;
+    }
+    CTemplateDialog::keyPressEvent(event);
 }
 
 bool CPaletteDlg::SelectedStp() const {
-    return (m_pEntry->pClut[m_nSelected] & kStpBit) != 0;
+    return (Row()[m_nSelected] & kStpBit) != 0;
 }
 
 void CPaletteDlg::ShowSelection() {
@@ -75,7 +129,7 @@ CRect CPaletteDlg::GetCellRect(int index) const {
     const CRect g = GetGridRect();
     const int w = g.Width();
     const int h = g.Height();
-    if (m_pEntry->depth == DEPTH_4BIT) {
+    if (SmallGrid()) {
         // The rows take their height from the width: square cells across the top of the grid.
         const int i = index / 8;
         const int j = index % 8;
@@ -96,30 +150,29 @@ bool CPaletteDlg::HitTestCell(const CPoint& point, int& index) const {
     const int y = point.y - g.top;
     if (x < 0 || y < 0 || x >= w || y >= h)
         return false;
-    if (m_pEntry->depth == DEPTH_4BIT) {
+    if (!EditsClut())
+        return false;
+    if (SmallGrid()) {
         const int cell = w / 8;
         if (cell == 0)
             return false;
         const int column = x / cell;
         const int row = y / cell;
-        if (row >= 2 || column >= 8)
+        if (row >= 2 || column >= 8 || row * 8 + column >= CellCount())
             return false;
         index = row * 8 + column;
         return true;
     }
-    if (m_pEntry->depth == DEPTH_8BIT) {
-        const int cellW = w / 16;
-        const int cellH = h / 16;
-        if (cellW == 0 || cellH == 0)
-            return false;
-        const int column = x / cellW;
-        const int row = y / cellH;
-        if (row >= 16 || column >= 16)
-            return false;
-        index = row * 16 + column;
-        return true;
-    }
-    return false;
+    const int cellW = w / 16;
+    const int cellH = h / 16;
+    if (cellW == 0 || cellH == 0)
+        return false;
+    const int column = x / cellW;
+    const int row = y / cellH;
+    if (row >= 16 || column >= 16 || row * 16 + column >= CellCount())
+        return false;
+    index = row * 16 + column;
+    return true;
 }
 
 void CPaletteDlg::RenderPicture() {
@@ -159,16 +212,15 @@ void CPaletteDlg::DrawPaletteGrid(CDC& dc) const {
         return;
     const int w = GetGridRect().Width();
     // The STP marker is half a cell wide, sized from the grid width at both depths.
-    const int markerOffset = m_pEntry->depth == DEPTH_4BIT ? w / 32 : w / 64;
-    const int markerSide = m_pEntry->depth == DEPTH_4BIT ? w / 16 : w / 32;
+    const int markerOffset = SmallGrid() ? w / 32 : w / 64;
+    const int markerSide = SmallGrid() ? w / 16 : w / 32;
     const CPen selectionPen(PS_DOT, 1, RGB(255, 255, 255));
 
     for (int k = 0; k < CellCount(); ++k) {
         const CRect cell = GetCellRect(k);
-        const RGBQUAD& colour = m_pEntry->pPalette[k];
-        dc.FillSolidRect(cell, RGB(colour.rgbRed, colour.rgbGreen, colour.rgbBlue));
+        dc.FillSolidRect(cell, CellColour(k));
 
-        if (m_pEntry->pClut[k] & kStpBit) {
+        if (Row()[k] & kStpBit) {
             const int left = (cell.left + cell.right) / 2 - markerOffset;
             const int top = (cell.top + cell.bottom) / 2 - markerOffset;
             dc.InvertRect(CRect{left, top, left + markerSide, top + markerSide});
@@ -223,7 +275,7 @@ void CPaletteDlg::OnRButtonDown(const CPoint& point) {
     int index = 0;
     if (!HitTestCell(point, index) || !EditsClut())
         return;
-    m_pEntry->pClut[index] ^= kStpBit;
+    Row()[index] ^= kStpBit;
     if (index == m_nSelected)
         CheckDlgButton(IDC_PAL_TRANSPARENT, SelectedStp());
     InvalidateGrid();
@@ -234,7 +286,7 @@ void CPaletteDlg::OnTransparent() {
     // The check box has already toggled itself; for entries without a CLUT that is all.
     if (!EditsClut())
         return;
-    m_pEntry->pClut[m_nSelected] ^= kStpBit;
+    Row()[m_nSelected] ^= kStpBit;
     CheckDlgButton(IDC_PAL_TRANSPARENT, SelectedStp());
     InvalidateGrid();
     NoteChange(PaletteEdit::Transparency);
@@ -244,7 +296,7 @@ void CPaletteDlg::OnReverseAll() {
     if (!EditsClut())
         return;
     for (int k = 0; k < CellCount(); ++k)
-        m_pEntry->pClut[k] ^= kStpBit;
+        Row()[k] ^= kStpBit;
     CheckDlgButton(IDC_PAL_TRANSPARENT, SelectedStp());
     InvalidateGrid();
     NoteChange(PaletteEdit::ReverseAll);
@@ -253,19 +305,25 @@ void CPaletteDlg::OnReverseAll() {
 void CPaletteDlg::OnEditColour() {
     if (!EditsClut())
         return;
-    RGBQUAD& colour = m_pEntry->pPalette[m_nSelected];
+    const COLORREF current = CellColour(m_nSelected);
     QColor chosen;
-    if (m_colourChooser.Choose(this, QColor(colour.rgbRed, colour.rgbGreen, colour.rgbBlue), chosen) != IDOK)
+    if (m_colourChooser.Choose(this, QColor(GetRValue(current), GetGValue(current), GetBValue(current)),
+                               chosen) != IDOK)
         return;
 
     // The palette keeps the full colour chosen, the CLUT word its 5-bit reduction and its
     // own STP bit.
-    colour.rgbRed = static_cast<uint8_t>(chosen.red());
-    colour.rgbGreen = static_cast<uint8_t>(chosen.green());
-    colour.rgbBlue = static_cast<uint8_t>(chosen.blue());
-    uint16_t& word = m_pEntry->pClut[m_nSelected];
-    word =
-        static_cast<uint16_t>((word & kStpBit) | ColourWord(colour.rgbRed, colour.rgbGreen, colour.rgbBlue));
+    const auto red = static_cast<uint8_t>(chosen.red());
+    const auto green = static_cast<uint8_t>(chosen.green());
+    const auto blue = static_cast<uint8_t>(chosen.blue());
+    if (m_pEntry->IsIndexed() && m_pEntry->pPalette) {
+        RGBQUAD& colour = m_pEntry->pPalette[m_nSelected];
+        colour.rgbRed = red;
+        colour.rgbGreen = green;
+        colour.rgbBlue = blue;
+    }
+    uint16_t& word = Row()[m_nSelected];
+    word = static_cast<uint16_t>((word & kStpBit) | ColourWord(red, green, blue));
 
     m_pEntry->BuildDisplayBitmaps();
     update();

@@ -11,10 +11,11 @@ class CRgbBitmap;
 class CTimEntry;
 class IColourChooser;
 
-// The CLUT editor of one 4-bit or 8-bit entry: a stretched preview of the picture beside a
-// grid of colour cells. Every change goes straight into the entry, and Escape keeps the
-// changes as OK does; the document makes the whole session one step of its history. For
-// other depths only the preview shows.
+// The CLUT editor of one entry with a CLUT block: a stretched preview of the picture beside a
+// grid of colour cells, the words of the shown CLUT row, and a chooser of that row. Every
+// change goes straight into the entry, and Escape keeps the changes as OK does; the document
+// makes the whole session one step of its history. For entries without a CLUT block only the
+// preview shows. A direct-colour picture's CLUT is edited as any other; no pixel changes.
 class CPaletteDlg : public CTemplateDialog {
 public:
     explicit CPaletteDlg(IColourChooser& colourChooser, QWidget* parent = nullptr);
@@ -30,7 +31,8 @@ public:
     // coordinates.
     CRect GetPreviewRect() const;
     CRect GetGridRect() const;
-    // The painted rectangle of CLUT entry `index` (16 cells for 4-bit, 256 for 8-bit).
+    // The painted rectangle of CLUT entry `index`: up to 16 cells in two square rows (4-bit),
+    // more in a grid of 16 x 16 (8-bit, and direct-colour CLUTs of wider rows).
     CRect GetCellRect(int index) const;
     // The cell under a point in dialog client coordinates.
     bool HitTestCell(const CPoint& point, int& index) const;
@@ -47,6 +49,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     void OnLButtonDown(const CPoint& point);
     void OnLButtonDblClk();
@@ -54,10 +57,16 @@ protected:
     void OnTransparent();
     void OnReverseAll();
     void OnEditColour();
+    // Shows the entry with CLUT row `row` (kept inside the block) and edits that row.
+    void OnShowRow(int row);
 
 private:
     bool EditsClut() const;
     int CellCount() const;
+    bool SmallGrid() const;
+    uint16_t* Row() const;
+    uint32_t CellColour(int index) const;
+    void ShowRowChooser();
     bool SelectedStp() const;
     void NoteChange(PaletteEdit edit);
     void ShowSelection();

@@ -35,6 +35,9 @@ bool CTimInfoDlg::OnInitDialog() {
     case DEPTH_15BIT:
         CheckDlgButton(IDC_INFO_DEPTH15, true);
         break;
+    case DEPTH_24BIT:
+        CheckDlgButton(IDC_INFO_DEPTH24, true);
+        break;
     default:
         break;
     }

@@ -85,8 +85,7 @@ void FuzzCheck(bool ok, const char* what) {
 
 void CheckLoadedEntry(const CTimEntry& e) {
     FuzzCheck(e.timId == kTimId, "loaded entry: timId is not 0x10");
-    FuzzCheck(e.depth == DEPTH_4BIT || e.depth == DEPTH_8BIT || e.depth == DEPTH_15BIT,
-              "loaded entry: unknown depth");
+    FuzzCheck(e.depth >= DEPTH_4BIT && e.depth <= DEPTH_24BIT, "loaded entry: unknown depth");
     FuzzCheck(e.pDibBits != nullptr && e.pBmi != nullptr && e.pPixData != nullptr,
               "loaded entry: a block is missing");
     FuzzCheck(e.pixBnum >= kTimBlockHeaderSize &&
@@ -94,23 +93,28 @@ void CheckLoadedEntry(const CTimEntry& e) {
               "loaded entry: the pixel data is shorter than width x height");
     FuzzCheck(static_cast<uint64_t>(e.dibSize) == uint64_t{DibStride(e.depth, e.pixW)} * e.pixH,
               "loaded entry: dibSize is not stride x height");
-    const int64_t unitsWide = e.depth == DEPTH_4BIT   ? int64_t{e.pixW} * 4
-                              : e.depth == DEPTH_8BIT ? e.pixW * 2
-                                                      : e.pixW;
+    const int64_t unitsWide = e.depth == DEPTH_4BIT    ? int64_t{e.pixW} * 4
+                              : e.depth == DEPTH_8BIT  ? e.pixW * 2
+                              : e.depth == DEPTH_24BIT ? e.pixW * 2 / 3
+                                                       : e.pixW;
     FuzzCheck(e.BmiWidth() == unitsWide && e.BmiHeight() == e.pixH,
               "loaded entry: the DIB header disagrees with the TIM header");
+    FuzzCheck(e.IsIndexed() == (e.pPalette != nullptr), "loaded entry: a palette where there are no indices");
     if (e.HasClut()) {
-        FuzzCheck(e.pPalette != nullptr && e.pClut != nullptr, "loaded entry: palette or CLUT missing");
-        FuzzCheck(e.ClutWordsHeld() >= ClutRowWords(e.depth), "loaded entry: CLUT shorter than a row");
+        FuzzCheck(e.pClut != nullptr, "loaded entry: CLUT missing");
+        FuzzCheck(e.clutRow < e.ClutRows(), "loaded entry: the shown CLUT row is outside the block");
+        FuzzCheck(e.ClutWordsHeld() >= (e.ClutRows() - 1) * uint64_t{e.clutW} + e.ClutRowLength(),
+                  "loaded entry: the last CLUT row one can show is not held whole");
         FuzzCheck(e.clutBnum >= kTimBlockHeaderSize, "loaded entry: CLUT length below 12");
     } else {
-        FuzzCheck(e.pPalette == nullptr && e.pClut == nullptr, "loaded 15-bit entry holds a palette");
+        FuzzCheck(e.pClut == nullptr, "loaded entry without a CLUT block holds CLUT words");
     }
     if (e.pImageBitmap)
         FuzzCheck(e.pImageBitmap->Width() == e.BmiWidth() && e.pImageBitmap->Height() == e.BmiHeight(),
                   "loaded entry: the display bitmap has the wrong size");
     if (e.pClutBitmap)
-        FuzzCheck(e.HasClut() && e.pClutBitmap->Width() == e.clutW && e.pClutBitmap->Height() == 1,
+        FuzzCheck(e.HasClut() && e.pClutBitmap->Width() == e.clutW &&
+                      e.pClutBitmap->Height() == static_cast<int>(e.ClutRows()),
                   "loaded entry: the CLUT strip has the wrong size");
 }
 

@@ -80,6 +80,31 @@ void WriteTimSeeds(const fs::path& folder) {
     std::vector<uint8_t> trailing = MakeTim(direct);
     trailing.insert(trailing.end(), {0xDE, 0xAD, 0xBE, 0xEF});
     Save(folder / "15bit-trailing-bytes.tim", trailing);
+
+    // Indices whose palette lives in another file.
+    CTimSpec noClut = fourBit;
+    noClut.flag = 0;
+    Save(folder / "4bit-no-clut.tim", MakeTim(noClut));
+    CTimSpec eightNoClut = eightBit;
+    eightNoClut.flag = 1;
+    Save(folder / "8bit-no-clut.tim", MakeTim(eightNoClut));
+
+    // Five words a row: two whole pixels of three bytes and a part of a third.
+    CTimSpec trueColour = direct;
+    trueColour.flag = 3;
+    Save(folder / "24bit.tim", MakeTim(trueColour));
+
+    // Direct colour carrying a CLUT block of 32 x 2 words.
+    CTimSpec directClut = direct;
+    directClut.flag = 10;
+    directClut.clutW = 32;
+    directClut.clutH = 2;
+    directClut.clutBnum = 12 + 64 * 2;
+    directClut.clut = Ramp(64, 0x0211, 3);
+    Save(folder / "15bit-with-clut.tim", MakeTim(directClut));
+    CTimSpec trueColourClut = directClut;
+    trueColourClut.flag = 11;
+    Save(folder / "24bit-with-clut.tim", MakeTim(trueColourClut));
 }
 
 void WriteBmpSeeds(const fs::path& folder) {

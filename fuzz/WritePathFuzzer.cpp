@@ -47,12 +47,13 @@ void CompareTimForms(const CTimEntry& original, const CTimEntry& back) {
               "TIM trip: CLUT words");
 }
 
-// The DIB form depends only on the pixel data and the first CLUT row.
+// The DIB form depends only on the pixel data and the shown CLUT row (or the grey ramp, whose
+// low bits a BMP's palette loses when it is read again).
 void CompareDibForms(const CTimEntry& original, const CTimEntry& back) {
     FuzzCheck(back.dibSize == original.dibSize &&
                   SameBytes(back.pDibBits, original.pDibBits, original.dibSize),
               "DIB trip: pixel rows");
-    if (original.HasClut())
+    if (original.IsIndexed() && original.HasClut())
         FuzzCheck(SameBytes(back.pPalette, original.pPalette, ClutRowWords(original.depth) * sizeof(RGBQUAD)),
                   "DIB trip: palette");
 }
@@ -66,10 +67,17 @@ void ComparePngTrip(const CTimEntry& original, const CTimEntry& back) {
     FuzzCheck(back.depth == original.depth && back.pixW == original.pixW && back.pixH == original.pixH,
               "PNG trip: size or depth");
     const size_t pictureBytes = size_t{original.pixW} * original.pixH * 2;
-    if (original.HasClut()) {
+    if (original.IsIndexed()) {
         FuzzCheck(SameBytes(back.pPixData, original.pPixData, pictureBytes), "PNG trip: indices");
-        for (uint32_t i = 0; i < ClutRowWords(original.depth); ++i)
-            FuzzCheck(back.pClut[i] == AfterPng(original.pClut[i]), "PNG trip: CLUT words");
+        const uint32_t colours = ClutRowWords(original.depth);
+        for (uint32_t i = 0; i < colours; ++i) {
+            const uint8_t grey = GreyRampLevel(i, colours);
+            const uint16_t ramp = ColourWord(grey, grey, grey);
+            const uint16_t expected = original.HasClut() ? AfterPng(original.pClut[i])
+                                      : ramp             ? ramp
+                                                         : kStpBit;
+            FuzzCheck(back.pClut[i] == expected, "PNG trip: CLUT words");
+        }
         return;
     }
     for (size_t i = 0; i < pictureBytes; i += 2) {
@@ -107,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bmpPath = scratch.Path("written.bmp");
     FuzzCheck(entry.WriteBmp(bmpPath), "WriteBmp failed for a loaded entry");
     // A BMP cannot describe an empty picture; any other one must load again unchanged.
-    if (entry.pixW > 0 && entry.pixH > 0) {
+    // A BMP has no 24-bit TIM form: it comes back as a 15-bit one.
+    if (entry.pixW > 0 && entry.pixH > 0 && entry.depth != DEPTH_24BIT) {
         const unsigned messagesBefore = SwallowedMessageCount();
         CTimEntry back;
         LoadOwned(bmpPath, back);
@@ -120,8 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string pngPath = scratch.Path("written.png");
     const bool pngWritten = entry.WritePng(pngPath);
     // A PNG cannot hold an empty picture either.
-    FuzzCheck(pngWritten == (entry.pixW > 0 && entry.pixH > 0), "WritePng failed for a loaded entry");
-    if (pngWritten) {
+    FuzzCheck(pngWritten == (entry.PictureWidth() > 0 && entry.pixH > 0),
+              "WritePng failed for a loaded entry");
+    // An RGB PNG comes back as a 15-bit picture.
+    if (pngWritten && entry.depth != DEPTH_24BIT) {
         CTimEntry back;
         LoadOwned(pngPath, back);
         ComparePngTrip(entry, back);

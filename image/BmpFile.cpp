@@ -129,7 +129,7 @@ bool CTimEntry::ReadBmp(std::string* reason) {
     }
     depth = bitCount == 4 ? DEPTH_4BIT : bitCount == 8 ? DEPTH_8BIT : DEPTH_15BIT;
     if (bitCount != 24)
-        timFlag = bitCount == 4 ? 8 : 9;
+        timFlag = TimFlagOf(depth);
     pixW = static_cast<uint16_t>(unitsWide);
     pixBnum =
         static_cast<uint32_t>(uint64_t{unitsWide} * 2 * static_cast<uint32_t>(height) + kTimBlockHeaderSize);
@@ -158,11 +158,11 @@ bool CTimEntry::ReadBmp(std::string* reason) {
 }
 
 bool CTimEntry::WriteBmp(const std::string& targetPath, std::string* reason) const {
-    if (pDibBits == nullptr || dibSize < 0 || (HasClut() && pPalette == nullptr))
+    if (pDibBits == nullptr || dibSize < 0 || (IsIndexed() && pPalette == nullptr))
         return FailWithReason(reason, kIncompleteImageReason);
     const uint32_t paletteBytes = ClutRowWords(depth) * static_cast<uint32_t>(sizeof(RGBQUAD));
     const uint32_t offBits = kBmpFileHeaderSize + kBmpInfoHeaderSize + paletteBytes;
-    const int32_t width = depth == DEPTH_4BIT ? pixW * 4 : depth == DEPTH_8BIT ? pixW * 2 : pixW;
+    const int32_t width = PictureWidth();
     const uint16_t bitCount = depth == DEPTH_4BIT ? 4 : depth == DEPTH_8BIT ? 8 : 24;
 
     uint8_t headers[kBmpFileHeaderSize + kBmpInfoHeaderSize] = {};

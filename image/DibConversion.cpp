@@ -37,13 +37,22 @@ void UnpackDirectRow(uint8_t* row, const uint8_t* in, uint32_t pixW) {
     row[3 * (pixW - 1) + 2] = static_cast<uint8_t>(last >> 16);
 }
 
+// Red, green, blue bytes (a 24-bit TIM row) to blue, green, red ones, whole pixels only.
+void UnpackTrueColourRow(uint8_t* row, const uint8_t* in, uint32_t width) {
+    for (uint32_t x = 0; x < width; ++x, in += 3, row += 3) {
+        row[0] = in[2];
+        row[1] = in[1];
+        row[2] = in[0];
+    }
+}
+
 } // namespace
 
 void CTimEntry::UnpackTimToDib() {
     const uint32_t stride = DibStride(depth, pixW);
     const uint64_t size = uint64_t{stride} * pixH;
     const uint32_t paletteWords = ClutRowWords(depth);
-    if (pPixData == nullptr || size > INT32_MAX || (paletteWords > 0 && pClut == nullptr))
+    if (pPixData == nullptr || size > INT32_MAX || (paletteWords > 0 && HasClut() && pClut == nullptr))
         return;
 
     uint8_t* bits = nullptr;
@@ -58,7 +67,8 @@ void CTimEntry::UnpackTimToDib() {
     }
 
     const uint32_t rowBytes = uint32_t{pixW} * 2;
-    const uint32_t pixelBytes = depth == DEPTH_15BIT ? uint32_t{pixW} * 3 : rowBytes;
+    const auto width = static_cast<uint32_t>(PictureWidth());
+    const uint32_t pixelBytes = IsIndexed() ? rowBytes : width * 3;
     const uint8_t* in = pPixData;
     for (uint32_t y = 0; y < pixH; ++y, in += rowBytes) {
         uint8_t* row = bits + size_t{pixH - 1 - y} * stride;
@@ -70,6 +80,9 @@ void CTimEntry::UnpackTimToDib() {
         case DEPTH_8BIT:
             std::memcpy(row, in, rowBytes);
             break;
+        case DEPTH_24BIT:
+            UnpackTrueColourRow(row, in, width);
+            break;
         default:
             UnpackDirectRow(row, in, pixW);
             break;
@@ -77,16 +90,23 @@ void CTimEntry::UnpackTimToDib() {
         std::memset(row + pixelBytes, 0, stride - pixelBytes);
     }
 
-    const int32_t width = depth == DEPTH_4BIT ? pixW * 4 : depth == DEPTH_8BIT ? pixW * 2 : pixW;
     WriteLE32(bmi, kBmpInfoHeaderSize);
-    WriteLE32(bmi + 4, static_cast<uint32_t>(width));
+    WriteLE32(bmi + 4, width);
     WriteLE32(bmi + 8, pixH);
     WriteLE16(bmi + 12, 1);
     WriteLE16(bmi + 14, depth == DEPTH_4BIT ? 4 : depth == DEPTH_8BIT ? 8 : 24);
 
     auto* palette = paletteWords > 0 ? reinterpret_cast<RGBQUAD*>(bmi + kBmpInfoHeaderSize) : nullptr;
-    for (uint32_t i = 0; i < paletteWords; ++i)
-        palette[i] = RGBQUAD{WordBlue(pClut[i]), WordGreen(pClut[i]), WordRed(pClut[i]), 0};
+    if (const uint16_t* words = ShownClutRow(); words != nullptr) {
+        for (uint32_t i = 0; i < paletteWords; ++i)
+            palette[i] = RGBQUAD{WordBlue(words[i]), WordGreen(words[i]), WordRed(words[i]), 0};
+    } else {
+        // Indices whose palette lives elsewhere show as shades of grey.
+        for (uint32_t i = 0; i < paletteWords; ++i) {
+            const uint8_t grey = GreyRampLevel(i, paletteWords);
+            palette[i] = RGBQUAD{grey, grey, grey, 0};
+        }
+    }
 
     pDibBits = bits;
     dibSize = static_cast<int32_t>(size);

@@ -64,6 +64,24 @@ bool FillFromDib(CRgbBitmap& image, const uint8_t* bits, int32_t bitsSize, int b
     return true;
 }
 
+// The strip shows every row the CLUT block holds, a pixel per word; the shown row of an indexed
+// picture in its palette's colours, which keep the full 8 bits a user chose.
+void FillStrip(CRgbBitmap& strip, const CTimEntry& e) {
+    const uint32_t held = e.ClutWordsHeld();
+    const uint32_t paletteWords = e.pPalette ? ClutRowWords(e.depth) : 0;
+    for (int r = 0; r < strip.Height(); ++r) {
+        for (int i = 0; i < strip.Width(); ++i) {
+            const size_t index = size_t{static_cast<uint32_t>(r)} * e.clutW + static_cast<uint32_t>(i);
+            if (r == e.clutRow && static_cast<uint32_t>(i) < paletteWords)
+                strip.SetPixel(i, r, QuadPixel(e.pPalette[i]));
+            else if (index < held)
+                strip.SetPixel(
+                    i, r,
+                    RgbPixel(WordRed(e.pClut[index]), WordGreen(e.pClut[index]), WordBlue(e.pClut[index])));
+        }
+    }
+}
+
 } // namespace
 
 void CTimEntry::BuildDisplayBitmaps() {
@@ -77,8 +95,9 @@ void CTimEntry::BuildDisplayBitmaps() {
     if (HasClut()) {
         delete pClutBitmap;
         pClutBitmap = nullptr;
-        strip = CRgbBitmap::Create(clutW, 1);
-        if (!strip || pPalette == nullptr)
+        // Only the rows the block holds: a header cannot make us paint more than the file has.
+        strip = CRgbBitmap::Create(clutW, static_cast<int>(ClutRows()));
+        if (!strip || (IsIndexed() && pPalette == nullptr))
             return;
     }
 
@@ -87,9 +106,7 @@ void CTimEntry::BuildDisplayBitmaps() {
         return;
 
     if (strip) {
-        const int colours = std::min<int>(clutW, static_cast<int>(ClutRowWords(depth)));
-        for (int i = 0; i < colours; ++i)
-            strip->SetPixel(i, 0, QuadPixel(pPalette[i]));
+        FillStrip(*strip, *this);
         pClutBitmap = strip.release();
     }
     pImageBitmap = image.release();

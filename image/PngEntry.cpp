@@ -87,7 +87,7 @@ bool CTimEntry::ReadPng(std::string* reason) {
 
     depth = newDepth;
     timId = kTimId;
-    timFlag = newDepth == DEPTH_4BIT ? 8 : newDepth == DEPTH_8BIT ? 9 : 2;
+    timFlag = TimFlagOf(newDepth);
     pixX = 320;
     pixY = 0;
     pixW = static_cast<uint16_t>(words);
@@ -108,19 +108,24 @@ bool CTimEntry::ReadPng(std::string* reason) {
 bool CTimEntry::WritePng(const std::string& targetPath, std::string* reason) const {
     const size_t dataBytes = size_t{pixW} * pixH * 2;
     if (pPixData == nullptr || pixBnum < kTimBlockHeaderSize || pixBnum - kTimBlockHeaderSize < dataBytes ||
-        (HasClut() && pClut == nullptr))
+        (IsIndexed() && HasClut() && ShownClutRow() == nullptr))
         return FailWithReason(reason, "the image holds no pixels to write");
 
     CPngPicture picture;
-    picture.width = uint32_t{pixW} * PixelsPerWord(depth);
+    picture.width = static_cast<uint32_t>(PictureWidth());
     picture.height = pixH;
-    picture.pixels.resize(HasClut() ? size_t{picture.width} * pixH : size_t{picture.width} * pixH * 4);
+    const size_t bytesPerPixel = IsIndexed() ? 1 : depth == DEPTH_24BIT ? 3 : 4;
+    picture.pixels.resize(size_t{picture.width} * pixH * bytesPerPixel);
     uint8_t* out = picture.pixels.data();
-    if (HasClut()) {
+    if (IsIndexed()) {
         picture.layout = EPngLayout::Indexed;
         picture.indexBits = depth == DEPTH_4BIT ? 4 : 8;
-        for (uint32_t i = 0; i < ClutRowWords(depth); ++i)
-            picture.palette.push_back(ExportedColour(pClut[i]));
+        const uint32_t colours = ClutRowWords(depth);
+        const uint16_t* row = ShownClutRow();
+        for (uint32_t i = 0; i < colours; ++i) {
+            const uint8_t grey = GreyRampLevel(i, colours);
+            picture.palette.push_back(row ? ExportedColour(row[i]) : CPngColour{grey, grey, grey, 255});
+        }
         if (depth == DEPTH_8BIT) {
             std::copy(pPixData, pPixData + dataBytes, out);
         } else {
@@ -128,6 +133,13 @@ bool CTimEntry::WritePng(const std::string& targetPath, std::string* reason) con
                 *out++ = pPixData[i] & 15;
                 *out++ = pPixData[i] >> 4;
             }
+        }
+    } else if (depth == DEPTH_24BIT) {
+        // The TIM's bytes are red, green, blue already; each row starts on a word.
+        picture.layout = EPngLayout::Rgb;
+        for (uint32_t y = 0; y < pixH; ++y, out += size_t{picture.width} * 3) {
+            const uint8_t* in = pPixData + size_t{y} * pixW * 2;
+            std::copy(in, in + size_t{picture.width} * 3, out);
         }
     } else {
         picture.layout = EPngLayout::Rgba;

@@ -39,6 +39,7 @@ void CTimEntry::CopyFieldsFrom(const CTimEntry& other) {
     clutW = other.clutW;
     clutH = other.clutH;
     pClut = other.pClut;
+    clutRow = other.clutRow;
     path = other.path;
     depth = other.depth;
     pBmi = other.pBmi;
@@ -95,12 +96,92 @@ size_t CTimEntry::HeapBytes() const {
     return bytes;
 }
 
+namespace {
+
+uint32_t BlockDataBytes(uint32_t bnum) {
+    return bnum > kTimBlockHeaderSize ? bnum - kTimBlockHeaderSize : 0;
+}
+
+} // namespace
+
 uint32_t CTimEntry::ClutWordsHeld() const {
-    uint32_t rowWords = ClutRowWords(depth);
-    if (rowWords == 0 || pClut == nullptr)
+    if (!HasClut() || pClut == nullptr)
         return 0;
-    uint32_t blockBytes = clutBnum > kTimBlockHeaderSize ? clutBnum - kTimBlockHeaderSize : 0;
-    return std::max(rowWords, (blockBytes + 1) / 2);
+    return ClutWordsNeeded(depth, clutW, clutH, BlockDataBytes(clutBnum));
+}
+
+uint32_t CTimEntry::ClutRows() const {
+    return HasClut() ? ClutRowsOf(clutW, clutH, BlockDataBytes(clutBnum)) : 0;
+}
+
+uint32_t CTimEntry::ClutRowLength() const {
+    return HasClut() ? ClutRowLengthOf(depth, clutW) : 0;
+}
+
+uint16_t* CTimEntry::ShownClutRow() const {
+    if (!HasClut() || pClut == nullptr)
+        return nullptr;
+    return pClut + size_t{clutRow} * clutW;
+}
+
+int32_t CTimEntry::PictureWidth() const {
+    return PictureWidthOf(depth, pixW);
+}
+
+void CTimEntry::ShowClutRow(uint32_t row) {
+    const uint32_t rows = ClutRows();
+    clutRow = static_cast<uint16_t>(rows == 0 ? 0 : std::min(row, rows - 1));
+    const uint16_t* words = ShownClutRow();
+    if (IsIndexed() && pPalette != nullptr && words != nullptr)
+        for (uint32_t i = 0; i < ClutRowWords(depth); ++i)
+            pPalette[i] = RGBQUAD{WordBlue(words[i]), WordGreen(words[i]), WordRed(words[i]), 0};
+    BuildDisplayBitmaps();
+}
+
+uint32_t ClutRowsOf(uint16_t clutW, uint16_t clutH, uint32_t blockBytes) {
+    const uint32_t blockWords = (blockBytes + 1) / 2;
+    const uint32_t fit = clutW == 0 ? 1 : blockWords / clutW;
+    return std::max<uint32_t>(1, std::min<uint32_t>(clutH, fit));
+}
+
+uint32_t ClutRowLengthOf(int32_t depth, uint16_t clutW) {
+    const uint32_t indexed = ClutRowWords(depth);
+    return indexed != 0 ? indexed : std::min<uint32_t>(clutW, 256);
+}
+
+uint32_t ClutWordsNeeded(int32_t depth, uint16_t clutW, uint16_t clutH, uint32_t blockBytes) {
+    const uint32_t lastRowStart = (ClutRowsOf(clutW, clutH, blockBytes) - 1) * uint32_t{clutW};
+    return std::max((blockBytes + 1) / 2, lastRowStart + ClutRowLengthOf(depth, clutW));
+}
+
+uint32_t TimFlagOf(int32_t depth) {
+    switch (depth) {
+    case DEPTH_4BIT:
+        return kTimFlagClut | 0;
+    case DEPTH_8BIT:
+        return kTimFlagClut | 1;
+    case DEPTH_24BIT:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+int32_t PictureWidthOf(int32_t depth, uint32_t pixW) {
+    switch (depth) {
+    case DEPTH_4BIT:
+        return static_cast<int32_t>(pixW * 4);
+    case DEPTH_8BIT:
+        return static_cast<int32_t>(pixW * 2);
+    case DEPTH_24BIT:
+        return static_cast<int32_t>(pixW * 2 / 3);
+    default:
+        return static_cast<int32_t>(pixW);
+    }
+}
+
+uint8_t GreyRampLevel(uint32_t i, uint32_t n) {
+    return static_cast<uint8_t>(n > 1 ? i * 255 / (n - 1) : 0);
 }
 
 bool CTimEntry::HitTest(const CPoint& point, CPoint& grabOffset, int& part, int z) const {
@@ -131,7 +212,8 @@ bool CTimEntry::HitTest(const CPoint& point, CPoint& grabOffset, int& part, int 
 uint32_t DibStride(int32_t depth, uint32_t pixW) {
     if (depth == DEPTH_4BIT || depth == DEPTH_8BIT)
         return ((pixW + 1) / 2) * 4;
-    return ((3 * pixW + 3) / 4) * 4;
+    const auto width = static_cast<uint32_t>(PictureWidthOf(depth, pixW));
+    return ((3 * width + 3) / 4) * 4;
 }
 
 uint32_t ClutRowWords(int32_t depth) {

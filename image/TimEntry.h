@@ -8,8 +8,14 @@
 
 class CRgbBitmap;
 
-// Depth codes. A depth of 1 or 2 means that the entry has a CLUT block.
+// Depth codes. A depth of 1 or 2 is an indexed picture, whose colours come from a CLUT row or,
+// when the file has no CLUT block, a grey ramp; whether there is a CLUT block is the flag's bit 3.
 enum : int32_t { DEPTH_4BIT = 1, DEPTH_8BIT = 2, DEPTH_15BIT = 3, DEPTH_24BIT = 4 };
+
+// The TIM flag word: the depth in bits 0-1 (0 to 3 for 4, 8, 15 and 24 bits) and bit 3 set
+// when a CLUT block follows the file header. Other bits set are refused.
+constexpr uint32_t kTimFlagClut = 8;
+constexpr uint32_t kTimFlagDepthMask = 3;
 
 // Which block of an entry a map point hit.
 enum : int { PART_PIXELS = 0, PART_CLUT = 1 };
@@ -59,12 +65,12 @@ public:
     int32_t dibSize = 0;
     // The colour table inside the pBmi block, right behind its 40-byte header; null at 15 bits.
     RGBQUAD* pPalette = nullptr;
-    // The TIM file header: ID word (0x10) and flag word (depth, bit 3 for a CLUT block).
+    // The TIM file header: ID word (0x10) and flag word (kTimFlagClut, kTimFlagDepthMask).
     uint32_t timId = 0;
     uint32_t timFlag = 0;
     // The pixel block: its length in bytes with its own 12-byte header; X in 16-bit VRAM words
     // (0..1023) and Y in rows (0..511); width in 16-bit words (4 pixels per word at 4 bits, 2 at
-    // 8 bits, 1 at 15 bits) and height in rows.
+    // 8 bits, 1 at 15 bits, 2 pixels per 3 words at 24 bits) and height in rows.
     uint32_t pixBnum = 0;
     uint16_t pixX = 0;
     uint16_t pixY = 0;
@@ -73,23 +79,28 @@ public:
     // TIM pixel data: pixBnum - 12 bytes, rows top-down, pixW words a row, not padded.
     uint8_t* pPixData = nullptr;
     // The CLUT block: its length in bytes with its 12-byte header; X in words, Y in rows;
-    // width in colour words (16 or 256 a row) and height in rows.
+    // width in colour words (16 or 256 a row) and height in rows; all zero without a CLUT block.
     uint32_t clutBnum = 0;
     uint16_t clutX = 0;
     uint16_t clutY = 0;
     uint16_t clutW = 0;
     uint16_t clutH = 0;
-    // The whole CLUT block as read (every row); pClut[0..15] or [0..255] is the row that
-    // is shown and edited.
+    // The whole CLUT block as read (every row, ClutWordsHeld() words); the shown row starts
+    // clutRow x clutW words in (ShownClutRow()) and is what the picture's palette is made from.
     uint16_t* pClut = nullptr;
+    // The CLUT row the picture is shown with, 0 to ClutRows() - 1; a choice of the session,
+    // never written anywhere.
+    uint16_t clutRow = 0;
     // The image file's full path.
     std::string path;
     int32_t depth = 0; // a DEPTH_ code; 0 until loaded
     uint8_t ownsBuffers = 0;
     uint8_t selected = 0; // set while the entry is in the document's selection
-    // A 40-byte BITMAPINFOHEADER followed by the colour table (16 or 256 RGBQUADs, none at 15 bits).
+    // A 40-byte BITMAPINFOHEADER followed by the colour table (16 or 256 RGBQUADs, none at 15 and
+    // 24 bits).
     uint8_t* pBmi = nullptr;
-    // The DIB as a picture, and the CLUT row as a clutW x 1 strip; either may be null.
+    // The DIB as a picture, and the CLUT block as a strip of clutW x ClutRows() (the rows the
+    // block holds); either may be null.
     CRgbBitmap* pImageBitmap = nullptr;
     CRgbBitmap* pClutBitmap = nullptr;
 
@@ -98,7 +109,25 @@ public:
     CTimEntry& operator=(const CTimEntry& other);
     ~CTimEntry();
 
-    bool HasClut() const { return depth == DEPTH_4BIT || depth == DEPTH_8BIT; }
+    // A CLUT block in the file (and so in VRAM), whatever the depth.
+    bool HasClut() const { return (timFlag & kTimFlagClut) != 0; }
+    // A picture of CLUT indices (4 or 8 bits), with a palette in the DIB form.
+    bool IsIndexed() const { return depth == DEPTH_4BIT || depth == DEPTH_8BIT; }
+    // Pixels across the picture: 24-bit pictures hold as many whole pixels as their words have
+    // room for.
+    int32_t PictureWidth() const;
+
+    // The CLUT rows one can choose to show: those that start inside the block, at least one;
+    // 0 without a CLUT block.
+    uint32_t ClutRows() const;
+    // The colour words of one row that the palette editor shows: 16 or 256 for indexed
+    // pictures, the row's width (at most 256) for direct-colour ones.
+    uint32_t ClutRowLength() const;
+    // The shown row's first word; null without a CLUT block.
+    uint16_t* ShownClutRow() const;
+    // Shows the picture with CLUT row `row` (kept inside 0 to ClutRows() - 1): the palette is
+    // made again from that row's words and the display bitmaps are rebuilt.
+    void ShowClutRow(uint32_t row);
 
     // Loads the file named by `path`, choosing the reader by its extension. On failure
     // `reason`, when given, says what was wrong in words a user understands; so do the
@@ -115,8 +144,9 @@ public:
     // others give a 15-bit entry; alpha below 128 is the word 0x0000 (not drawn) and an opaque
     // colour that would be 0x0000 is 0x8000 (black that is drawn). Placed as a BMP is.
     bool ReadPng(std::string* reason = nullptr);
-    // 4- and 8-bit entries as indexed PNG with their CLUT row as palette, 15-bit entries as
-    // RGBA; the word 0x0000 is transparent, STP bits of other colours are not kept.
+    // 4- and 8-bit entries as indexed PNG with their shown CLUT row as palette (the grey ramp,
+    // opaque, without a CLUT block), 15-bit entries as RGBA, 24-bit ones as RGB; the word 0x0000
+    // is transparent, STP bits of other colours are not kept.
     bool WritePng(const std::string& targetPath, std::string* reason = nullptr) const;
     void BuildDisplayBitmaps();
 
@@ -127,7 +157,8 @@ public:
     int32_t BmiWidth() const;
     int32_t BmiHeight() const;
 
-    // The number of colour words the entry holds in pClut (at least one row).
+    // The number of colour words the entry holds in pClut: the block, and at least up to the end
+    // of the last row one can show.
     uint32_t ClutWordsHeld() const;
     // The bytes of the heap blocks and bitmaps the entry points at.
     size_t HeapBytes() const;
@@ -144,8 +175,22 @@ private:
 
 // The DIB row stride of a depth: the row width in bits rounded up to 32, in bytes.
 uint32_t DibStride(int32_t depth, uint32_t pixW);
+// The flag of a TIM of a depth as our readers of other formats make it: a CLUT block for 4 and
+// 8 bits, none for 15 and 24.
+uint32_t TimFlagOf(int32_t depth);
+// Pixels across a picture of pixW words.
+int32_t PictureWidthOf(int32_t depth, uint32_t pixW);
 // CLUT words in one row for a depth: 16 or 256, else 0.
 uint32_t ClutRowWords(int32_t depth);
+// The grey of index i of a ramp of n shades, 0 black and n - 1 white, when an indexed picture
+// has no CLUT.
+uint8_t GreyRampLevel(uint32_t i, uint32_t n);
+// For a CLUT block of clutW x clutH words with `blockBytes` data bytes: the rows one can show,
+// the words of a row the palette uses, and the words it must be held in (the block, and every
+// row one can show, read from its start for a row's length).
+uint32_t ClutRowsOf(uint16_t clutW, uint16_t clutH, uint32_t blockBytes);
+uint32_t ClutRowLengthOf(int32_t depth, uint16_t clutW);
+uint32_t ClutWordsNeeded(int32_t depth, uint16_t clutW, uint16_t clutH, uint32_t blockBytes);
 // The text from the path's last '.' to its end, in lower case; empty without a '.'. This is
 // how loading tells a file's kind, so writers choosing a format by name use it too.
 std::string LowerExtension(const std::string& path);

@@ -66,20 +66,11 @@ bool CTimEntry::ReadTim(std::string* reason) {
     if (timId != kTimId)
         return FailWithReason(reason, "not a TIM file (the ID word is not 0x10)");
 
-    switch (timFlag) {
-    case 2:
-        depth = DEPTH_15BIT;
-        break;
-    case 8:
-        depth = DEPTH_4BIT;
-        break;
-    case 9:
-        depth = DEPTH_8BIT;
-        break;
-    default:
+    if ((timFlag & ~(kTimFlagClut | kTimFlagDepthMask)) != 0)
         return FailWithReason(reason, "unsupported TIM type (flag " + std::to_string(timFlag) +
-                                          "); only 4-bit and 8-bit with a CLUT and 15-bit are read");
-    }
+                                          "); only flags 0 to 3 and 8 to 11 are read");
+    static constexpr int32_t kDepths[] = {DEPTH_4BIT, DEPTH_8BIT, DEPTH_15BIT, DEPTH_24BIT};
+    depth = kDepths[timFlag & kTimFlagDepthMask];
 
     std::unique_ptr<uint16_t[]> clut;
     uint8_t block[kTimBlockHeaderSize];
@@ -93,13 +84,13 @@ bool CTimEntry::ReadTim(std::string* reason) {
         if (dataBytes > file.Remaining())
             return FailWithReason(reason, "the CLUT block runs past the end of the file");
 
-        // The whole block is kept, so palettes beyond the first row survive an export.
-        // A block shorter than one row is filled out to a row from the bytes behind it, as
-        // far as the file goes (the rest stays black: a small file of few colours is still
-        // a whole TIM), and the position moves back to the block's end, where the pixel
-        // block starts.
-        const uint32_t rowBytes = ClutRowWords(depth) * 2;
-        const uint32_t heldBytes = std::max(dataBytes, rowBytes);
+        // The whole block is kept, so every palette row survives an export. A last row the
+        // block holds only part of is filled out from the bytes behind it, as far as the file
+        // goes (the rest stays black: a small file of few colours is still a whole TIM), and
+        // the position moves back to the block's end, where the pixel block starts.
+        // (An odd-length block needs no filling out for its half word.)
+        const uint32_t heldWords = ClutWordsNeeded(depth, clutW, clutH, dataBytes);
+        const uint32_t heldBytes = heldWords * 2 > dataBytes + 1 ? heldWords * 2 : dataBytes;
         const auto readBytes = static_cast<uint32_t>(std::min<int64_t>(heldBytes, file.Remaining()));
         clut = Allocate<uint16_t>((heldBytes + 1) / 2);
         if (!clut)
@@ -191,7 +182,7 @@ void CTimEntry::PackDibToTim() {
         return;
 
     timId = kTimId;
-    timFlag = depth == DEPTH_4BIT ? 8 : depth == DEPTH_8BIT ? 9 : 2;
+    timFlag = TimFlagOf(depth);
 
     const size_t dataBytes = pixBnum - kTimBlockHeaderSize;
     auto pixels = AllocateForOverwrite(dataBytes);

@@ -21,8 +21,9 @@ bool SameColour(const RGBQUAD& a, const RGBQUAD& b) {
 } // namespace
 
 CClutChange::CClutChange(std::string_view name, CTimEntry& entry, std::vector<CClutWordChange> words,
-                         std::vector<CColourChange> colours)
-    : CProjectCommand(name), m_entry(entry), m_words(std::move(words)), m_colours(std::move(colours)) {}
+                         std::vector<CColourChange> colours, uint16_t rowBefore, uint16_t rowAfter)
+    : CProjectCommand(name), m_entry(entry), m_words(std::move(words)), m_colours(std::move(colours)),
+      m_rowBefore(rowBefore), m_rowAfter(rowAfter) {}
 
 void CClutChange::Apply(CKorvexDoc&) {
     Set(true);
@@ -35,10 +36,15 @@ void CClutChange::Revert(CKorvexDoc&) {
 void CClutChange::Set(bool after) {
     for (const CClutWordChange& word : m_words)
         m_entry.pClut[word.index] = after ? word.after : word.before;
+    // Another row shown since: the palette is made again from the words of the step's row.
+    const uint16_t row = after ? m_rowAfter : m_rowBefore;
+    if (m_entry.clutRow != row)
+        m_entry.ShowClutRow(row);
     for (const CColourChange& colour : m_colours)
         m_entry.pPalette[colour.index] = after ? colour.after : colour.before;
-    // The pictures are made from the palette; an STP bit alone does not show in them.
-    if (!m_colours.empty())
+    // The pictures are made from the palette (a direct-colour picture's strip from the words);
+    // an STP bit alone does not show in them.
+    if (!m_colours.empty() || !m_entry.IsIndexed())
         m_entry.BuildDisplayBitmaps();
 }
 
@@ -52,18 +58,23 @@ size_t CClutChange::HeldBytes() const {
 
 CClutSnapshot::CClutSnapshot(const CTimEntry& entry)
     : m_words(entry.pClut, entry.pClut + ClutWords(entry)),
-      m_colours(entry.pPalette, entry.pPalette + PaletteColours(entry)) {}
+      m_colours(entry.pPalette, entry.pPalette + PaletteColours(entry)), m_row(entry.clutRow) {}
 
 std::unique_ptr<CClutChange> CClutSnapshot::Changed(std::string_view name, CTimEntry& entry) const {
     std::vector<CClutChange::CClutWordChange> words;
     for (uint32_t i = 0; i < m_words.size() && i < ClutWords(entry); ++i)
         if (entry.pClut[i] != m_words[i])
             words.push_back({i, m_words[i], entry.pClut[i]});
+    // Within one row the colours that differ; across rows every colour, since the palette of
+    // the other row is made again from its words, and they hold only 5 bits of a channel.
+    const bool sameRow = entry.clutRow == m_row;
     std::vector<CClutChange::CColourChange> colours;
     for (uint32_t i = 0; i < m_colours.size() && i < PaletteColours(entry); ++i)
-        if (!SameColour(entry.pPalette[i], m_colours[i]))
+        if (!sameRow || !SameColour(entry.pPalette[i], m_colours[i]))
             colours.push_back({i, m_colours[i], entry.pPalette[i]});
-    if (words.empty() && colours.empty())
+    // Only a row shown and no word changed: nothing the project keeps.
+    if (words.empty() && (!sameRow || colours.empty()))
         return nullptr;
-    return std::make_unique<CClutChange>(name, entry, std::move(words), std::move(colours));
+    return std::make_unique<CClutChange>(name, entry, std::move(words), std::move(colours), m_row,
+                                         entry.clutRow);
 }

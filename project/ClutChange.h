@@ -9,7 +9,8 @@
 #include <vector>
 
 // Colours and STP bits of one entry's CLUT changed as one step: the words that differ, and
-// the palette colours beside them (which keep the full 8 bits a user chose).
+// the palette colours beside them (which keep the full 8 bits a user chose). The palette is
+// the shown CLUT row's, so the step also shows the row it was made on.
 class CClutChange final : public CProjectCommand {
 public:
     template <class T> struct CWordChange {
@@ -21,7 +22,7 @@ public:
     using CColourChange = CWordChange<RGBQUAD>;
 
     CClutChange(std::string_view name, CTimEntry& entry, std::vector<CClutWordChange> words,
-                std::vector<CColourChange> colours);
+                std::vector<CColourChange> colours, uint16_t rowBefore, uint16_t rowAfter);
 
     void Apply(CKorvexDoc& doc) override;
     void Revert(CKorvexDoc& doc) override;
@@ -35,6 +36,8 @@ private:
     CTimEntry& m_entry;
     std::vector<CClutWordChange> m_words;
     std::vector<CColourChange> m_colours;
+    uint16_t m_rowBefore;
+    uint16_t m_rowAfter;
 };
 
 // An entry's CLUT words and palette, noted before they are changed in place (the palette
@@ -49,4 +52,5 @@ public:
 private:
     std::vector<uint16_t> m_words;
     std::vector<RGBQUAD> m_colours;
+    uint16_t m_row;
 };

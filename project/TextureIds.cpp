@@ -17,6 +17,10 @@ int PixelsPerWord(int32_t depth) {
     }
 }
 
+uint16_t ClutId(int x, int y) {
+    return static_cast<uint16_t>((y << 6) | ((x >> 4) & 0x3F));
+}
+
 std::string FileName(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -53,14 +57,17 @@ std::string CommentText(const std::string& path) {
 CTextureIds ComputeTextureIds(const CTimEntry& e) {
     CTextureIds ids;
     ids.path = e.path;
-    const int mode = e.depth == DEPTH_4BIT ? 0 : e.depth == DEPTH_8BIT ? 1 : 2;
-    ids.tpage = static_cast<uint16_t>(((mode & 3) << 7) | ((e.pixY & 256) >> 4) | ((e.pixX & 1023) >> 6));
-    if (e.HasClut())
-        ids.clut = static_cast<uint16_t>((e.clutY << 6) | ((e.clutX >> 4) & 0x3F));
-    const int perWord = PixelsPerWord(e.depth);
-    ids.u = (e.pixX % 64) * perWord;
-    ids.v = e.pixY % 256;
-    ids.width = e.pixW * perWord;
+    if (e.depth != DEPTH_24BIT) {
+        const int mode = e.depth == DEPTH_4BIT ? 0 : e.depth == DEPTH_8BIT ? 1 : 2;
+        ids.tpage = static_cast<uint16_t>(((mode & 3) << 7) | ((e.pixY & 256) >> 4) | ((e.pixX & 1023) >> 6));
+        ids.u = (e.pixX % 64) * PixelsPerWord(e.depth);
+        ids.v = e.pixY % 256;
+    }
+    for (uint32_t row = 0; row < e.ClutRows(); ++row)
+        ids.cluts.push_back(ClutId(e.clutX, e.clutY + static_cast<int>(row)));
+    if (!ids.cluts.empty())
+        ids.clut = ids.cluts.front();
+    ids.width = e.PictureWidth();
     ids.height = e.pixH;
     return ids;
 }
@@ -103,12 +110,21 @@ std::string TextureIdsHeader(const std::vector<CTextureIds>& ids, const std::str
     for (size_t i = 0; i < ids.size(); ++i) {
         const CTextureIds& id = ids[i];
         const std::string& n = names[i];
+        const auto wide = [](const std::optional<uint16_t>& value) {
+            return value ? std::optional<int>(*value) : std::nullopt;
+        };
         const std::array<std::optional<int>, kSuffixes.size()> values = {
-            id.tpage, id.clut ? std::optional<int>(*id.clut) : std::nullopt, id.u, id.v, id.width, id.height};
+            wide(id.tpage), wide(id.clut), id.u, id.v, id.width, id.height};
         out += "\n/* " + CommentText(id.path) + " */\n";
-        for (size_t k = 0; k < kSuffixes.size(); ++k)
+        for (size_t k = 0; k < kSuffixes.size(); ++k) {
             if (values[k])
                 out += "#define " + n + std::string(kSuffixes[k]) + " " + std::to_string(*values[k]) + "\n";
+            // The other rows' names end in a digit, which no stem-and-suffix name does.
+            if (kSuffixes[k] == "_CLUT")
+                for (size_t row = 1; row < id.cluts.size(); ++row)
+                    out += "#define " + n + "_CLUT_" + std::to_string(row) + " " +
+                           std::to_string(id.cluts[row]) + "\n";
+        }
     }
     out += "\n#endif /* " + guard + " */\n";
     return out;

@@ -8,15 +8,17 @@
 #include <string_view>
 #include <vector>
 
-// The numbers a game's code needs to draw an entry: its texture page, its CLUT and where
-// its texels start inside the page.
+// The numbers a game's code needs to draw an entry: its texture page, its CLUTs and where
+// its texels start inside the page. The GPU samples 4-, 8- and 15-bit textures only; a 24-bit
+// picture is only ever displayed, so it has no texture page and no texel offsets.
 struct CTextureIds {
     std::string path;
-    uint16_t tpage = 0;
-    std::optional<uint16_t> clut; // 4-bit and 8-bit entries only
-    int u = 0;
-    int v = 0;
-    int width = 0;  // in texels
+    std::optional<uint16_t> tpage;
+    std::optional<uint16_t> clut; // the first row's, for entries with a CLUT block
+    std::vector<uint16_t> cluts;  // every row's, the first row first
+    std::optional<int> u;
+    std::optional<int> v;
+    int width = 0;  // in texels (pixels)
     int height = 0; // in rows
 };
 
@@ -24,6 +26,7 @@ CTextureIds ComputeTextureIds(const CTimEntry& entry);
 
 // A C header with one block of #defines per entry, each after its path in a comment, guarded
 // against double inclusion by `guard` (which must end in "_H", as CIdentifier's do not need to).
+// NAME_CLUT is the first CLUT row's ID; NAME_CLUT_1, NAME_CLUT_2, ... the other rows'.
 std::string TextureIdsHeader(const std::vector<CTextureIds>& ids, const std::string& guard);
 
 // An upper-case C identifier from `text`: ASCII letters and digits, every run of other bytes

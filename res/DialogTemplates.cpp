@@ -16,6 +16,10 @@ constexpr CDialogItem kPaletteItems[] = {
     {IDC_PAL_EDIT_COLOUR, CtlKind::PushButton, "Edit Colour...", 293, 172, 50, 14, CTL_TABSTOP},
     {IDC_STATIC, CtlKind::Text, "Selected:", 220, 152, 32, 8, 0},
     {IDC_PAL_SELECTED, CtlKind::Text, "Static", 253, 152, 18, 8, 0},
+    // The CLUT row chooser; Page Up and Page Down do the same from the keyboard.
+    {IDC_PAL_CLUT_ROW, CtlKind::Text, "", 220, 211, 70, 8, 0},
+    {IDC_PAL_ROW_PREVIOUS, CtlKind::PushButton, "<", 293, 208, 24, 14, 0},
+    {IDC_PAL_ROW_NEXT, CtlKind::PushButton, ">", 319, 208, 24, 14, 0},
 };
 
 // The "File Name" group comes last, so Tab reaches the file name after Cancel and the
@@ -40,9 +44,10 @@ constexpr CDialogItem kTimInfoItems[] = {
     {IDC_STATIC, CtlKind::Text, "H:", 90, 145, 8, 8, 0},
     {IDC_INFO_CLUT_H, CtlKind::Edit, "", 98, 142, 40, 14, CTL_TABSTOP | CTL_READONLY},
     {IDC_STATIC, CtlKind::GroupBox, "Colour Depth", 7, 174, 145, 33, 0},
-    {IDC_INFO_DEPTH4, CtlKind::RadioButton, "4-bit", 15, 187, 30, 10, 0},
-    {IDC_INFO_DEPTH8, CtlKind::RadioButton, "8-bit", 60, 187, 30, 10, 0},
-    {IDC_INFO_DEPTH15, CtlKind::RadioButton, "15-bit", 99, 187, 33, 10, 0},
+    {IDC_INFO_DEPTH4, CtlKind::RadioButton, "4-bit", 13, 187, 30, 10, 0},
+    {IDC_INFO_DEPTH8, CtlKind::RadioButton, "8-bit", 45, 187, 30, 10, 0},
+    {IDC_INFO_DEPTH15, CtlKind::RadioButton, "15-bit", 77, 187, 33, 10, 0},
+    {IDC_INFO_DEPTH24, CtlKind::RadioButton, "24-bit", 113, 187, 33, 10, 0},
     {IDOK_BUTTON, CtlKind::DefPushButton, "OK", 20, 214, 50, 14, CTL_TABSTOP},
     {IDCANCEL_BUTTON, CtlKind::PushButton, "Cancel", 86, 214, 50, 14, CTL_TABSTOP},
     {IDC_STATIC, CtlKind::GroupBox, "File Name", 7, 7, 145, 29, 0},

@@ -128,6 +128,9 @@ constexpr unsigned IDC_PAL_PREVIEW = 1003;
 constexpr unsigned IDC_PAL_REVERSE_ALL = 1016;
 constexpr unsigned IDC_PAL_EDIT_COLOUR = 1017;
 constexpr unsigned IDC_PAL_SELECTED = 1019;
+constexpr unsigned IDC_PAL_CLUT_ROW = 1020;
+constexpr unsigned IDC_PAL_ROW_PREVIOUS = 1021;
+constexpr unsigned IDC_PAL_ROW_NEXT = 1022;
 
 // TIM information dialog controls
 constexpr unsigned IDC_INFO_PIX_DX = 1004;
@@ -141,4 +144,5 @@ constexpr unsigned IDC_INFO_CLUT_H = 1011;
 constexpr unsigned IDC_INFO_DEPTH4 = 1012;
 constexpr unsigned IDC_INFO_DEPTH8 = 1013;
 constexpr unsigned IDC_INFO_DEPTH15 = 1014;
+constexpr unsigned IDC_INFO_DEPTH24 = 1015;
 constexpr unsigned IDC_INFO_FILENAME = 1018;

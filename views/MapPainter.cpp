@@ -53,6 +53,28 @@ void DrawBackgroundPass(CDC& dc, int zoomIndex) {
         DrawLine(dc, j % 256 == 0 ? heavy : thin, 0, Scaled(j, zoomIndex), right, Scaled(j, zoomIndex));
 }
 
+// A 24-bit picture as VRAM holds it: three bytes a pixel, so word c of a row holds (part of)
+// pixel 2c / 3, and the picture looks half as wide again. Words 3k and 3k + 1 show pixel 2k,
+// word 3k + 2 pixel 2k + 1; a last word that holds only part of a pixel shows the last whole
+// one. Each run of words is stretched from its one picture column, at the scaled sums of its
+// edges, so that no column is lost or doubled at any zoom.
+void DrawTrueColourPicture(CDC& dc, const CTimEntry& entry, int zoomIndex) {
+    const CRgbBitmap& picture = *entry.pImageBitmap;
+    const int height = picture.Height();
+    const int top = Scaled(entry.pixY, zoomIndex);
+    const int drawnHeight = Scaled(height, zoomIndex);
+    for (int word = 0; word < entry.pixW;) {
+        const int column = std::min(2 * word / 3, picture.Width() - 1);
+        int end = word + 1;
+        while (end < entry.pixW && std::min(2 * end / 3, picture.Width() - 1) == column)
+            ++end;
+        const int left = Scaled(entry.pixX + word, zoomIndex);
+        dc.StretchBlt(left, top, Scaled(entry.pixX + end, zoomIndex) - left, drawnHeight, picture, column, 0,
+                      1, height);
+        word = end;
+    }
+}
+
 } // namespace
 
 // The fills paint over each other and every vertical line visits every row, so a whole
@@ -84,7 +106,9 @@ void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<C
 void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex) {
     // The picture keeps its own height (biHeight) but is squeezed into the block's VRAM
     // width, as a 4-bit or 8-bit image lies in VRAM.
-    if (entry.pImageBitmap) {
+    if (entry.pImageBitmap && entry.depth == DEPTH_24BIT) {
+        DrawTrueColourPicture(dc, entry, zoomIndex);
+    } else if (entry.pImageBitmap) {
         const int bmiWidth = entry.BmiWidth();
         const int bmiHeight = entry.BmiHeight();
         dc.StretchBlt(Scaled(entry.pixX, zoomIndex), Scaled(entry.pixY, zoomIndex),
@@ -94,10 +118,13 @@ void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex) 
     const CPen previous = dc.SelectPen(pen);
     DrawOutline(dc, ScaledBlock(entry.pixX, entry.pixY, entry.pixW, entry.pixH, zoomIndex));
     if (entry.HasClut()) {
-        if (entry.pClutBitmap)
+        // A strip row a CLUT row; rows the block does not hold stay as they were.
+        if (const CRgbBitmap* strip = entry.pClutBitmap) {
+            const int rows = std::min<int>(entry.clutH, strip->Height());
             dc.StretchBlt(Scaled(entry.clutX, zoomIndex), Scaled(entry.clutY, zoomIndex),
-                          Scaled(entry.clutW, zoomIndex), Scaled(entry.clutH, zoomIndex), *entry.pClutBitmap,
-                          0, 0, entry.clutW, entry.clutH);
+                          Scaled(entry.clutW, zoomIndex), Scaled(rows, zoomIndex), *strip, 0, 0, entry.clutW,
+                          rows);
+        }
         DrawOutline(dc, ScaledBlock(entry.clutX, entry.clutY, entry.clutW, entry.clutH, zoomIndex));
     }
     dc.SelectPen(previous);

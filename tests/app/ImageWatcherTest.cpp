@@ -111,6 +111,31 @@ TEST_F(ImageWatcherTest, ReloadedBmpKeepsItsPlacesInTheLayout) {
     EXPECT_EQ(entry.clutY, 500);
 }
 
+TEST_F(ImageWatcherTest, ReloadKeepsTheShownClutRowWhileTheFileHasIt) {
+    CTimSpec rows = Tim4At(0, 0);
+    rows.clutH = 3;
+    rows.clutBnum = 12 + 3 * 32;
+    rows.clut.assign(48, 0);
+    rows.clut[2 * 16] = 0x001F; // row 2, index 0: red
+    const std::string a = WriteTimFile(m_dir, "a.tim", rows);
+    Open({a});
+    CTimEntry& entry = m_doc.m_timList.front();
+    entry.ShowClutRow(2);
+    rows.pixX = 64;
+    WriteInPlace(a, MakeTim(rows));
+    QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, 64, kWaitMs);
+    EXPECT_EQ(entry.clutRow, 2);
+    EXPECT_EQ(entry.pPalette[0].rgbRed, 248) << "the palette is row 2's";
+
+    rows.clutH = 1;
+    rows.clutBnum = 12 + 32;
+    rows.clut.resize(16);
+    rows.pixX = 128;
+    WriteInPlace(a, MakeTim(rows));
+    QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, 128, kWaitMs);
+    EXPECT_EQ(entry.clutRow, 0) << "the new file has one row";
+}
+
 // Gone, back, then replaced by something that does not load: the entry keeps its image while
 // its file is missing or broken, the list says so, and no step or message comes of it.
 TEST_F(ImageWatcherTest, MissingAndBrokenFilesLeaveTheEntryAndAreMarked) {

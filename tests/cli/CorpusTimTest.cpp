@@ -18,17 +18,19 @@ std::string TimDir() {
     return (CorpusFolder() / "tim").string() + "/";
 }
 
+// The depth in bits 0-1 and a CLUT block for bit 3; any other bit set is refused.
 bool IsReadableFlag(long flag) {
-    return flag == 2 || flag == 8 || flag == 9;
+    return (flag & ~0xBL) == 0;
 }
 bool FlagHasClut(long flag) {
-    return flag == 8 || flag == 9;
+    return (flag & 8) != 0;
 }
 long DepthOfFlag(long flag) {
-    return flag == 8 ? 1 : flag == 9 ? 2 : 3;
+    return (flag & 3) + 1;
 }
 std::string DepthTextOfFlag(long flag) {
-    return flag == 8 ? "4-bit" : flag == 9 ? "8-bit" : "15-bit";
+    static const char* const kTexts[] = {"4-bit", "8-bit", "15-bit", "24-bit"};
+    return kTexts[flag & 3];
 }
 
 long PixelDataBytes(const CManifestRow& row) {

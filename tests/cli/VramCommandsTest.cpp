@@ -91,6 +91,85 @@ TEST_F(VramCommands, IdsAsCHeaderAndJson) {
     EXPECT_EQ(piped.out, json.out);
 }
 
+// Several CLUT rows, a 24-bit picture wider than any texture page, indices without a CLUT.
+TEST_F(VramCommands, RulesAndIdsTakeEveryKindOfTim) {
+    CTimSpec rows = Tim4At(640, 0, 32, 400);
+    rows.clutH = 3;
+    rows.clutBnum = 12 + 3 * 32;
+    rows.clut.assign(48, 0);
+    const std::string paletted = Tim("rows.tim", rows);
+    CTimSpec wide;
+    wide.flag = 3;
+    wide.pixX = 0, wide.pixY = 250, wide.pixW = 300, wide.pixH = 10; // 200 pixels, across rows 256 too
+    wide.pixels.assign(300 * 10 * 2, 7);
+    const std::string picture = Tim("movie.tim", wide);
+    CTimSpec bare = Tim4At(333, 100);
+    bare.flag = 0;
+    const std::string noClut = Tim("bare.tim", bare);
+    const std::string project = Project({paletted, picture, noClut});
+
+    const CCliResult rules = RunCli({"check", "--json", "--rules", project});
+    EXPECT_EQ(rules.exitCode, 0) << rules.out << rules.err;
+    EXPECT_EQ(nlohmann::json::parse(rules.out)["findings"].size(), 0u)
+        << "a 24-bit picture is never sampled, so no texture page need hold it";
+
+    const CCliResult json = RunCli({"ids", project, "--format", "json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto ids = nlohmann::json::parse(json.out);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0]["clut"], 400 << 6 | 2);
+    EXPECT_EQ(ids[0]["cluts"], nlohmann::json({400 << 6 | 2, 401 << 6 | 2, 402 << 6 | 2}));
+    EXPECT_FALSE(ids[1].contains("tpage") || ids[1].contains("u") || ids[1].contains("v")) << ids[1];
+    EXPECT_EQ(ids[1]["width"], 200);
+    EXPECT_TRUE(ids[2].contains("tpage"));
+    EXPECT_FALSE(ids[2].contains("clut") || ids[2].contains("cluts")) << "no CLUT block, no CLUT ID";
+
+    const CCliResult header = RunCli({"ids", project});
+    ASSERT_EQ(header.exitCode, 0);
+    for (const std::string line : {"#define ROWS_TIM_CLUT 25602\n#define ROWS_TIM_CLUT_1 25666\n"
+                                   "#define ROWS_TIM_CLUT_2 25730\n#define ROWS_TIM_U",
+                                   "#define MOVIE_TIM_WIDTH 200\n"})
+        EXPECT_NE(header.out.find(line), std::string::npos) << line << "\n" << header.out;
+    EXPECT_EQ(header.out.find("MOVIE_TIM_TPAGE"), std::string::npos);
+    EXPECT_EQ(header.out.find("BARE_TIM_CLUT"), std::string::npos);
+
+    // Every CLUT row counts for overlaps: a block over row 2 only meets it.
+    CTimSpec over = Tim15At(36, 402);
+    over.pixW = 1, over.pixH = 1, over.pixels.assign(2, 0);
+    const CCliResult overlap = RunCli({"check", Project({paletted, Tim("over.tim", over)}), "--json"});
+    EXPECT_EQ(overlap.exitCode, 1) << overlap.out;
+}
+
+TEST_F(VramCommands, ConvertExportsTheClutRowItIsGiven) {
+    CTimSpec rows = Tim4At(640, 0);
+    rows.clutH = 3;
+    rows.clutBnum = 12 + 3 * 32;
+    rows.clut.clear();
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 16; ++i)
+            rows.clut.push_back(ColourWord(static_cast<uint8_t>(80 * r), 0, 0));
+    const std::string tim = Tim("rows.tim", rows);
+    const std::string bmp = dir.File("rows.bmp");
+    for (const int row : {0, 2}) {
+        const CCliResult converted = RunCli({"convert", tim, bmp, "--clut-row", std::to_string(row)});
+        ASSERT_EQ(converted.exitCode, 0) << converted.err;
+        EXPECT_EQ(ReadFileBytes(bmp)[54 + 2], 80 * row) << "palette entry 0's red, row " << row;
+    }
+    const std::string out = dir.File("other.tim");
+    ASSERT_EQ(RunCli({"convert", tim, out, "--clut-row", "1"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(tim)) << "a TIM keeps its whole CLUT";
+
+    CTimSpec bare = Tim4At(320, 0);
+    bare.flag = 0;
+    const std::string noClut = Tim("bare.tim", bare);
+    for (const auto& [input, row] : {std::pair{tim, "3"}, std::pair{noClut, "0"}}) {
+        const CCliResult refused = RunCli({"convert", input, dir.File("no.bmp"), "--clut-row", row});
+        EXPECT_EQ(refused.exitCode, 2) << input;
+        EXPECT_NE(refused.err.find("--clut-row"), std::string::npos) << refused.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("no.bmp")));
+    }
+}
+
 namespace {
 
 // The C compiler on PATH, or empty.

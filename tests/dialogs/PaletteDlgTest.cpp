@@ -464,3 +464,106 @@ TEST_F(PaletteDlgTest, EscapeClosesAndKeepsTheChanges) {
     EXPECT_EQ(Entry().pClut[0] & kStpBit, kStpBit);
     EXPECT_TRUE(Dialog().m_bChanged);
 }
+
+namespace {
+
+// A 4-bit picture (pixel x shows index x) with 16 CLUT rows: word i of row r is (8 r, 8 i, 200).
+CTimSpec SixteenRows() {
+    CTimSpec s = FourBitSpec();
+    s.clutH = 16;
+    s.clutBnum = 12 + 16 * 32;
+    s.clut.clear();
+    for (int r = 0; r < 16; ++r)
+        for (int i = 0; i < 16; ++i)
+            s.clut.push_back(ColourWord(static_cast<uint8_t>(8 * r), static_cast<uint8_t>(8 * i), 200));
+    return s;
+}
+
+} // namespace
+
+TEST_F(PaletteDlgTest, RowChooserShowsAndEditsTheChosenRowOnly) {
+    const CTimSpec spec = SixteenRows();
+    Open(spec);
+    EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_CLUT_ROW), "CLUT 1 / 16");
+    EXPECT_FALSE(Dialog().GetDlgItem(IDC_PAL_ROW_PREVIOUS)->isEnabled());
+    ClickButton(IDC_PAL_ROW_PREVIOUS);
+    EXPECT_EQ(Entry().clutRow, 0);
+
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(&Dialog(), Qt::Key_PageDown);
+    ClickButton(IDC_PAL_ROW_NEXT);
+    QTest::keyClick(&Dialog(), Qt::Key_PageDown);
+    QTest::keyClick(&Dialog(), Qt::Key_PageUp);
+    ASSERT_EQ(Entry().clutRow, 5);
+    EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_CLUT_ROW), "CLUT 6 / 16");
+    EXPECT_FALSE(Dialog().m_bChanged) << "the shown row is no change to the project";
+
+    // The grid and the picture show row 5's colours.
+    const CRgbBitmap& picture = Paint();
+    EXPECT_EQ(picture.Pixel(Inside(7).x(), Inside(7).y()), RgbPixel(40, 56, 200));
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(Entry().pImageBitmap->Pixel(x, 0), RgbPixel(40, static_cast<uint8_t>(8 * x), 200)) << x;
+
+    // Edits reach row 5's words and no others.
+    m_chooser.answers.push_back(QColor(255, 0, 0));
+    Click(Inside(2));
+    ClickButton(IDC_PAL_EDIT_COLOUR);
+    ClickButton(IDC_PAL_REVERSE_ALL);
+    EXPECT_TRUE(Dialog().m_bChanged);
+    EXPECT_EQ(Entry().pImageBitmap->Pixel(2, 0), RgbPixel(255, 0, 0));
+
+    const std::string out = Entry().path + ".out.tim";
+    ASSERT_TRUE(Entry().WriteTim(out));
+    const auto before = MakeTim(spec);
+    const auto after = ReadFileBytes(out);
+    ASSERT_EQ(after.size(), before.size());
+    const size_t rowStart = 8 + 12 + 5 * 32;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (i < rowStart || i >= rowStart + 32) {
+            ASSERT_EQ(after[i], before[i]) << "byte " << i << " lies outside row 5";
+        } else if (i % 2 == 1) {
+            EXPECT_NE(after[i] & 0x80, before[i] & 0x80) << "Reverse All flips row 5's STP bits, byte " << i;
+        }
+    }
+    EXPECT_EQ(ReadLE(after, rowStart + 4) & 0x7FFF, 0x001F) << "word 2 of row 5 is the chosen red";
+}
+
+TEST_F(PaletteDlgTest, IndicesWithoutAClutAreOnlyPreviewed) {
+    CTimSpec bare = FourBitSpec();
+    bare.flag = 0;
+    Open(bare);
+    EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_CLUT_ROW), "Image has no CLUT");
+    EXPECT_FALSE(Dialog().GetDlgItem(IDC_PAL_ROW_NEXT)->isEnabled());
+    EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED), "Static");
+    const CRect g = Dialog().GetGridRect();
+    const CRgbBitmap& picture = Paint();
+    EXPECT_EQ(picture.Pixel(g.left + 5, g.top + 5), Background()) << "no cells";
+    m_chooser.answers.push_back(QColor(1, 2, 3));
+    ClickButton(IDC_PAL_EDIT_COLOUR);
+    ClickButton(IDC_PAL_REVERSE_ALL);
+    QTest::keyClick(&Dialog(), Qt::Key_PageDown);
+    EXPECT_TRUE(m_chooser.initials.empty());
+    EXPECT_FALSE(Dialog().m_bChanged);
+}
+
+TEST_F(PaletteDlgTest, DirectColourClutIsEditedWithoutTouchingThePicture) {
+    CTimSpec direct = FifteenBitSpec();
+    direct.flag = 10;
+    direct.clutW = 32, direct.clutH = 2, direct.clutBnum = 12 + 128;
+    direct.clut.assign(64, 0x03E0);
+    Open(direct);
+    EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_CLUT_ROW), "CLUT 1 / 2");
+    const std::vector<uint8_t> pixels(Entry().pPixData, Entry().pPixData + Entry().pixBnum - 12);
+    EXPECT_EQ(Paint().Pixel(Inside(31).x(), Inside(31).y()), RgbPixel(0, 248, 0))
+        << "32 cells in the large grid";
+
+    QTest::keyClick(&Dialog(), Qt::Key_PageDown);
+    m_chooser.answers.push_back(QColor(0, 0, 255));
+    Click(Inside(31));
+    ClickButton(IDC_PAL_EDIT_COLOUR);
+    EXPECT_EQ(m_chooser.initials.at(0), QColor(0, 248, 0));
+    EXPECT_EQ(Entry().pClut[32 + 31], 0x7C00);
+    EXPECT_EQ(Entry().pClut[31], 0x03E0);
+    EXPECT_EQ(std::vector<uint8_t>(Entry().pPixData, Entry().pPixData + pixels.size()), pixels);
+    EXPECT_EQ(Entry().pClutBitmap->Pixel(31, 1), RgbPixel(0, 0, 248)) << "the strip shows the new word";
+}

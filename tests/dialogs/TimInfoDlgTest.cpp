@@ -59,7 +59,7 @@ TEST(TimInfoDlg, ShowsTheEntryOfEachDepth) {
         EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_CLUT_DY), QString::number(c.spec.clutY));
         EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_CLUT_W), QString::number(c.spec.clutW));
         EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_CLUT_H), QString::number(c.spec.clutH));
-        for (int id : {IDC_INFO_DEPTH4, IDC_INFO_DEPTH8, IDC_INFO_DEPTH15})
+        for (int id : {IDC_INFO_DEPTH4, IDC_INFO_DEPTH8, IDC_INFO_DEPTH15, IDC_INFO_DEPTH24})
             EXPECT_EQ(dialog.IsDlgButtonChecked(id), id == c.checked) << id;
         for (int id : {IDC_INFO_FILENAME, IDC_INFO_PIX_W, IDC_INFO_PIX_H, IDC_INFO_CLUT_W, IDC_INFO_CLUT_H})
             EXPECT_TRUE(Edit(dialog, id)->isReadOnly()) << id;
@@ -88,14 +88,16 @@ TEST(TimInfoDlg, FifteenBitEntryHasNoClutFieldsAndOkStoresOnlyThePixelPosition) 
     EXPECT_EQ(loaded.entry.clutY, 0);
 }
 
-TEST(TimInfoDlg, OtherDepthsCheckNoRadioButton) {
+TEST(TimInfoDlg, TwentyFourBitChecksItsRadioButtonAndNoDepthChecksNone) {
     for (int depth : {0, static_cast<int>(DEPTH_24BIT)}) {
         CTimEntry entry;
         entry.depth = depth;
+        entry.timFlag = TimFlagOf(depth);
         CTimInfoDlg dialog(&entry, nullptr);
         ShowAndWait(dialog);
-        for (int id : {IDC_INFO_DEPTH4, IDC_INFO_DEPTH8, IDC_INFO_DEPTH15})
-            EXPECT_FALSE(dialog.IsDlgButtonChecked(id)) << depth << " " << id;
+        for (int id : {IDC_INFO_DEPTH4, IDC_INFO_DEPTH8, IDC_INFO_DEPTH15, IDC_INFO_DEPTH24})
+            EXPECT_EQ(dialog.IsDlgButtonChecked(id), depth == DEPTH_24BIT && id == IDC_INFO_DEPTH24)
+                << depth << " " << id;
     }
 }
 
@@ -259,7 +261,7 @@ TEST(TimInfoDlg, LaysTheTemplateOutInDialogUnitsOfANinePointFont) {
             << item.id;
         ++checked;
     }
-    EXPECT_EQ(checked, 14);
+    EXPECT_EQ(checked, 15);
     EXPECT_EQ(dialog.GetDlgItem(IDC_INFO_PIX_DX)->geometry(), units.ToPixels(30, 56, 40, 14));
     EXPECT_EQ(dialog.GetDlgItemText(IDOK), "OK");
     EXPECT_EQ(dialog.GetDlgItemText(IDCANCEL), "Cancel");

@@ -27,6 +27,7 @@ inline std::vector<uint8_t> EntryState(const CTimEntry& e) {
                                e.clutY,
                                e.clutW,
                                e.clutH,
+                               e.clutRow,
                                static_cast<uint32_t>(e.depth),
                                static_cast<uint32_t>(e.dibSize)};
     add(fields, sizeof fields);

@@ -21,7 +21,7 @@ struct CTimSpec {
 inline std::vector<uint8_t> MakeTim(const CTimSpec& s) {
     CByteWriter w;
     w.U32(0x10).U32(s.flag);
-    if (s.flag == 8 || s.flag == 9) {
+    if (s.flag & 8) {
         w.U32(s.clutBnum).U16(s.clutX).U16(s.clutY).U16(s.clutW).U16(s.clutH);
         for (uint16_t c : s.clut)
             w.U16(c);

@@ -71,6 +71,7 @@ TEST(TimEntry, StridesFollowTheDepth) {
 TEST(TimEntry, HitTestPrefersPixelsAndReportsTheGrabOffset) {
     CTimEntry e;
     e.depth = DEPTH_4BIT;
+    e.timFlag = 8;
     e.pixX = 100, e.pixY = 10, e.pixW = 16, e.pixH = 16;
     e.clutX = 104, e.clutY = 12, e.clutW = 16, e.clutH = 1;
     CPoint grab;
@@ -86,6 +87,12 @@ TEST(TimEntry, HitTestPrefersPixelsAndReportsTheGrabOffset) {
     EXPECT_EQ(grab, (CPoint{-5, 0}));
     EXPECT_FALSE(e.HitTest({102, 6}, grab, part, 1)) << "at 1:2 a one-row CLUT is zero pixels high";
 
+    // The flag's CLUT bit, not the depth, says whether there is a CLUT block to hit.
+    e.timFlag = 0;
+    EXPECT_FALSE(e.HitTest({205, 12}, grab, part, 2)) << "a 4-bit TIM without a CLUT block";
     e.depth = DEPTH_15BIT;
+    e.timFlag = 2;
     EXPECT_FALSE(e.HitTest({205, 12}, grab, part, 2)) << "a 15-bit entry has no CLUT block";
+    e.timFlag = 10;
+    EXPECT_TRUE(e.HitTest({205, 12}, grab, part, 2) && part == PART_CLUT) << "a 15-bit TIM with a CLUT block";
 }

@@ -159,10 +159,8 @@ TEST(TimFile, RefusesWhatItCannotRead) {
         return b;
     };
     std::vector<Case> cases = {
-        {"flag 0", with([](CTimSpec& s) { s.flag = 0; })},
-        {"flag 1", with([](CTimSpec& s) { s.flag = 1; })},
-        {"flag 3", with([](CTimSpec& s) { s.flag = 3; })},
-        {"flag 10", with([](CTimSpec& s) { s.flag = 10; })},
+        {"flag 4 (bit 2 set)", with([](CTimSpec& s) { s.flag = 4; })},
+        {"flag 12 (bit 2 set, with a CLUT)", with([](CTimSpec& s) { s.flag = 12; })},
         {"junk above bit 3", with([](CTimSpec& s) { s.flag = 0x108; })},
         {"ID with version byte",
          [&] {

@@ -25,6 +25,8 @@ CTimEntry EntryOf(const CArrangeItem& item, size_t index) {
               : item.pageReach == 128 ? DEPTH_8BIT
               : item.pageReach == 256 ? DEPTH_15BIT
                                       : DEPTH_24BIT;
+    // The flag says whether there is a CLUT block, at any depth.
+    e.timFlag = static_cast<uint32_t>(e.depth - DEPTH_4BIT) | (item.hasClut ? kTimFlagClut : 0);
     e.pixX = static_cast<uint16_t>(item.pixels.left), e.pixY = static_cast<uint16_t>(item.pixels.top);
     e.pixW = static_cast<uint16_t>(item.pixels.Width()), e.pixH = static_cast<uint16_t>(item.pixels.Height());
     if (item.hasClut) {

@@ -71,6 +71,7 @@ TEST_F(EditingTest, ArrowKeysFollowTheNudgeRules) {
         CDocWithViews fresh;
         CTimEntry entry;
         entry.depth = c.depth;
+        entry.timFlag = TimFlagOf(c.depth);
         fresh.doc.AppendEntry(entry);
         CTimEntry& element = fresh.doc.m_timList.back();
         fresh.doc.AddToSelection(&element);

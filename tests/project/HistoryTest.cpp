@@ -474,3 +474,39 @@ TEST_F(HistoryTest, TheOldestStepsGoBeyondTheMemoryLimit) {
 }
 
 } // namespace
+
+// The palette is the shown row's: a session that shows another row and edits it is undone to
+// the row shown before, with its colours as they were, and redone to the edited row.
+TEST_F(HistoryTest, PaletteSessionOnAnotherClutRowIsUndoneAndRedoneWhole) {
+    CTempDir dir;
+    CDocWithViews views;
+    CKorvexDoc& doc = views.doc;
+    CTimSpec rows = Tim4At(512, 0, 32, 400);
+    rows.clutH = 3;
+    rows.clutBnum = 12 + 3 * 32;
+    rows.clut.assign(48, 0x1234);
+    CTimEntry& entry = AppendLoaded(doc, WriteTimFile(dir, "rows.tim", rows));
+    doc.AddToSelection(&entry);
+    EditColour(entry, 4, 201, 202, 203); // full 8 bits in row 0's palette
+    const CProjectState before = StateOf(doc);
+
+    dialogs.palette = [](CTimEntry& e) {
+        e.ShowClutRow(2);
+        e.pPalette[1] = RGBQUAD{30, 20, 10, 0};
+        e.ShownClutRow()[1] = ColourWord(10, 20, 30);
+        e.BuildDisplayBitmaps();
+        return CPaletteSession{1, PaletteEdit::Colour};
+    };
+    doc.OnEditPalette();
+    const CProjectState after = StateOf(doc);
+    ASSERT_FALSE(SameEntries(after, before));
+    EXPECT_EQ(entry.pClut[2 * 16 + 1], ColourWord(10, 20, 30));
+
+    doc.OnEditUndo();
+    EXPECT_TRUE(SameEntries(StateOf(doc), before));
+    EXPECT_EQ(entry.clutRow, 0);
+    EXPECT_EQ(entry.pPalette[4].rgbRed, 201);
+    doc.OnEditRedo();
+    EXPECT_TRUE(SameEntries(StateOf(doc), after));
+    EXPECT_EQ(entry.pPalette[1].rgbRed, 10);
+}

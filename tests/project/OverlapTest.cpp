@@ -15,6 +15,7 @@ struct CBlocks {
 CTimEntry MakeEntry(const CBlocks& b) {
     CTimEntry e;
     e.depth = b.depth;
+    e.timFlag = TimFlagOf(b.depth);
     e.pixX = static_cast<uint16_t>(b.pixels.left);
     e.pixY = static_cast<uint16_t>(b.pixels.top);
     e.pixW = static_cast<uint16_t>(b.pixels.Width());

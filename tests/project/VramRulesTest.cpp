@@ -11,6 +11,7 @@ CTimEntry Block(int32_t depth, uint16_t x, uint16_t y, uint16_t w, uint16_t h, u
     CTimEntry e;
     e.path = "/tex/a.tim";
     e.depth = depth;
+    e.timFlag = TimFlagOf(depth);
     e.pixX = x, e.pixY = y, e.pixW = w, e.pixH = h;
     if (e.HasClut()) {
         e.clutX = clutX, e.clutY = clutY, e.clutH = 1;

@@ -33,6 +33,7 @@ CTimEntry& AddEntry(std::list<CTimEntry>& list, int32_t depth, int pixX, int pix
     CTimEntry& e = list.emplace_back();
     e.ownsBuffers = 1;
     e.depth = depth;
+    e.timFlag = TimFlagOf(depth);
     e.pixX = static_cast<uint16_t>(pixX);
     e.pixY = static_cast<uint16_t>(pixY);
     e.pixW = static_cast<uint16_t>(pixW);
@@ -51,7 +52,7 @@ void SetClut(CTimEntry& e, int x, int y, int w, int h, uint8_t tint) {
     e.clutY = static_cast<uint16_t>(y);
     e.clutW = static_cast<uint16_t>(w);
     e.clutH = static_cast<uint16_t>(h);
-    e.pClutBitmap = CRgbBitmap::Create(w, 1).release();
+    e.pClutBitmap = CRgbBitmap::Create(w, h).release();
     PaintGradient(*e.pClutBitmap, tint);
 }
 
@@ -214,10 +215,10 @@ TEST(MapPainter, ClutStripOnlyForPalettedEntries) {
     ASSERT_TRUE(map1);
     for (int i = 1; i < 16; ++i)
         EXPECT_EQ(map1->Pixel(320 + i, 258), paletted.pImageBitmap->Pixel(4 * i, 2)) << i;
-    // The strip fills the CLUT block's eight rows, repeating its single row.
+    // The strip fills the CLUT block's eight map rows, four for each of its two rows.
     for (int y = 1921; y < 1928; ++y)
         for (int x = 1; x < 64; ++x)
-            ASSERT_EQ(map->Pixel(x, y), paletted.pClutBitmap->Pixel(x / 4, 0)) << x << "," << y;
+            ASSERT_EQ(map->Pixel(x, y), paletted.pClutBitmap->Pixel(x / 4, (y - 1920) / 4)) << x << "," << y;
     EXPECT_EQ(map->Pixel(0, 1924), kGreen);
     EXPECT_EQ(map->Pixel(64, 1928), kGreen);
 
@@ -366,4 +367,42 @@ TEST(MapPainter, DragOutlineShowsOnEveryColour) {
         DrawDragOutlines(dc, selList, PART_PIXELS, corner, zoom);
         EXPECT_EQ(Pixels(*field), std::vector<uint32_t>(64 * 64, colour)) << "and the second call removes it";
     }
+}
+
+TEST(MapPainter, TrueColourWordsShowThePixelTheyHoldAsVramLaysThemOut) {
+    // Nine words hold six pixels, three bytes each: word c holds (the start of) pixel 2c / 3.
+    // Four words hold two pixels and two bytes of a third, which the last word cannot show.
+    std::list<CTimEntry> timList;
+    AddEntry(timList, DEPTH_24BIT, 320, 100, 9, 4, 6, 70);
+    AddEntry(timList, DEPTH_24BIT, 400, 100, 4, 4, 2, 80);
+    const auto shown = [](const CRgbBitmap& map, int x, int y) { return PixelRed(map.Pixel(x, y)); };
+    for (const int zoom : {1, 2}) {
+        SCOPED_TRACE(zoom);
+        auto map = RenderMap(zoom, timList, kNoSelection);
+        ASSERT_TRUE(map);
+        const int perWord = g_zoomTable[zoom] / 2;
+        // Inside the frame: skip the first map column of the first word and the frame's row.
+        for (int m = 1; m < 9 * perWord; ++m)
+            EXPECT_EQ(shown(*map, Scaled(320, zoom) + m, Scaled(102, zoom)), 2 * (m / perWord) / 3) << m;
+        const int expected[] = {0, 0, 1, 1};
+        for (int m = 1; m < 4 * perWord; ++m)
+            EXPECT_EQ(shown(*map, Scaled(400, zoom) + m, Scaled(102, zoom)), expected[m / perWord]) << m;
+    }
+}
+
+TEST(MapPainter, ClutRowsTheBlockDoesNotHoldAreNotPainted) {
+    // The header promises four rows; the strip (the rows the block holds) has one.
+    std::list<CTimEntry> timList;
+    CTimEntry& e = AddEntry(timList, DEPTH_4BIT, 320, 0, 4, 4, 16, 10);
+    SetClut(e, 0, 400, 16, 4, 90);
+    delete e.pClutBitmap;
+    e.pClutBitmap = CRgbBitmap::Create(16, 1).release();
+    PaintGradient(*e.pClutBitmap, 90);
+    auto map = RenderMap(3, timList, kNoSelection); // 4:1, four map rows a CLUT row
+    auto background = RenderMap(3, kNoEntries, kNoSelection);
+    ASSERT_TRUE(map && background);
+    EXPECT_EQ(map->Pixel(22, 1602), e.pClutBitmap->Pixel(5, 0));
+    for (const int y : {1605, 1610, 1615})
+        EXPECT_EQ(map->Pixel(22, y), background->Pixel(22, y)) << y;
+    EXPECT_EQ(map->Pixel(0, 1614), kGreen) << "the frame is the header's";
 }
