@@ -23,6 +23,7 @@ struct CArrangeCliOptions {
     bool convertBmp = false;
     bool dryRun = false;
     bool json = false;
+    bool force = false;
 };
 
 struct CMove {
@@ -103,7 +104,7 @@ void PrintJson(const CReport& report) {
 }
 
 int RunArrange(const CArrangeCliOptions& options) {
-    CCliMessageBox messages(IDNO);
+    CCliMessageBox messages(IDNO, options.force);
     CScopedMessageBox installed(messages);
     CCliProject project;
     if (!project.Open(options.project, messages))
@@ -163,14 +164,17 @@ int RunArrange(const CArrangeCliOptions& options) {
             if (image || moved[i]) {
                 const std::string target = image ? TimPathOf(entry.path) : entry.path;
                 std::string reason;
-                if (entry.WriteTim(target, &reason)) {
+                const CKorvexDoc::EBesideWrite result = project.WriteTimBeside(entry, target, reason);
+                if (result == CKorvexDoc::EBesideWrite::Written) {
                     report.written.push_back(target);
                     if (image) {
                         report.converted.emplace_back(entry.path, target);
                         entry.path = target;
                     }
                 } else {
-                    PrintFileError(target, reason);
+                    // A refused replacement has been reported as such.
+                    if (result == CKorvexDoc::EBesideWrite::Failed)
+                        PrintFileError(target, reason);
                     writesFailed = true;
                 }
             }
@@ -215,6 +219,9 @@ CCliCommand AddArrangeCommand(CLI::App& parent) {
     app->add_flag("--convert-bmp", options->convertBmp,
                   "Write BMP and PNG entries as TIM files beside them, at their new places, and make the "
                   "project file name those; without it a project holding them is refused (exit code 2)");
+    app->add_flag("--force", options->force,
+                  "With --convert-bmp, also replace files beside the images that are not TIM images (a TIM "
+                  "file there is rewritten, keeping the images after its first one)");
     app->add_flag("--dry-run", options->dryRun, "Print the moves and write nothing");
     app->add_flag("--json", options->json,
                   std::string("Print one JSON object with \"moves\" (path, block, from, to), \"warnings\", "

@@ -18,8 +18,13 @@
 
 namespace {
 
+// Thousands of copies of one image overlap in millions of pairs; the text lists these many
+// unless asked for all.
+constexpr size_t kPairsListed = 1000;
+
 struct CCheckOptions {
     bool json = false;
+    bool all = false;
     bool rules = false;
     bool noSearch = false;
     std::vector<std::string> reserve;
@@ -78,12 +83,15 @@ std::string Joined(const std::vector<std::string>& names) {
 }
 
 void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs,
-                const std::vector<CVramFinding>& findings) {
+                const std::vector<CVramFinding>& findings, bool allPairs) {
     for (const CTimEntry& entry : entries)
         std::printf("%s\t%s\n", EntryInfoLine(entry).c_str(), HasOverlap(entries, &entry) ? "overlap" : "ok");
-    for (const COverlappingPair& pair : pairs)
-        std::printf("%s\t%s\t%s\n", TabField(pair.a->path).c_str(), TabField(pair.b->path).c_str(),
-                    Joined(pair.blocks).c_str());
+    const size_t listed = allPairs ? pairs.size() : std::min(pairs.size(), kPairsListed);
+    for (size_t i = 0; i < listed; ++i)
+        std::printf("%s\t%s\t%s\n", TabField(pairs[i].a->path).c_str(), TabField(pairs[i].b->path).c_str(),
+                    Joined(pairs[i].blocks).c_str());
+    if (listed < pairs.size())
+        std::printf("%zu more overlapping pairs (--all lists every pair)\n", pairs.size() - listed);
     for (const CVramFinding& f : findings)
         std::printf("%s\t%s\t%s\t%s\n", TabField(f.entry->path).c_str(), f.block.c_str(), f.rule.c_str(),
                     f.message.c_str());
@@ -128,7 +136,7 @@ int RunCheck(const CCheckOptions& options) {
     if (options.json)
         PrintJson(project.m_timList, pairs, checksRules ? &findings : nullptr);
     else
-        PrintLines(project.m_timList, pairs, findings);
+        PrintLines(project.m_timList, pairs, findings, options.all);
     return pairs.empty() && findings.empty() && project.ImagesNotLoaded() == 0 ? kExitOk : kExitFileFailed;
 }
 
@@ -148,6 +156,9 @@ CCliCommand AddCheckCommand(CLI::App& parent) {
                   std::string("Print one JSON object with \"entries\" (each with \"overlap\") and "
                               "\"overlaps\". ") +
                       kJsonPathHelp);
+    app->add_flag("--all", options->all,
+                  "List every overlapping pair; without it the text lists the first " +
+                      std::to_string(kPairsListed) + " and says how many more there are (--json lists all)");
     app->add_flag(
         "--rules", options->rules,
         "Also check the console's rules: blocks inside the 1024 x 512 VRAM, CLUT X a multiple of 16, "

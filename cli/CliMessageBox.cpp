@@ -16,6 +16,13 @@ bool RepeatsTheLoadReason(unsigned id) {
 int CCliMessageBox::Show(unsigned id, const std::string& text, MsgIcon, MsgButtons buttons,
                          const CFileFailure* failure) {
     m_shownIds.push_back(id);
+    if (buttons == MsgButtons::YesNo && failure) {
+        if (m_replaceFiles)
+            return IDYES;
+        ++m_messageCount;
+        PrintFileError(failure->path, failure->reason + "; --force replaces it");
+        return IDNO;
+    }
     if (buttons != MsgButtons::Ok)
         return m_questionAnswer;
     ++m_messageCount;

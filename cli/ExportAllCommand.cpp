@@ -17,10 +17,11 @@ namespace {
 struct CExportAllOptions {
     std::string project;
     bool noSearch = false;
+    bool force = false;
 };
 
 int RunExportAll(const CExportAllOptions& options) {
-    CCliMessageBox messages;
+    CCliMessageBox messages(IDCANCEL, options.force);
     CScopedMessageBox installed(messages);
     CCliProject project(!options.noSearch);
     if (!project.Open(options.project, messages))
@@ -40,8 +41,10 @@ CCliCommand AddExportAllCommand(CLI::App& parent) {
         "export-all",
         "Write every image of a project as a TIM file. PROJECT is opened, every entry is written "
         "beside its source as Export All does (a TIM entry rewrites its own file), and the number "
-        "of files written is printed.");
+        "of files written is printed. An existing file is replaced only when it holds a TIM image, "
+        "whose images after the first one are kept; others are refused unless --force is given.");
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     AddNoSearchFlag(*app, options->noSearch);
+    app->add_flag("--force", options->force, "Also replace files beside the images that are not TIM images");
     return {app, [options] { return RunExportAll(*options); }};
 }

@@ -19,6 +19,7 @@ struct CPackOptions {
     std::vector<std::string> files;
     bool convertBmp = false;
     bool absolute = false;
+    bool force = false;
 };
 
 // Gives the import command the files of the command line, as the chooser would give them.
@@ -50,7 +51,7 @@ int RunPack(const CPackOptions& options) {
         paths.push_back(FullImagePath(file));
 
     // Message 3013 is the only question: whether BMP images become TIM files first.
-    CCliMessageBox messages(options.convertBmp ? IDYES : IDNO);
+    CCliMessageBox messages(options.convertBmp ? IDYES : IDNO, options.force);
     CScopedMessageBox installedMessages(messages);
     CChosenFiles chosen(paths);
     CScopedUserServices installedServices(chosen);
@@ -77,7 +78,11 @@ CCliCommand AddPackCommand(CLI::App& parent) {
     app->add_option("OUT", options->output, "Project file to write (.kpj)")->required();
     app->add_option("FILE", options->files, "TIM, BMP or PNG files, in project order")->required();
     app->add_flag("--convert-bmp", options->convertBmp,
-                  "Write every BMP and PNG image as a TIM file beside it first and list the TIM file");
+                  "Write every BMP and PNG image as a TIM file beside it first and list the TIM file; "
+                  "an existing file of that name is replaced only when it holds a TIM image (the images "
+                  "after its first one are kept)");
+    app->add_flag("--force", options->force,
+                  "With --convert-bmp, also replace files beside the images that are not TIM images");
     app->add_flag("--absolute", options->absolute,
                   "Store full image paths, for tools that read only those; by default each path is stored "
                   "relative to OUT's folder, so that the folder can be moved or kept in a repository");

@@ -59,6 +59,10 @@ std::string CFuzzScratch::Write(const std::string& name, const uint8_t* data, si
     return path;
 }
 
+std::string FuzzImagePath(const std::string& name) {
+    return std::string(kFuzzImageFolder) + "/" + name;
+}
+
 void SwallowMessages() {
     static const bool installed = (SetCurrentMessageBox(&g_swallowingBox), true);
     (void)installed;

@@ -29,6 +29,12 @@ private:
     std::string m_folder;
 };
 
+// The images the project seeds name, by absolute paths: the project target writes them there
+// whole (a job of libFuzzer's -fork mode may read them while another writes), and never
+// changes its working folder, which libFuzzer's own relative paths depend on.
+constexpr const char* kFuzzImageFolder = "/tmp/korvex-fuzz-images";
+std::string FuzzImagePath(const std::string& name);
+
 // Installs, once, a message box that answers every message with OK (questions with No)
 // and only counts them, so that rejections cost nothing and block no one.
 void SwallowMessages();

@@ -1,6 +1,6 @@
 // Opens the input as a project file the way File Open does, then saves what loaded and opens
-// that again. Entry paths are read relative to the scratch folder, which holds a few images
-// for the seeds to name ("a.tim", "b.bmp", "c.tim").
+// that again. The seeds name a few images that the target makes in kFuzzImageFolder ("a.tim",
+// "b.bmp", "c.tim" there).
 
 #include "DocManager.h"
 #include "FuzzSupport.h"
@@ -8,7 +8,10 @@
 #include "KorvexDoc.h"
 #include "UserServices.h"
 
-#include <unistd.h>
+#include "FileHandle.h"
+
+#include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,13 +45,18 @@ void PrepareScratchFolder() {
     static const bool prepared = [] {
         SwallowMessages();
         SetCurrentUserServices(&g_services);
-        const CFuzzScratch& scratch = CFuzzScratch::Get();
-        WriteFileBytes(scratch.Path("a.tim"), MakeTim(CTimSpec{}));
-        WriteFileBytes(scratch.Path("b.bmp"), MakeBmp(CBmpSpec{}));
+        std::error_code ec;
+        std::filesystem::create_directories(kFuzzImageFolder, ec);
         CTimSpec direct;
         direct.flag = 2;
-        WriteFileBytes(scratch.Path("c.tim"), MakeTim(direct));
-        FuzzCheck(::chdir(scratch.Folder().c_str()) == 0, "cannot enter the scratch folder");
+        const std::pair<const char*, std::vector<uint8_t>> images[] = {
+            {"a.tim", MakeTim(CTimSpec{})}, {"b.bmp", MakeBmp(CBmpSpec{})}, {"c.tim", MakeTim(direct)}};
+        for (const auto& [name, bytes] : images) {
+            CAtomicFile file;
+            FuzzCheck(file.Open(FuzzImagePath(name)) && file.Write(bytes.data(), bytes.size()) &&
+                          file.Commit(),
+                      "cannot write the images the seeds name");
+        }
         return true;
     }();
     (void)prepared;

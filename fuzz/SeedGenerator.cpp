@@ -3,6 +3,7 @@
 // Usage: korvex-fuzz-seeds CORPUS-FOLDER   (fills its load_tim, load_bmp, load_png and open_project
 // folders)
 
+#include "FuzzSupport.h"
 #include "ImageFixtures.h"
 #include "PngFixtures.h"
 
@@ -196,22 +197,26 @@ std::vector<uint8_t> Project(int32_t count, const std::vector<std::string>& path
     return w.bytes;
 }
 
-// The images these name are made by the open_project target in its scratch folder.
+// The images these name are made by the open_project target (FuzzSupport.h).
 void WriteProjectSeeds(const fs::path& folder) {
+    const std::string a = FuzzImagePath("a.tim");
+    const std::string b = FuzzImagePath("b.bmp");
+    const std::string c = FuzzImagePath("c.tim");
     Save(folder / "empty.kpj", Project(0, {}));
-    Save(folder / "three-images.kpj", Project(3, {"a.tim", "b.bmp", "c.tim"}));
-    Save(folder / "missing-image.kpj", Project(2, {"gone.tim", "a.tim"}));
-    Save(folder / "same-image-twice.kpj", Project(2, {"b.bmp", "b.bmp"}));
-    Save(folder / "long-path.kpj", Project(1, {std::string(300, '.') + "/a.tim"}));
+    Save(folder / "three-images.kpj", Project(3, {a, b, c}));
+    Save(folder / "missing-image.kpj", Project(2, {FuzzImagePath("gone.tim"), a}));
+    Save(folder / "same-image-twice.kpj", Project(2, {b, b}));
+    Save(folder / "long-path.kpj",
+         Project(1, {std::string(kFuzzImageFolder) + "/" + std::string(300, '.') + "/a.tim"}));
 
     // The framework's wide form of a string: 0xFF, 0xFFFE, a length, then 16-bit characters.
     CByteWriter wide;
-    wide.U32(16).U32(1).U32(0).U8(0xFF).U16(0xFFFE).U8(5);
-    for (char c : std::string("a.tim"))
-        wide.U16(static_cast<uint8_t>(c));
+    wide.U32(16).U32(1).U32(0).U8(0xFF).U16(0xFFFE).U8(static_cast<uint8_t>(a.size()));
+    for (char ch : a)
+        wide.U16(static_cast<uint8_t>(ch));
     Save(folder / "wide-path.kpj", wide.bytes);
 
-    std::vector<uint8_t> trailing = Project(1, {"c.tim"});
+    std::vector<uint8_t> trailing = Project(1, {c});
     trailing.insert(trailing.end(), {1, 2, 3});
     Save(folder / "trailing-bytes.kpj", trailing);
 }

@@ -113,10 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::string bmpPath = scratch.Path("written.bmp");
-    FuzzCheck(entry.WriteBmp(bmpPath), "WriteBmp failed for a loaded entry");
-    // A BMP cannot describe an empty picture; any other one must load again unchanged.
-    // A BMP has no 24-bit TIM form: it comes back as a 15-bit one.
-    if (entry.pixW > 0 && entry.pixH > 0 && entry.depth != DEPTH_24BIT) {
+    const bool hasPixels = entry.PictureWidth() > 0 && entry.pixH > 0;
+    // A BMP cannot describe an empty picture, so none is written; any other one must load again
+    // unchanged. A BMP has no 24-bit TIM form: it comes back as a 15-bit one.
+    FuzzCheck(entry.WriteBmp(bmpPath) == hasPixels, "WriteBmp failed for a loaded entry");
+    if (hasPixels && entry.depth != DEPTH_24BIT) {
         const unsigned messagesBefore = SwallowedMessageCount();
         CTimEntry back;
         LoadOwned(bmpPath, back);
@@ -129,8 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string pngPath = scratch.Path("written.png");
     const bool pngWritten = entry.WritePng(pngPath);
     // A PNG cannot hold an empty picture either.
-    FuzzCheck(pngWritten == (entry.PictureWidth() > 0 && entry.pixH > 0),
-              "WritePng failed for a loaded entry");
+    FuzzCheck(pngWritten == hasPixels, "WritePng failed for a loaded entry");
     // An RGB PNG comes back as a 15-bit picture.
     if (pngWritten && entry.depth != DEPTH_24BIT) {
         CTimEntry back;

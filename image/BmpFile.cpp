@@ -158,6 +158,8 @@ bool CTimEntry::ReadBmp(std::string* reason) {
 }
 
 bool CTimEntry::WriteBmp(const std::string& targetPath, std::string* reason) const {
+    if (PictureWidth() == 0 || pixH == 0)
+        return FailWithReason(reason, kNoPixelsReason);
     if (pDibBits == nullptr || dibSize < 0 || (IsIndexed() && pPalette == nullptr))
         return FailWithReason(reason, kIncompleteImageReason);
     const uint32_t paletteBytes = ClutRowWords(depth) * static_cast<uint32_t>(sizeof(RGBQUAD));

@@ -106,6 +106,8 @@ bool CTimEntry::ReadPng(std::string* reason) {
 }
 
 bool CTimEntry::WritePng(const std::string& targetPath, std::string* reason) const {
+    if (PictureWidth() == 0 || pixH == 0)
+        return FailWithReason(reason, kNoPixelsReason);
     const size_t dataBytes = size_t{pixW} * pixH * 2;
     if (pPixData == nullptr || pixBnum < kTimBlockHeaderSize || pixBnum - kTimBlockHeaderSize < dataBytes ||
         (IsIndexed() && HasClut() && ShownClutRow() == nullptr))

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class CFileHandle;
 class CRgbBitmap;
 
 // Depth codes. A depth of 1 or 2 is an indexed picture, whose colours come from a CLUT row or,
@@ -36,6 +37,8 @@ constexpr uint32_t kTimId = 0x10;
 
 // Why a writer refuses an entry whose blocks are missing or shorter than their headers.
 constexpr const char* kIncompleteImageReason = "the image's data is incomplete";
+// A TIM may hold a CLUT and a pixel block of no pixels; a BMP or PNG picture cannot be empty.
+constexpr const char* kNoPixelsReason = "the image has no pixels, and a BMP or PNG picture cannot be empty";
 
 // Colour words: red in bits 0-4, green 5-9, blue 10-14, STP in bit 15.
 constexpr uint16_t ColourWord(uint8_t r, uint8_t g, uint8_t b) {
@@ -135,6 +138,10 @@ public:
     bool LoadFromFile(std::string* reason = nullptr);
     bool ReadTim(std::string* reason = nullptr);
     bool WriteTim(const std::string& targetPath, std::string* reason = nullptr);
+    // The same for a TIM file written beside a user's image: when the target already holds a
+    // TIM, whatever follows its first image (more images, as some tools write them) follows
+    // the new one.
+    bool RewriteTim(const std::string& targetPath, std::string* reason = nullptr);
     void PackDibToTim();
     bool ReadBmp(std::string* reason = nullptr);
     void UnpackTimToDib();
@@ -169,9 +176,16 @@ public:
     void SwapImage(CTimEntry& other);
 
 private:
+    bool WriteTimFile(const std::string& targetPath, CFileHandle* following, std::string* reason);
     void CopyFieldsFrom(const CTimEntry& other);
     void ReleaseBuffers();
 };
+
+// Where the first image of the TIM file open in `file` ends, as the reader would take it;
+// -1 when the file does not start with a whole TIM image (ID word, type flag, blocks).
+int64_t TimImageEnd(CFileHandle& file);
+// Whether the file at `path`, or the file a link there leads to, starts with a TIM image.
+bool HoldsTimImage(const std::string& path);
 
 // The DIB row stride of a depth: the row width in bits rounded up to 32, in bytes.
 uint32_t DibStride(int32_t depth, uint32_t pixW);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -137,7 +138,45 @@ bool CTimEntry::ReadTim(std::string* reason) {
     return true;
 }
 
+int64_t TimImageEnd(CFileHandle& file) {
+    const int64_t size = file.Size();
+    uint8_t header[kTimFileHeaderSize];
+    if (!file.SeekTo(0) || !file.ReadFull(header, sizeof header) || ReadLE32(header) != kTimId ||
+        ReadLE32(header + 4) > 15)
+        return -1;
+    int64_t at = kTimFileHeaderSize;
+    uint8_t block[kTimBlockHeaderSize];
+    if ((ReadLE32(header + 4) & 8) != 0) {
+        if (!file.ReadFull(block, sizeof block) || ReadLE32(block) < kTimBlockHeaderSize)
+            return -1;
+        at += ReadLE32(block);
+    }
+    if (!file.SeekTo(at) || !file.ReadFull(block, sizeof block) || ReadLE32(block) < kTimBlockHeaderSize)
+        return -1;
+    // As the reader takes it: width x height when the block length says less.
+    const uint64_t data = std::max<uint64_t>(ReadLE32(block) - kTimBlockHeaderSize,
+                                             uint64_t{ReadLE16(block + 8)} * ReadLE16(block + 10) * 2);
+    const int64_t end = at + static_cast<int64_t>(kTimBlockHeaderSize + data);
+    return end <= size ? end : -1;
+}
+
+bool HoldsTimImage(const std::string& path) {
+    CFileHandle file;
+    return file.OpenRead(path) && TimImageEnd(file) >= 0;
+}
+
 bool CTimEntry::WriteTim(const std::string& targetPath, std::string* reason) {
+    return WriteTimFile(targetPath, nullptr, reason);
+}
+
+bool CTimEntry::RewriteTim(const std::string& targetPath, std::string* reason) {
+    CFileHandle old;
+    if (old.OpenRead(targetPath) && TimImageEnd(old) >= 0)
+        return WriteTimFile(targetPath, &old, reason);
+    return WriteTimFile(targetPath, nullptr, reason);
+}
+
+bool CTimEntry::WriteTimFile(const std::string& targetPath, CFileHandle* following, std::string* reason) {
     if (pPixData == nullptr)
         PackDibToTim();
     if (pPixData == nullptr || pixBnum < kTimBlockHeaderSize ||
@@ -168,6 +207,19 @@ bool CTimEntry::WriteTim(const std::string& targetPath, std::string* reason) {
     if (ok) {
         EncodeBlockHeader(block, pixBnum, pixX, pixY, pixW, pixH);
         ok = file.Write(block, sizeof block) && file.Write(pPixData, pixBnum - kTimBlockHeaderSize);
+    }
+    if (ok && following) {
+        // The images after the first one stay as they were, behind the new first one.
+        std::vector<uint8_t> chunk(1 << 16);
+        ok = following->SeekTo(TimImageEnd(*following));
+        for (int64_t left = following->Remaining(); ok && left > 0;) {
+            const auto count =
+                static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
+            ok = following->ReadFull(chunk.data(), count) && file.Write(chunk.data(), count);
+            left -= static_cast<int64_t>(count);
+        }
+        if (!ok && file.Error().empty())
+            return FailWithReason(reason, "the images after the first one could not be read");
     }
     return (ok && file.Commit()) || FailWithReason(reason, file.Error());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ bool FailWithReason(std::string* reason, std::string text);
 
 // Our own refusals.
 constexpr const char* kReadOnlyFileReason = "the file is read-only";
-constexpr const char* kNotRegularFileReason = "not a regular file";
+constexpr const char* kNotRegularFileReason = "is not a regular file";
 
 // An open file descriptor for reading, closed when the handle goes out of scope.
 // Every transfer either moves its full count or fails; interrupted calls are retried.
@@ -28,6 +29,8 @@ public:
     CFileHandle(CFileHandle&& other) noexcept;
     CFileHandle& operator=(CFileHandle&& other) noexcept;
 
+    // Anything but a regular file is refused (a folder with the system's words for EISDIR), and
+    // the open itself never waits, so a FIFO or a device cannot hang the program.
     bool OpenRead(const std::string& path);
     bool IsOpen() const { return m_fd >= 0; }
     void Close();
@@ -51,9 +54,26 @@ private:
     std::string m_error;
 };
 
+// Holds back SIGINT, SIGTERM and SIGHUP while it lives; they arrive when it goes away.
+class CEndingSignalsBlocked {
+public:
+    CEndingSignalsBlocked();
+    ~CEndingSignalsBlocked();
+    CEndingSignalsBlocked(const CEndingSignalsBlocked&) = delete;
+    CEndingSignalsBlocked& operator=(const CEndingSignalsBlocked&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
 // Writes a file so that the target is either left as it was or replaced by the complete
 // new content: the bytes go to a temporary file in the target's folder, which is renamed
-// over the target by Commit(). An uncommitted file is removed when the object goes away.
+// over the target by Commit(). An uncommitted file is removed when the object goes away, and
+// when SIGINT, SIGTERM or SIGHUP ends the program (unless it handles or ignores them itself);
+// SIGXFSZ is ignored, so that a write past the file size limit fails as any other.
+// A replaced file keeps its permission bits, and its owner and group where the system allows.
+// A file with several hard links is not replaced but rewritten, so that every name shows the
+// new content; a failure then puts the old content back.
 class CAtomicFile {
 public:
     CAtomicFile() = default;
@@ -74,6 +94,7 @@ public:
 private:
     bool Fail(std::string reason);
     bool FailWithErrno();
+    bool CommitInPlace();
 
     int m_fd = -1;
     bool m_failed = false;
@@ -81,5 +102,13 @@ private:
     std::string m_error;
     std::string m_target;
     std::string m_temp;
+    int m_slot = -1; // where the signal handler finds m_temp
     unsigned m_mode = 0;
+    // What Open found at the target.
+    bool m_replaces = false;
+    bool m_linked = false;
+    unsigned m_owner = 0;
+    unsigned m_group = 0;
+    uint64_t m_device = 0;
+    uint64_t m_inode = 0;
 };

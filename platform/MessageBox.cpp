@@ -52,6 +52,13 @@ std::string FileFailureLine(const CFileFailure& failure) {
     return failure.path + ": " + failure.reason;
 }
 
+int AskAboutFile(unsigned id, const CFileFailure& about) {
+    const std::string why =
+        SaysWhatTheFileIs(about.reason) ? FileFailureLine(about) + "." : AsSentence(about.reason);
+    const std::string text = FormatString(id, about.path) + "\n\n" + why;
+    return CurrentMessageBox().Show(id, text, MsgIcon::Question, MsgButtons::YesNo, &about);
+}
+
 int ShowFailure(unsigned id, const CFileFailure& failure) {
     const std::string_view plain = LoadString(id);
     std::string text = FormatString(id, failure.path);

@@ -9,7 +9,7 @@
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 enum class MsgIcon { Warning, Question, Information };
-enum class MsgButtons { Ok, YesNoCancel };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
 
 // The file a failure is about and why it failed (FileHandle.h says where the reason comes from).
 // Most reasons are a cause ("No space left on device"); one that starts with "is " says what the
@@ -52,6 +52,11 @@ int ShowMessage(unsigned id, std::string_view argument, MsgIcon icon = MsgIcon::
 // placeholder names the file there, and the reason follows in a paragraph of its own; a text
 // without one is followed by "PATH: reason".
 int ShowFailure(unsigned id, const CFileFailure& failure);
+
+// Asks string `id`, whose placeholder names `about.path`, as a Yes/No question about a file
+// that is in the way, followed by the reason it is; a box that cannot ask a person gets
+// `about` to report the file in a form of its own.
+int AskAboutFile(unsigned id, const CFileFailure& about);
 
 // Installs a message box for the lifetime of the guard.
 using CScopedMessageBox = CScopedService<IMessageBox>;

@@ -132,12 +132,29 @@ int CKorvexDoc::ExportAllAsTim() {
     for (CTimEntry& entry : m_timList) {
         const std::string target = TimTargetOf(entry.path);
         std::string reason;
-        if (entry.WriteTim(target, &reason)) {
+        const EBesideWrite result = WriteTimBeside(entry, target, reason);
+        if (result == EBesideWrite::Written) {
             NoteImageWritten(target);
             ++written;
-        } else {
+        } else if (result == EBesideWrite::Failed) {
             ShowFailure(IDS_EXPORT_ALL_FAILED, {target, reason});
         }
     }
     return written;
+}
+
+CKorvexDoc::EBesideWrite CKorvexDoc::WriteTimBeside(CTimEntry& entry, const std::string& target,
+                                                    std::string& reason) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status link = fs::symlink_status(target, error);
+    const fs::file_status file = fs::status(target, error);
+    // Nothing there, or something the write itself refuses to replace (a folder, a FIFO).
+    const bool inTheWay = fs::exists(link) && (!fs::exists(file) || fs::is_regular_file(file));
+    if (inTheWay && !HoldsTimImage(target)) {
+        const char* why = fs::exists(file) ? "is not a TIM image" : "is a link that leads nowhere";
+        if (AskAboutFile(IDS_REPLACE_NOT_TIM, {target, why}) != IDYES)
+            return EBesideWrite::Declined;
+    }
+    return entry.RewriteTim(target, &reason) ? EBesideWrite::Written : EBesideWrite::Failed;
 }

@@ -74,11 +74,12 @@ bool CKorvexDoc::ConvertImageEntriesToTim() {
             continue;
         const std::string timPath = entry.path.substr(0, dot) + ".tim";
         std::string reason;
-        if (entry.WriteTim(timPath, &reason)) {
+        const EBesideWrite result = WriteTimBeside(entry, timPath, reason);
+        if (result == EBesideWrite::Written) {
             NoteImageWritten(timPath);
             entry.path = timPath;
             converted = true;
-        } else {
+        } else if (result == EBesideWrite::Failed) {
             ShowFailure(IDS_WRITE_FAILED, {timPath, reason});
         }
     }

@@ -124,6 +124,12 @@ public:
     // The number of files written; a failed entry shows message 4008 and is not counted.
     int ExportAllAsTim();
 
+    // A TIM file that the program writes beside a user's image, under a name the user did not
+    // give, replaces a file there only when it holds a TIM image (then what follows its first
+    // image is kept) or when the user agrees to replace it; a link counts as what it leads to.
+    enum class EBesideWrite { Written, Declined, Failed };
+    EBesideWrite WriteTimBeside(CTimEntry& entry, const std::string& target, std::string& reason);
+
 protected:
     // Called for each entry of a project file that does not load. The GUI skips such
     // entries silently; the command line names them.

@@ -75,6 +75,7 @@ constexpr unsigned IDS_COL_CLUT_Y = 3010;
 constexpr unsigned IDS_COL_DEPTH = 3011;
 constexpr unsigned IDS_EXPORT_ALL_DONE = 3012;
 constexpr unsigned IDS_CONVERT_BMP_QUESTION = 3013;
+constexpr unsigned IDS_REPLACE_NOT_TIM = 3014;
 constexpr unsigned IDS_UNUSED_4000 = 4000;
 constexpr unsigned IDS_BMP_BAD_WIDTH = 4001;
 constexpr unsigned IDS_BMP_COMPRESSED = 4002;

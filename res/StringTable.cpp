@@ -44,6 +44,7 @@ constexpr CStringEntry kStrings[] = {
      "Convert the BMP and PNG images of this project into TIM files before saving?\n\n"
      "Yes: each BMP or PNG image is written as a TIM file beside it and the project "
      "lists the TIM file.\nNo: the project is saved as it is."},
+    {IDS_REPLACE_NOT_TIM, "Replace %s with a TIM file?"},
     {IDS_UNUSED_4000, "Korvex"},
     {IDS_BMP_BAD_WIDTH, "The image width does not fit in VRAM words: a 4-bit image must be a multiple of 4 "
                         "pixels wide, an 8-bit image a multiple of 2."},

@@ -1,6 +1,7 @@
 // One table of korvex-cli's commands against the failures a build meets, each with the exit code
 // and the start of the message it must give, on hand-made files.
 #include "CliRunner.h"
+#include "FixtureWords.h"
 #include "ImageFixtures.h"
 #include "ProjectBytes.h"
 #include "TestSupport.h"
@@ -43,14 +44,7 @@ public:
         Name("NOWHERE", "no-such-folder/out");
     }
 
-    std::string Expand(const std::string& text) const {
-        std::string out = text;
-        // Longest names first, so that SHIPKPJ is not taken for SHIP.
-        for (auto it = m_names.rbegin(); it != m_names.rend(); ++it)
-            for (size_t at = out.find(it->first); at != std::string::npos; at = out.find(it->first, at))
-                out.replace(at, it->first.size(), it->second);
-        return out;
-    }
+    std::string Expand(const std::string& text) const { return ExpandFixtureWords(text, m_names); }
 
     // Every file below the fixture's folder with its bytes.
     std::map<std::string, std::vector<uint8_t>> Files() const {
@@ -72,7 +66,7 @@ private:
     }
 
     CTempDir m_dir;
-    std::map<std::string, std::string> m_names; // ordered: a name sorts after its prefixes
+    std::map<std::string, std::string> m_names; // word -> path
 };
 
 class CliExitCodes : public testing::TestWithParam<CExitCase> {};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -107,6 +108,28 @@ TEST_F(ProjectCommands, CheckMarksOverlapsAndNamesThePairs) {
     EXPECT_EQ(report["entries"][2]["overlap"], false);
     EXPECT_EQ(report["overlaps"], nlohmann::json::parse(R"([{"a": ")" + a + R"(", "b": ")" + b +
                                                         R"(", "blocks": ["CLUT/pixels"]}])"));
+}
+
+TEST_F(ProjectCommands, CheckTextStopsAtAThousandPairsUnlessAskedForAll) {
+    // 46 copies of one image overlap in 1,035 pairs.
+    const std::string a = Tim("a.tim", Tim4At(0, 0, 0, 480));
+    const std::string project = Project(std::vector<std::string>(46, a));
+    const auto lineCount = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+
+    const CCliResult capped = RunCli({"check", project});
+    EXPECT_EQ(capped.exitCode, 1);
+    EXPECT_EQ(lineCount(capped.out), 46 + 1000 + 1);
+    EXPECT_TRUE(capped.out.ends_with("\n35 more overlapping pairs (--all lists every pair)\n"))
+        << capped.out.substr(capped.out.size() - 200);
+
+    const CCliResult all = RunCli({"check", "--all", project});
+    EXPECT_EQ(all.exitCode, 1);
+    EXPECT_EQ(lineCount(all.out), 46 + 1035);
+
+    const CCliResult json = RunCli({"check", "--json", project});
+    const nlohmann::json report = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["overlaps"].size(), 1035u);
 }
 
 TEST_F(ProjectCommands, CheckWithAnImageMissingReportsTheRestAndFails) {

@@ -187,7 +187,7 @@ TEST_F(ProjectFileTest, FailedConversionShowsMessageAndKeepsTheBmpPath) {
     // A folder in the way of a.tim makes its write fail.
     std::filesystem::create_directory(dir.File("a.tim"));
     const std::string replaced = dir.File("b.tim");
-    WriteFileBytes(replaced, {1, 2, 3});
+    WriteFileBytes(replaced, MakeTim(Tim15At(0, 0)));
     const std::string project = dir.File("p.kpj");
     ASSERT_TRUE(Save(project, IDYES));
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_WRITE_FAILED}));
@@ -198,6 +198,33 @@ TEST_F(ProjectFileTest, FailedConversionShowsMessageAndKeepsTheBmpPath) {
     CTimEntry reread;
     ASSERT_TRUE(LoadOwned(reread, replaced));
     EXPECT_EQ(reread.pixX, 640);
+}
+
+// A file beside the BMP that is no TIM image is the user's own: it is replaced only when the
+// user says so in a question that names it.
+TEST_F(ProjectFileTest, ConversionAsksBeforeReplacingAFileThatIsNoTim) {
+    const std::string bmp = WriteBmpFile(dir, "a.bmp");
+    AppendLoaded(doc, bmp);
+    const std::string inTheWay = dir.File("a.tim");
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        WriteFileBytes(inTheWay, {'n', 'o', 't', 'e', 's'});
+        doc.m_timList.front().path = bmp;
+        messages.ids.clear();
+        messages.answers = {IDYES, answer};
+        ASSERT_TRUE(doc.OnSaveDocument(dir.File("p.kpj")));
+        EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_REPLACE_NOT_TIM}));
+        EXPECT_EQ(messages.texts.back(),
+                  "Replace " + inTheWay + " with a TIM file?\n\n" + inTheWay + " is not a TIM image.");
+        EXPECT_EQ(messages.icons.back(), MsgIcon::Question);
+        if (answer == IDNO) {
+            EXPECT_EQ(ReadFileBytes(inTheWay), (std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
+            EXPECT_EQ(doc.m_timList.front().path, bmp);
+        } else {
+            EXPECT_TRUE(HoldsTimImage(inTheWay));
+            EXPECT_EQ(doc.m_timList.front().path, inTheWay);
+        }
+    }
 }
 
 TEST_F(ProjectFileTest, WrongTagShowsMessageAndOpensEmpty) {

@@ -92,6 +92,15 @@ TEST_F(QtPlatformTest, QuestionAnswersYesNoOrCancel) {
     const int escaped = ShowAndAnswer(MsgIcon::Question, MsgButtons::YesNoCancel,
                                       [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
     EXPECT_EQ(escaped, IDCANCEL);
+
+    // Whether to replace a file: Yes or No, and keeping the file is what Escape and Return do.
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        const int kept = ShowAndAnswer(MsgIcon::Question, MsgButtons::YesNo, [key](QMessageBox& box) {
+            EXPECT_EQ(box.buttons().size(), 2);
+            QTest::keyClick(&box, static_cast<Qt::Key>(key));
+        });
+        EXPECT_EQ(kept, IDNO);
+    }
 }
 
 TEST_F(QtPlatformTest, CheckMenuItemFindsTheCommandInTheWindow) {
