@@ -2,6 +2,10 @@
 
 #include "BenchSupport.h"
 #include "ImageFixtures.h"
+#include "KorvexDoc.h"
+#include "MessageBox.h"
+
+#include <map>
 
 #include <stdexcept>
 
@@ -89,4 +93,76 @@ std::list<CTimEntry> LoadedEntries(size_t count) {
         element.ownsBuffers = 1;
     }
     return entries;
+}
+
+CTinyPlace TinyPlace(size_t index) {
+    const size_t clut = index % 16384;
+    return {static_cast<uint16_t>(index % 1024), static_cast<uint16_t>(index / 1024 % 64 * 4),
+            static_cast<uint16_t>(clut % 64 * 16), static_cast<uint16_t>(256 + clut / 64)};
+}
+
+std::list<CTimEntry> TinyLayout(size_t count) {
+    std::list<CTimEntry> entries;
+    for (size_t i = 0; i < count; ++i) {
+        const CTinyPlace place = TinyPlace(i);
+        CTimEntry& e = entries.emplace_back();
+        e.depth = DEPTH_4BIT;
+        e.timFlag = TimFlagOf(DEPTH_4BIT);
+        e.pixX = place.pixX;
+        e.pixY = place.pixY;
+        e.pixW = 1;
+        e.pixH = 4;
+        e.clutX = place.clutX;
+        e.clutY = place.clutY;
+        e.clutW = 16;
+        e.clutH = 1;
+    }
+    return entries;
+}
+
+const std::vector<std::string>& TinyImageFiles(size_t count) {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < kMaxTinyImages; ++i) {
+            const CTinyPlace place = TinyPlace(i);
+            CTimSpec s = Tim4At(place.pixX, place.pixY, place.clutX, place.clutY);
+            s.pixW = 1;
+            s.pixH = 4;
+            s.pixels.assign(8, static_cast<uint8_t>(i));
+            paths.push_back(CBenchFolder::Get().File("tiny-" + std::to_string(i) + ".tim"));
+            WriteFileBytes(paths.back(), MakeTim(s));
+        }
+        return paths;
+    }();
+    if (count > files.size())
+        throw std::invalid_argument("more tiny images than were made");
+    static std::vector<std::string> prefix;
+    prefix.assign(files.begin(), files.begin() + static_cast<ptrdiff_t>(count));
+    return prefix;
+}
+
+namespace {
+
+class CSilentMessages final : public IMessageBox {
+public:
+    int Show(unsigned, const std::string&, MsgIcon, MsgButtons buttons, const CFileFailure*) override {
+        return buttons == MsgButtons::Ok ? IDOK : IDNO;
+    }
+};
+
+} // namespace
+
+const std::string& TinyProjectFile(size_t count) {
+    static std::map<size_t, std::string> projects;
+    std::string& path = projects[count];
+    if (path.empty()) {
+        CSilentMessages silent;
+        CScopedMessageBox scoped(silent);
+        CKorvexDoc doc;
+        doc.ImportFiles(TinyImageFiles(count));
+        path = CBenchFolder::Get().File("tiny-" + std::to_string(count) + ".kpj");
+        if (doc.m_timList.size() != count || !doc.OnSaveDocument(path))
+            throw std::runtime_error("cannot write the tiny project");
+    }
+    return path;
 }

@@ -15,5 +15,22 @@ const std::vector<std::string>& SmallImageFiles(size_t count);
 // overlap rule sees a large laid-out project.
 std::list<CTimEntry> PlacedEntries(size_t count);
 
+// Places for a project of up to 20,000 tiny 4-bit images (4 x 4 pixels: 1 x 4 words, CLUT
+// 16 x 1): pixel blocks apart in rows 0 to 255, CLUTs side by side in rows 256 to 511. There
+// are 16,384 CLUT places, so from entry 16,384 on the CLUTs share places with earlier ones.
+struct CTinyPlace {
+    uint16_t pixX, pixY, clutX, clutY;
+};
+CTinyPlace TinyPlace(size_t index);
+constexpr size_t kMaxTinyImages = 20000;
+
+// Entries with the places of TinyPlace only (no blocks), as the overlap rule sees them.
+std::list<CTimEntry> TinyLayout(size_t count);
+
+// The tiny images as TIM files, and a project file listing the first `count` of them;
+// written once per process.
+const std::vector<std::string>& TinyImageFiles(size_t count);
+const std::string& TinyProjectFile(size_t count);
+
 // `count` entries loaded from SmallImageFiles, owning their blocks.
 std::list<CTimEntry> LoadedEntries(size_t count);

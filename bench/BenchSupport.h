@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Absolute times drift on a shared machine, so every benchmark also times, in the same process
 // and right after itself, the plainest way to produce its output: copying (memcpy) or filling
@@ -86,6 +87,10 @@ inline void SetTargetMicroseconds(benchmark::State& state, double microseconds) 
 inline void SetTargetShare(benchmark::State& state, double share) {
     state.counters["target_share"] = share;
 }
+
+// The best CPU time (user and system) of `runs` runs of `program` with `args`, in nanoseconds,
+// each a whole process with its output thrown away; throws when a run fails.
+double BestProcessNanoseconds(const std::string& program, const std::vector<std::string>& args, int runs);
 
 // A folder under the temporary folder for the benchmarks' input files, removed at exit.
 class CBenchFolder {

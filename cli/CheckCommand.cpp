@@ -63,15 +63,10 @@ struct COverlappingPair {
 };
 
 // Every pair once, in project order.
-std::vector<COverlappingPair> FindOverlappingPairs(const std::list<CTimEntry>& entries) {
+std::vector<COverlappingPair> FindOverlappingPairs(const COverlapIndex& overlaps) {
     std::vector<COverlappingPair> pairs;
-    for (auto first = entries.begin(); first != entries.end(); ++first) {
-        for (auto second = std::next(first); second != entries.end(); ++second) {
-            const CBlockMeetings meetings = FindBlockMeetings(*first, *second);
-            if (meetings.Any())
-                pairs.push_back({&*first, &*second, MeetingNames(meetings)});
-        }
-    }
+    for (const auto& [first, second] : overlaps.MeetingPairs())
+        pairs.push_back({first, second, MeetingNames(FindBlockMeetings(*first, *second))});
     return pairs;
 }
 
@@ -82,10 +77,11 @@ std::string Joined(const std::vector<std::string>& names) {
     return text;
 }
 
-void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs,
-                const std::vector<CVramFinding>& findings, bool allPairs) {
+void PrintLines(const std::list<CTimEntry>& entries, const COverlapIndex& overlaps,
+                const std::vector<COverlappingPair>& pairs, const std::vector<CVramFinding>& findings,
+                bool allPairs) {
     for (const CTimEntry& entry : entries)
-        std::printf("%s\t%s\n", EntryInfoLine(entry).c_str(), HasOverlap(entries, &entry) ? "overlap" : "ok");
+        std::printf("%s\t%s\n", EntryInfoLine(entry).c_str(), overlaps.HasOverlap(&entry) ? "overlap" : "ok");
     const size_t listed = allPairs ? pairs.size() : std::min(pairs.size(), kPairsListed);
     for (size_t i = 0; i < listed; ++i)
         std::printf("%s\t%s\t%s\n", TabField(pairs[i].a->path).c_str(), TabField(pairs[i].b->path).c_str(),
@@ -97,12 +93,12 @@ void PrintLines(const std::list<CTimEntry>& entries, const std::vector<COverlapp
                     f.message.c_str());
 }
 
-void PrintJson(const std::list<CTimEntry>& entries, const std::vector<COverlappingPair>& pairs,
-               const std::vector<CVramFinding>* findings) {
+void PrintJson(const std::list<CTimEntry>& entries, const COverlapIndex& overlaps,
+               const std::vector<COverlappingPair>& pairs, const std::vector<CVramFinding>* findings) {
     Json report = {{"entries", Json::array()}, {"overlaps", Json::array()}};
     for (const CTimEntry& entry : entries) {
         Json item = EntryJson(entry);
-        item["overlap"] = HasOverlap(entries, &entry);
+        item["overlap"] = overlaps.HasOverlap(&entry);
         report["entries"].push_back(std::move(item));
     }
     for (const COverlappingPair& pair : pairs) {
@@ -130,13 +126,14 @@ int RunCheck(const CCheckOptions& options) {
     CCliProject project(!options.noSearch);
     if (!project.Open(options.project, messages))
         return kExitUsage;
-    const std::vector<COverlappingPair> pairs = FindOverlappingPairs(project.m_timList);
+    const COverlapIndex& overlaps = project.Overlaps();
+    const std::vector<COverlappingPair> pairs = FindOverlappingPairs(overlaps);
     const bool checksRules = options.rules || !options.reserve.empty();
     const std::vector<CVramFinding> findings = FindingsFor(options, project.m_timList);
     if (options.json)
-        PrintJson(project.m_timList, pairs, checksRules ? &findings : nullptr);
+        PrintJson(project.m_timList, overlaps, pairs, checksRules ? &findings : nullptr);
     else
-        PrintLines(project.m_timList, pairs, findings, options.all);
+        PrintLines(project.m_timList, overlaps, pairs, findings, options.all);
     return pairs.empty() && findings.empty() && project.ImagesNotLoaded() == 0 ? kExitOk : kExitFileFailed;
 }
 

@@ -97,6 +97,10 @@ int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options) {
 
     std::vector<uint8_t> picture;
     if (!options.output.empty()) {
+        // Loading left them out (main.cpp).
+        for (CTimEntry& entry : entries)
+            if (entry.pImageBitmap == nullptr)
+                entry.BuildDisplayBitmaps();
         const std::unique_ptr<CRgbBitmap> map = RenderMap(kZoomNames.at(options.zoom), entries, selection);
         if (map)
             picture = PictureFormatOf(options.output)->encode(*map);

@@ -2,6 +2,7 @@
 #include "CliHelp.h"
 #include "CliMessageBox.h"
 #include "CliSupport.h"
+#include "TimEntry.h"
 #include "Version.h"
 
 #include <CLI/CLI.hpp>
@@ -38,6 +39,8 @@ std::string_view CommandWord(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Only render draws, and builds its bitmaps when it does.
+    CTimEntry::s_readBuildsDisplayBitmaps = false;
     CLI::App app{
         "Korvex's VRAM layout work for build scripts: TIM, BMP and PNG images, projects, texture IDs and "
         "the VRAM map."};

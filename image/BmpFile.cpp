@@ -153,7 +153,8 @@ bool CTimEntry::ReadBmp(std::string* reason) {
     timId = kTimId;
     std::memcpy(pBmi, info, kBmpInfoHeaderSize);
     WriteLE32(pBmi, kBmpInfoHeaderSize);
-    BuildDisplayBitmaps();
+    if (s_readBuildsDisplayBitmaps)
+        BuildDisplayBitmaps();
     return true;
 }
 

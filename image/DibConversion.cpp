@@ -112,5 +112,6 @@ void CTimEntry::UnpackTimToDib() {
     dibSize = static_cast<int32_t>(size);
     pBmi = bmi;
     pPalette = palette;
-    BuildDisplayBitmaps();
+    if (s_readBuildsDisplayBitmaps)
+        BuildDisplayBitmaps();
 }

@@ -156,6 +156,10 @@ public:
     // is transparent, STP bits of other colours are not kept.
     bool WritePng(const std::string& targetPath, std::string* reason = nullptr) const;
     void BuildDisplayBitmaps();
+    // Whether reading an image (ReadBmp, UnpackTimToDib) builds its display bitmaps. A process
+    // that shows nothing, the command line, turns it off for the whole run and calls
+    // BuildDisplayBitmaps itself for what it draws.
+    static inline bool s_readBuildsDisplayBitmaps = true;
 
     // Map hit test at zoom value z (1, 2, 4 or 8): the part hit and the grab offset.
     bool HitTest(const CPoint& point, CPoint& grabOffset, int& part, int z) const;

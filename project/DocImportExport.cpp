@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -60,19 +62,26 @@ void CKorvexDoc::OnFileImport() {
 }
 
 void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
+    // IsPathInProject for each file would compare every path with every entry's: a set of the
+    // paths (the entries' own strings, which stay where they are) answers at once.
+    std::unordered_set<std::string_view> inProject;
+    inProject.reserve(m_timList.size() + paths.size());
+    for (const CTimEntry& entry : m_timList)
+        inProject.insert(entry.path);
     size_t added = 0;
     for (const std::string& given : paths) {
         // Full and normalised, so that the duplicate check compares like with like.
         const std::string path = FullImagePath(given);
         CTimEntry loaded;
         loaded.path = path;
-        if (IsPathInProject(path)) {
+        if (inProject.contains(path)) {
             ShowMessage(IDS_ALREADY_IN_PROJECT, path);
             continue;
         }
         std::string reason;
         if (loaded.LoadFromFile(&reason)) {
             AppendEntry(loaded);
+            inProject.insert(m_timList.back().path);
             ++added;
         } else {
             OnImportFailed(path, reason);

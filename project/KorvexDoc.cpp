@@ -76,3 +76,8 @@ bool CKorvexDoc::IsPathInProject(const std::string& path) const {
     return std::any_of(m_timList.begin(), m_timList.end(),
                        [&path](const CTimEntry& element) { return element.path == path; });
 }
+
+const COverlapIndex& CKorvexDoc::Overlaps() {
+    m_overlaps.Update(m_timList);
+    return m_overlaps;
+}

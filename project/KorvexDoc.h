@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Document.h"
+#include "Overlap.h"
 #include "TimEntry.h"
 #include "UndoHistory.h"
 
@@ -76,6 +77,9 @@ public:
     void AddToSelection(CTimEntry* entry);
     // A byte-for-byte comparison with every entry's path.
     bool IsPathInProject(const std::string& path) const;
+    // The overlap flags of m_timList, computed again only when a block was moved or resized
+    // or an entry came, went or gained or lost its CLUT since the last call.
+    const COverlapIndex& Overlaps();
 
     // Applies a step not yet made and records it (null: nothing happens): the project is
     // marked modified and the views get the step's hint.
@@ -141,6 +145,8 @@ protected:
     virtual void OnEntryFoundElsewhere(const std::string& stored, const std::string& used);
 
 private:
+    COverlapIndex m_overlaps;
+
     void StoreProject(CArchive& ar);
     // The stored path, full and normalised, or where the search found its file.
     std::string LoadedPathOf(const std::string& stored, const std::string& projectFile);

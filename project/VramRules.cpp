@@ -12,15 +12,30 @@ std::string RectText(const CRect& r) {
     return text;
 }
 
+// The reserved areas each block meets, in the order given.
+std::vector<std::vector<size_t>> ReservedMet(const std::vector<COwnedRect>& blocks,
+                                             const std::vector<CRect>& reserved) {
+    std::vector<COwnedRect> rects = blocks;
+    // Owners past every entry's, one for each area.
+    const size_t firstArea = rects.size();
+    for (const CRect& area : reserved)
+        rects.push_back({area, firstArea + rects.size()});
+    std::vector<std::vector<size_t>> met(blocks.size());
+    for (const auto& [block, area] : IntersectingPairs(rects))
+        if (block < firstArea && area >= firstArea)
+            met[block].push_back(area - firstArea);
+    return met;
+}
+
 void CheckBlock(const CTimEntry& e, const std::string& block, const CRect& r,
-                const std::vector<CRect>& reserved, std::vector<CVramFinding>& out) {
+                const std::vector<CRect>& reserved, const std::vector<size_t>& reservedMet,
+                std::vector<CVramFinding>& out) {
     if (r.right > kVramWidth || r.bottom > kVramHeight)
         out.push_back(
             {&e, block, "outside-vram", "the block " + RectText(r) + " reaches outside the 1024 x 512 VRAM"});
-    for (const CRect& area : reserved)
-        if (RectsIntersect(r, area))
-            out.push_back({&e, block, "reserved",
-                           "the block " + RectText(r) + " meets the reserved area " + RectText(area)});
+    for (const size_t area : reservedMet)
+        out.push_back({&e, block, "reserved",
+                       "the block " + RectText(r) + " meets the reserved area " + RectText(reserved[area])});
 }
 
 } // namespace
@@ -56,10 +71,19 @@ bool CanFitTexturePage(int width, int height, int reach) {
 
 std::vector<CVramFinding> CheckVramRules(const std::list<CTimEntry>& entries,
                                          const std::vector<CRect>& reserved) {
+    std::vector<COwnedRect> blocks;
+    for (const CTimEntry& e : entries) {
+        blocks.push_back({PixelRect(e), blocks.size()});
+        if (e.HasClut())
+            blocks.push_back({ClutRect(e), blocks.size()});
+    }
+    const std::vector<std::vector<size_t>> reservedMet = ReservedMet(blocks, reserved);
+
     std::vector<CVramFinding> findings;
+    size_t block = 0;
     for (const CTimEntry& e : entries) {
         const CRect pixels = PixelRect(e);
-        CheckBlock(e, "pixels", pixels, reserved, findings);
+        CheckBlock(e, "pixels", pixels, reserved, reservedMet[block++], findings);
 
         const int reach = TexturePageReach(e.depth);
         if (UsesTexturePage(e) && !FitsTexturePage(pixels, reach)) {
@@ -74,7 +98,7 @@ std::vector<CVramFinding> CheckVramRules(const std::list<CTimEntry>& entries,
 
         if (e.HasClut()) {
             const CRect clut = ClutRect(e);
-            CheckBlock(e, "clut", clut, reserved, findings);
+            CheckBlock(e, "clut", clut, reserved, reservedMet[block++], findings);
             if (e.clutX % kClutStep != 0)
                 findings.push_back({&e, "clut", "clut-x-align",
                                     "the CLUT's X " + std::to_string(e.clutX) +

@@ -85,12 +85,10 @@ void CKorvexView::OnUpdate(CView*, long lHint) {
     if (lHint == HINT_MOVED)
         return;
     if (lHint == HINT_REFRESH) {
-        RepaintInvalidated();
-        if (m_picture) {
-            CDC dc(*m_picture);
-            const CKorvexDoc* doc = GetKorvexDoc();
-            DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex);
-        }
+        // Painted over the picture when it is next shown or read: a click sends this hint
+        // two or three times, and painting every entry of a large project each time would
+        // cost more than a frame.
+        m_entriesToRepaint = 1;
         viewport()->update();
         return;
     }
@@ -130,6 +128,7 @@ void CKorvexView::InvalidateBlock(int x, int y, int w, int h) {
 void CKorvexView::RepaintInvalidated() {
     if (!m_picture) {
         m_invalid.clear();
+        m_entriesToRepaint = 0;
         return;
     }
     const CRect whole{0, 0, m_picture->Width(), m_picture->Height()};
@@ -141,10 +140,18 @@ void CKorvexView::RepaintInvalidated() {
         CDC dc(*m_picture);
         dc.SetClipRect(clip);
         OnDraw(dc);
-        if (clip == whole)
+        if (clip == whole) {
+            m_entriesToRepaint = 0;
             break;
+        }
     }
     m_invalid.clear();
+    if (m_entriesToRepaint) {
+        m_entriesToRepaint = 0;
+        CDC dc(*m_picture);
+        const CKorvexDoc* doc = GetKorvexDoc();
+        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex);
+    }
 }
 
 const CRgbBitmap* CKorvexView::Picture() {

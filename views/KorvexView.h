@@ -107,4 +107,6 @@ private:
     std::unique_ptr<CRgbBitmap> m_picture;
     // Map rectangles (picture pixels) still to be repainted.
     std::vector<CRect> m_invalid;
+    // Set by HINT_REFRESH: every entry is still to be painted again over the picture.
+    uint8_t m_entriesToRepaint = 0;
 };

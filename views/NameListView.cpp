@@ -192,25 +192,31 @@ void CNameListView::MatchCurrentRowToSelection() {
         selectionModel()->setCurrentIndex(indexFromItem(selected.front()), QItemSelectionModel::NoUpdate);
 }
 
-void CNameListView::SetRowPlaces(QTreeWidgetItem& row, const CTimEntry& entry) {
-    row.setText(COL_PIXEL_X, Number(entry.pixX));
-    row.setText(COL_PIXEL_Y, Number(entry.pixY));
+void CNameListView::SetRowPlaces(size_t index, QTreeWidgetItem& row, const CTimEntry& entry,
+                                 const COverlapIndex& overlaps) {
+    CRowShown& shown = m_rows[index];
+    if (shown.pixX != entry.pixX)
+        row.setText(COL_PIXEL_X, Number(shown.pixX = entry.pixX));
+    if (shown.pixY != entry.pixY)
+        row.setText(COL_PIXEL_Y, Number(shown.pixY = entry.pixY));
     if (entry.HasClut()) {
-        row.setText(COL_CLUT_X, Number(entry.clutX));
-        row.setText(COL_CLUT_Y, Number(entry.clutY));
+        if (shown.clutX != entry.clutX)
+            row.setText(COL_CLUT_X, Number(shown.clutX = entry.clutX));
+        if (shown.clutY != entry.clutY)
+            row.setText(COL_CLUT_Y, Number(shown.clutY = entry.clutY));
     }
-    const CKorvexDoc& doc = *GetKorvexDoc();
-    const bool overlap = HasOverlap(doc.m_timList, &entry);
-    row.setIcon(COL_NAME, Icon(doc.m_missingFiles.count(entry.path) ? ICON_MISSING
-                               : overlap                            ? ICON_OVERLAP
-                                                                    : ICON_NO_OVERLAP));
+    const bool missing = GetKorvexDoc()->m_missingFiles.count(entry.path) != 0;
+    const int icon = missing ? ICON_MISSING : overlaps.HasOverlap(&entry) ? ICON_OVERLAP : ICON_NO_OVERLAP;
+    if (shown.icon != icon)
+        row.setIcon(COL_NAME, Icon(shown.icon = icon));
 }
 
 void CNameListView::RefreshRows() {
+    const COverlapIndex& overlaps = GetKorvexDoc()->Overlaps();
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem& row = *topLevelItem(i);
-        const CTimEntry& entry = *RowEntry(i);
-        SetRowPlaces(row, entry);
+        const CTimEntry& entry = *m_rows[static_cast<size_t>(i)].entry;
+        SetRowPlaces(static_cast<size_t>(i), row, entry, overlaps);
         // Selection is only ever added here; rows lose it through the user or a rebuild.
         if (entry.selected)
             row.setSelected(true);
@@ -219,8 +225,16 @@ void CNameListView::RefreshRows() {
 
 void CNameListView::RebuildRows() {
     clear();
-    for (CTimEntry& entry : GetKorvexDoc()->m_timList) {
-        auto* row = new QTreeWidgetItem(this);
+    m_rows.clear();
+    const COverlapIndex& overlaps = GetKorvexDoc()->Overlaps();
+    // The rows are made apart from the tree and handed to it at once: one insertion for the
+    // view to lay out, instead of one for each row.
+    QList<QTreeWidgetItem*> rows;
+    std::list<CTimEntry>& entries = GetKorvexDoc()->m_timList;
+    rows.reserve(static_cast<qsizetype>(entries.size()));
+    m_rows.reserve(entries.size());
+    for (CTimEntry& entry : entries) {
+        auto* row = new QTreeWidgetItem();
         row->setText(COL_NAME, FileName(entry.path));
         row->setText(COL_WIDTH, Number(entry.BmiWidth()));
         row->setText(COL_HEIGHT, Number(entry.BmiHeight()));
@@ -230,10 +244,14 @@ void CNameListView::RebuildRows() {
         }
         row->setText(COL_DEPTH, DepthText(entry.depth));
         row->setData(COL_NAME, kEntryRole, QVariant::fromValue(static_cast<void*>(&entry)));
-        SetRowPlaces(*row, entry);
-        if (entry.selected)
-            row->setSelected(true);
+        m_rows.push_back({&entry});
+        SetRowPlaces(m_rows.size() - 1, *row, entry, overlaps);
+        rows.push_back(row);
     }
+    addTopLevelItems(rows);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].entry->selected)
+            rows[static_cast<qsizetype>(i)]->setSelected(true);
 }
 
 // ---- Selection ------------------------------------------------------------------------
@@ -243,12 +261,16 @@ void CNameListView::OnItemchangedList() {
         return;
     CKorvexDoc* doc = GetKorvexDoc();
     doc->m_selList.clear();
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        CTimEntry* entry = RowEntry(i);
-        const bool selected = topLevelItem(i)->isSelected();
-        if (selected)
+    // Every row's state, in row order; the selected ones are asked of the tree once.
+    std::vector<uint8_t> selected(m_rows.size(), 0);
+    for (QTreeWidgetItem* row : selectedItems())
+        if (const int index = indexOfTopLevelItem(row); index >= 0)
+            selected[static_cast<size_t>(index)] = 1;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        CTimEntry* entry = m_rows[i].entry;
+        if (selected[i])
             doc->m_selList.push_back(entry);
-        entry->selected = selected ? 1 : 0;
+        entry->selected = selected[i];
     }
     doc->UpdateAllViews(this, HINT_REFRESH);
 }
@@ -256,18 +278,16 @@ void CNameListView::OnItemchangedList() {
 void CNameListView::DeselectAll() {
     // Each change comes back through the selection tracking, which brings the document's
     // selection in line with the rows.
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        if (QTreeWidgetItem* row = topLevelItem(i); row->isSelected())
-            row->setSelected(false);
-    }
+    for (QTreeWidgetItem* row : selectedItems())
+        row->setSelected(false);
     GetKorvexDoc()->UpdateAllViews(nullptr, HINT_REFRESH);
 }
 
 void CNameListView::SelectEntryRow(CTimEntry* entry) {
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        if (RowEntry(i) == entry) {
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].entry == entry) {
             m_updating = 1;
-            topLevelItem(i)->setSelected(true);
+            topLevelItem(static_cast<int>(i))->setSelected(true);
             m_updating = 0;
             return;
         }

@@ -8,8 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CKorvexDoc;
+class COverlapIndex;
 class CTimEntry;
 class QMenu;
 
@@ -64,9 +66,21 @@ private:
     void RefreshRows();
     void RebuildRows();
     void MatchCurrentRowToSelection();
-    void SetRowPlaces(QTreeWidgetItem& row, const CTimEntry& entry);
+    void SetRowPlaces(size_t index, QTreeWidgetItem& row, const CTimEntry& entry,
+                      const COverlapIndex& overlaps);
     void OnItemchangedList();
 
     uint8_t m_updating = 0;
     std::array<QIcon, 3> m_imageList;
+    // What each row shows of its entry, as last written: a refresh rewrites only what changed,
+    // since every write to a row is a change notification the tree view handles.
+    struct CRowShown {
+        CTimEntry* entry = nullptr;
+        int pixX = -1;
+        int pixY = -1;
+        int clutX = -1;
+        int clutY = -1;
+        int icon = -1;
+    };
+    std::vector<CRowShown> m_rows;
 };

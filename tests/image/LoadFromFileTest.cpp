@@ -1,5 +1,6 @@
 #include "ImageFixtures.h"
 #include "PngFixtures.h"
+#include "RgbBitmap.h"
 #include "TimEntry.h"
 
 #include <filesystem>
@@ -45,6 +46,46 @@ TEST(LoadFromFile, ChoosesTheReaderByTheLastExtension) {
             EXPECT_EQ(e.pDibBits, nullptr) << c.name;
             EXPECT_EQ(e.pBmi, nullptr) << c.name;
         }
+    }
+}
+
+// The command line reads without the screen pictures and builds them only to draw; they must
+// come out as a load would have made them.
+TEST(LoadFromFile, DisplayBitmapsCanBeLeftToWhoeverDraws) {
+    CTempDir dir;
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {"four.tim", MakeTim(FourBitSpec())},
+        {"eight.tim", MakeTim(EightBitSpec())},
+        {"picture.bmp", MakeBmp(CBmpSpec{})},
+        {"art.png", MakePng(IndexedPng(4, 16))},
+    };
+    const auto pixels = [](const CRgbBitmap* bitmap) {
+        return bitmap == nullptr ? std::vector<uint32_t>{}
+                                 : std::vector<uint32_t>(
+                                       bitmap->Bits(), bitmap->Bits() + static_cast<size_t>(bitmap->Width()) *
+                                                                            bitmap->Height());
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        CTimEntry full;
+        full.path = dir.File(name);
+        WriteFileBytes(full.path, bytes);
+        ASSERT_TRUE(full.LoadFromFile());
+        full.ownsBuffers = 1;
+        CTimEntry bare;
+        bare.path = full.path;
+        CTimEntry::s_readBuildsDisplayBitmaps = false;
+        const bool loaded = bare.LoadFromFile();
+        CTimEntry::s_readBuildsDisplayBitmaps = true;
+        ASSERT_TRUE(loaded);
+        bare.ownsBuffers = 1;
+        EXPECT_EQ(bare.pImageBitmap, nullptr);
+        EXPECT_EQ(bare.pClutBitmap, nullptr);
+        ASSERT_NE(bare.pDibBits, nullptr);
+        bare.BuildDisplayBitmaps();
+        ASSERT_NE(bare.pImageBitmap, nullptr);
+        EXPECT_EQ(pixels(bare.pImageBitmap), pixels(full.pImageBitmap));
+        EXPECT_EQ(pixels(bare.pClutBitmap), pixels(full.pClutBitmap));
     }
 }
 

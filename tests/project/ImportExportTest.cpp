@@ -108,6 +108,16 @@ TEST_F(ImportExportTest, FailedLoadsEachShowTheirMessageAndStillMarkModified) {
     EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
 }
 
+TEST_F(ImportExportTest, AFileGivenTwiceInOneImportIsAddedOnce) {
+    const std::string a = WriteTimFile(dir, "a.tim", Tim4At(0, 0));
+    const std::string missing = dir.File("missing.tim");
+    // A file that did not load is not in the project: the second try is a failure again.
+    Import({a, missing, a, missing});
+    EXPECT_EQ(views.doc.m_timList.size(), 1u);
+    EXPECT_EQ(messages.ids,
+              (std::vector<unsigned>{IDS_IMPORT_FAILED, IDS_ALREADY_IN_PROJECT, IDS_IMPORT_FAILED}));
+}
+
 TEST_F(ImportExportTest, PathsDifferingInCaseAreNotDuplicates) {
     const std::string lower = WriteTimFile(dir, "a.tim", Tim4At(0, 0));
     const std::string upper = WriteTimFile(dir, "A.tim", Tim4At(0, 0));

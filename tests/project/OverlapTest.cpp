@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -148,6 +151,134 @@ TEST(Overlap, RectsIntersectIsStrictAndSymmetric) {
         EXPECT_EQ(RectsIntersect(a, c.b), c.meets);
         EXPECT_EQ(RectsIntersect(c.b, a), c.meets);
     }
+}
+
+// Small random layouts, so that touching edges, shared corners, blocks of width or height 0
+// and stale CLUT fields of entries without a CLUT come up often; now and then near the top of
+// the 16-bit range, where right edges pass 65535.
+class CLayouts {
+public:
+    std::list<CTimEntry> Next() {
+        std::list<CTimEntry> entries;
+        const int count = Pick(1, 9);
+        for (int i = 0; i < count; ++i) {
+            CTimEntry e;
+            e.depth = Pick(DEPTH_4BIT, DEPTH_24BIT);
+            // Now and then a CLUT flag against the depth's custom: a 15-bit picture with a
+            // CLUT block, or an indexed one without (whose CLUT fields are stale).
+            e.timFlag = TimFlagOf(e.depth) ^ (Pick(0, 5) == 0 ? kTimFlagClut : 0u);
+            const int base = Pick(0, 9) == 0 ? 65528 : 0;
+            e.pixX = Coordinate(base);
+            e.pixY = Coordinate(base);
+            e.pixW = static_cast<uint16_t>(Pick(0, 5));
+            e.pixH = static_cast<uint16_t>(Pick(0, 5));
+            e.clutX = Coordinate(base);
+            e.clutY = Coordinate(base);
+            e.clutW = static_cast<uint16_t>(Pick(0, 5));
+            e.clutH = static_cast<uint16_t>(Pick(0, 2));
+            entries.push_back(e);
+        }
+        // An equal copy is another entry all the same.
+        if (Pick(0, 4) == 0)
+            entries.push_back(entries.front());
+        return entries;
+    }
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+
+private:
+    uint16_t Coordinate(int base) { return static_cast<uint16_t>(base + Pick(0, 7)); }
+    std::mt19937 m_random{16};
+};
+
+void ExpectIndexFollowsPairwiseRule(const std::list<CTimEntry>& entries, const COverlapIndex& index) {
+    std::vector<std::pair<const CTimEntry*, const CTimEntry*>> pairs;
+    for (auto a = entries.begin(); a != entries.end(); ++a) {
+        EXPECT_EQ(index.HasOverlap(&*a), HasOverlap(entries, &*a));
+        for (auto b = std::next(a); b != entries.end(); ++b)
+            if (FindBlockMeetings(*a, *b).Any())
+                pairs.emplace_back(&*a, &*b);
+    }
+    EXPECT_EQ(index.MeetingPairs(), pairs);
+}
+
+TEST(OverlapIndex, AgreesWithThePairwiseRule) {
+    CLayouts layouts;
+    for (int layout = 0; layout < 4000; ++layout) {
+        std::list<CTimEntry> entries = layouts.Next();
+        COverlapIndex index;
+        index.Update(entries);
+        ExpectIndexFollowsPairwiseRule(entries, index);
+        // A block moved in place: the same entries, computed again.
+        CTimEntry& moved = *std::next(entries.begin(), layouts.Pick(0, static_cast<int>(entries.size()) - 1));
+        moved.pixX = static_cast<uint16_t>(moved.pixX + 1);
+        moved.clutH = static_cast<uint16_t>(layouts.Pick(0, 2));
+        index.Update(entries);
+        ExpectIndexFollowsPairwiseRule(entries, index);
+        if (HasFailure()) {
+            ADD_FAILURE() << "layout " << layout;
+            return;
+        }
+    }
+}
+
+// A project of the size the index is for: pixel blocks apart, and CLUT places that run out,
+// so that the later entries share their CLUTs with earlier ones.
+TEST(OverlapIndex, FlagsALargeProjectAsThePairwiseRuleDoes) {
+    std::list<CTimEntry> entries;
+    for (int i = 0; i < 5000; ++i) {
+        const int clut = i % 4000;
+        entries.push_back(
+            MakeEntry({DEPTH_4BIT,
+                       {i % 1024, i / 1024 * 4, i % 1024 + 1, i / 1024 * 4 + 4},
+                       {clut % 64 * 16, 256 + clut / 64, clut % 64 * 16 + 16, 257 + clut / 64}}));
+    }
+    COverlapIndex index;
+    index.Update(entries);
+    int i = 0;
+    for (const CTimEntry& entry : entries) {
+        // Entries 0 to 999 share their CLUTs with 4000 to 4999.
+        ASSERT_EQ(index.HasOverlap(&entry), i < 1000 || i >= 4000) << i;
+        // The pairwise rule walks the whole list for each row: a sample is enough.
+        if (i % 16 == 0) {
+            ASSERT_EQ(index.HasOverlap(&entry), HasOverlap(entries, &entry)) << i;
+        }
+        ++i;
+    }
+}
+
+TEST(OverlapIndex, ComputesOnlyWhenThePlacesChange) {
+    std::list<CTimEntry> entries{MakeEntry({DEPTH_4BIT, {0, 0, 16, 16}, kFarClut}),
+                                 MakeEntry({DEPTH_15BIT, {16, 0, 32, 16}, {}})};
+    COverlapIndex index;
+    index.Update(entries);
+    EXPECT_EQ(index.Computations(), 1u);
+    // What the rule does not read changes nothing.
+    entries.front().selected = 1;
+    entries.back().clutX = 5; // a 15-bit entry's CLUT fields are not looked at
+    index.Update(entries);
+    EXPECT_EQ(index.Computations(), 1u);
+    EXPECT_FALSE(index.HasOverlap(&entries.back()));
+
+    entries.back().pixX = 15;
+    index.Update(entries);
+    EXPECT_EQ(index.Computations(), 2u);
+    EXPECT_TRUE(index.HasOverlap(&entries.back()));
+
+    entries.back().depth = DEPTH_4BIT; // its CLUT (5, 0) now lies on the first entry's pixels
+    entries.back().timFlag = TimFlagOf(DEPTH_4BIT);
+    entries.back().pixX = 16;
+    entries.back().clutW = 16;
+    entries.back().clutH = 1;
+    index.Update(entries);
+    EXPECT_EQ(index.Computations(), 3u);
+    EXPECT_TRUE(index.HasOverlap(&entries.front()));
+
+    const CTimEntry* gone = &entries.back();
+    entries.pop_back();
+    index.Update(entries);
+    EXPECT_EQ(index.Computations(), 4u);
+    EXPECT_FALSE(index.HasOverlap(&entries.front()));
+    EXPECT_FALSE(index.HasOverlap(gone));
 }
 
 } // namespace

@@ -146,6 +146,30 @@ TEST_F(NameListViewTest, OverlapIconsAreMaskedAndFollowDrags) {
     EXPECT_EQ(left.pixX, 256);
 }
 
+// The press and the release refresh the list twice; only a drop that moved a block computes
+// the overlaps again.
+TEST_F(NameListViewTest, AMapClickComputesTheOverlapsAtMostOnce) {
+    AddTim15(0, 0, 98, 32);
+    CTimEntry& onGrid = AddTim15(200, 100, 32, 32);
+    CTimEntry& offGrid = AddTim15(100, 0, 32, 32);
+    m_map->OnZoom1();
+    const auto computations = [&] { return m_doc.Overlaps().Computations(); };
+    const uint64_t before = computations();
+
+    // X 200 is a multiple of 8: the drop puts the block where it was.
+    QTest::mouseClick(MapArea(), Qt::LeftButton, {}, MapPoint(210, 110));
+    ASSERT_TRUE(onGrid.selected);
+    EXPECT_EQ(computations(), before);
+
+    // X 100 snaps to 96, onto the first block.
+    QTest::mouseClick(MapArea(), Qt::LeftButton, {}, MapPoint(110, 10));
+    ASSERT_EQ(offGrid.pixX, 96);
+    EXPECT_EQ(computations(), before + 1);
+    EXPECT_TRUE(RowIcon(0, CNameListView::ICON_OVERLAP));
+    EXPECT_TRUE(RowIcon(2, CNameListView::ICON_OVERLAP));
+    EXPECT_TRUE(RowIcon(1, CNameListView::ICON_NO_OVERLAP));
+}
+
 TEST_F(NameListViewTest, ClutDragRefreshesTheClutColumns) {
     CTimEntry& entry = AddTim4(320, 0, 16, 32, 0, 480);
     m_list->topLevelItem(0)->setText(3, "sentinel");
