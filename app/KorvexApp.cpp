@@ -61,14 +61,24 @@ bool CKorvexApp::InitInstance() {
         std::make_unique<CMainFrame>([&session](QWidget* parent) { return session.CreateListPane(parent); },
                                      [&session](QWidget* parent) { return session.CreateMapPane(parent); });
     m_frame->SetCommandTargets(&session, this);
-    m_frame->SetTitleSource([&session] { return session.Title(); });
+    m_frame->SetTitleSource([&session] { return session.Title(); },
+                            [&session] { return session.IsModified(); });
     m_frame->SetAfterCommand([this](unsigned) { NoteRecentFile(); });
     m_frame->SetCloseQuery([&session] { return session.SaveModified(); });
+    m_frame->SetFileDrop(
+        [&session](const CMainFrame::FileList& paths) { return session.AcceptsDroppedFiles(paths); },
+        [this, &session](const CMainFrame::FileList& paths) {
+            session.OpenDroppedFiles(paths);
+            NoteRecentFile();
+        });
     m_frame->SetRecentFiles(m_recentFiles.Files());
     m_entryDialogs = std::make_unique<CQtEntryDialogs>(m_frame.get(), m_colorDlg);
     m_entryDialogsInstalled.emplace(*m_entryDialogs);
     m_arrangeDialog = std::make_unique<CQtArrangeDialog>(m_frame.get());
     m_arrangeDialogInstalled.emplace(*m_arrangeDialog);
+    // Before the project's first update, which measures the panes.
+    QSettings settings;
+    m_frame->Place(LoadWindowPlacement(settings));
 
     const bool started =
         project.isEmpty() ? session.NewProject() : session.OpenProjectFile(project.toStdString());
@@ -77,14 +87,19 @@ bool CKorvexApp::InitInstance() {
     NoteRecentFile();
 
     m_frame->show();
+    m_frameShown = true;
     m_frame->UpdateCommandUI();
     return true;
 }
 
 int CKorvexApp::ExitInstance(int exitCode) {
+    QSettings settings;
     const QString dir = QDir::currentPath();
     if (!dir.isEmpty())
-        QSettings().setValue(kDirKey, QDir::toNativeSeparators(dir));
+        settings.setValue(kDirKey, QDir::toNativeSeparators(dir));
+    // A window that never opened (the start failed) has no place worth keeping.
+    if (m_frameShown)
+        SaveWindowPlacement(settings, m_frame->Placement());
     SaveRecentFiles();
     return exitCode;
 }

@@ -66,4 +66,5 @@ private:
     std::optional<CScopedArrangeDialog> m_arrangeDialogInstalled;
     CRecentFileList m_recentFiles{kRecentFileCount};
     std::string m_lastPathName;
+    bool m_frameShown = false;
 };

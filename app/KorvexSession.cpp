@@ -1,9 +1,14 @@
 #include "KorvexSession.h"
 
 #include "KorvexView.h"
+#include "MainFrame.h"
 #include "MenuCommands.h"
+#include "MessageBox.h"
 #include "NameListView.h"
 #include "ResourceIds.h"
+#include "TimEntry.h"
+
+#include <QLabel>
 
 #include <QSettings>
 
@@ -38,7 +43,37 @@ QWidget* CKorvexSession::CreateMapPane(QWidget* parent) {
     // The map's zoom is shown by the check mark on its item in the main window's View menu.
     QObject::connect(map, &CKorvexView::zoomCheckChanged, map,
                      [map](unsigned id, bool checked) { CheckMenuItem(map, id, checked); });
+    // The place under the pointer, and during a drag where the block would land, in the
+    // main window's position pane.
+    QObject::connect(map, &CKorvexView::positionTextChanged, map, [map](const QString& text) {
+        if (auto* frame = qobject_cast<CMainFrame*>(map->window()))
+            frame->PositionPane()->setText(text);
+    });
     return map;
+}
+
+bool CKorvexSession::AcceptsDroppedFiles(const std::vector<std::string>& paths) const {
+    // Judged by name, as loading picks its reader, so every image format it reads is welcome.
+    return std::any_of(paths.begin(), paths.end(), [](const std::string& path) {
+        return IsProjectFileName(path) || IsImageFileName(path);
+    });
+}
+
+void CKorvexSession::OpenDroppedFiles(const std::vector<std::string>& paths) {
+    std::vector<std::string> projects;
+    std::vector<std::string> files;
+    for (const std::string& path : paths)
+        (IsProjectFileName(path) ? projects : files).push_back(path);
+    if (projects.size() > 1) {
+        ShowMessage(IDS_DROP_SEVERAL_PROJECTS);
+        return;
+    }
+    // Images meant for a project that did not open (declined or failed) go nowhere else.
+    if (!projects.empty() && !m_docManager.OpenDocumentFile(projects.front()))
+        return;
+    // Files that are no image are tried too, so that each gets its message rather than vanishing.
+    if (!files.empty())
+        m_document.ImportFiles(files);
 }
 
 bool CKorvexSession::HandlesCommand(unsigned id) const {

@@ -18,10 +18,13 @@ public:
     QWidget* CreateMapPane(QWidget* parent) override;
     std::string Title() const override { return m_document.GetTitle(); }
     std::string PathName() const override { return m_document.GetPathName(); }
+    bool IsModified() const override { return m_document.IsModified(); }
     bool NewProject() override { return m_docManager.FileNew(); }
     bool OpenProject() override { return m_docManager.FileOpen(); }
     bool OpenProjectFile(const std::string& path) override { return m_docManager.OpenDocumentFile(path); }
     bool SaveModified() override { return m_docManager.SaveModified(); }
+    bool AcceptsDroppedFiles(const std::vector<std::string>& paths) const override;
+    void OpenDroppedFiles(const std::vector<std::string>& paths) override;
 
     // The document's command table, with Save and Save As, which the framework's document
     // handling provides.

@@ -12,15 +12,23 @@
 #include "Toolbar.h"
 
 #include <QAbstractEventDispatcher>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 namespace {
@@ -78,8 +86,9 @@ void CMainFrame::SetCommandTargets(ICommandTarget* document, ICommandTarget* app
     UpdateCommandUI();
 }
 
-void CMainFrame::SetTitleSource(std::function<std::string()> title) {
+void CMainFrame::SetTitleSource(std::function<std::string()> title, std::function<bool()> modified) {
     m_title = std::move(title);
+    m_modified = std::move(modified);
     UpdateCommandUI();
 }
 
@@ -89,6 +98,13 @@ void CMainFrame::SetAfterCommand(std::function<void(unsigned)> afterCommand) {
 
 void CMainFrame::SetCloseQuery(std::function<bool()> canClose) {
     m_canClose = std::move(canClose);
+}
+
+void CMainFrame::SetFileDrop(std::function<bool(const FileList&)> accepts,
+                             std::function<void(const FileList&)> drop) {
+    m_acceptsDrop = std::move(accepts);
+    m_drop = std::move(drop);
+    setAcceptDrops(m_acceptsDrop && m_drop);
 }
 
 void CMainFrame::CreateMenus() {
@@ -115,9 +131,15 @@ void CMainFrame::CreateMenus() {
             }
         }
     }
-    for (unsigned id : {ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_4, ID_VIEW_TOOLBAR,
-                        ID_VIEW_STATUS_BAR, ID_FILE_RELATIVE_PATHS})
+    for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_FILE_RELATIVE_PATHS})
         m_actions.at(id)->setCheckable(true);
+    // One zoom is in force at a time: the four items are one exclusive group, shown with radio
+    // marks rather than as four independent check boxes.
+    auto* zooms = new QActionGroup(this);
+    for (unsigned id : {ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_4}) {
+        m_actions.at(id)->setCheckable(true);
+        zooms->addAction(m_actions.at(id));
+    }
 }
 
 QAction* CMainFrame::AddCommandAction(QMenu& menu, const CMenuItem& item) {
@@ -125,8 +147,9 @@ QAction* CMainFrame::AddCommandAction(QMenu& menu, const CMenuItem& item) {
     menu.addAction(action);
     m_actions[item.id] = action;
     connect(action, &QAction::triggered, this, [this, action] {
-        // The handlers alone decide the check marks, so undo the toolkit's own toggling.
-        if (action->isCheckable())
+        // The handlers alone decide the check marks, so undo the toolkit's own toggling; the
+        // command of a grouped item (a zoom) sets the marks of its whole group itself.
+        if (action->isCheckable() && action->actionGroup() == nullptr)
             action->setChecked(!action->isChecked());
         ExecuteCommand(CommandId(action));
     });
@@ -159,12 +182,57 @@ void CMainFrame::OnCreateClient(const PaneFactory& top, const PaneFactory& botto
     m_wndSplitter->resize(cx, cy);
     m_wndSplitter->setSizes({cy / 5, cy - cy / 5});
     setCentralWidget(m_wndSplitter);
-    // A view's first update, which comes before the window is shown, measures its pane; the
-    // toolkit holds back resize events until a widget is shown, so deliver them now.
+    DeliverPaneSizes();
+}
+
+void CMainFrame::DeliverPaneSizes() {
     for (QWidget* pane : m_panes) {
         QResizeEvent resized(pane->size(), QSize());
         QCoreApplication::sendEvent(pane, &resized);
     }
+}
+
+QSize CMainFrame::PreferredSize() const {
+    // The menu, the bars and the splitter's hint, which sums its panes' hints but leaves out
+    // the bar between them.
+    return sizeHint() + QSize(0, m_wndSplitter->handleWidth());
+}
+
+// The frame and title bar the window system will add, before the window is shown and they
+// can be measured.
+QMargins CMainFrame::FrameAllowance() const {
+    const int side = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    return {side, side + style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), side, side};
+}
+
+void CMainFrame::Place(const std::optional<CWindowPlacement>& placement) {
+    QList<QRect> screens;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens << primary->availableGeometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            screens << screen->availableGeometry();
+
+    QRect wanted(QPoint(), PreferredSize());
+    if (!screens.isEmpty())
+        wanted.moveCenter(screens.front().center());
+    if (placement)
+        wanted = placement->normal;
+    setGeometry(FitToScreens(wanted, FrameAllowance(), screens));
+
+    // The splitter takes its new height from the layout, then the list its share of it.
+    layout()->activate();
+    const int room = m_wndSplitter->height() - m_wndSplitter->handleWidth();
+    const int list = placement ? placement->listHeight : std::min(m_panes[0]->sizeHint().height(), room / 2);
+    m_wndSplitter->setSizes({list, std::max(0, room - list)});
+    DeliverPaneSizes();
+    if (placement && placement->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+CWindowPlacement CMainFrame::Placement() const {
+    return {normalGeometry(), isMaximized(), m_wndSplitter->sizes().value(0)};
 }
 
 void CMainFrame::CreateToolBar() {
@@ -193,6 +261,12 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
     m_wndStatusBar = statusBar();
     m_wndStatusBar->setObjectName("statusbar");
+    // Wide enough for the longest place, so that the panes beside it stand still.
+    m_positionPane = new QLabel(m_wndStatusBar);
+    m_positionPane->setObjectName("positionPane");
+    const QString widest = Text(LoadString(IDS_MAP_POSITION)).arg(1023).arg(511);
+    m_positionPane->setMinimumWidth(m_positionPane->fontMetrics().horizontalAdvance(widest) + 8);
+    m_wndStatusBar->addPermanentWidget(m_positionPane);
     for (unsigned id : s_indicators) {
         if (id == ID_SEPARATOR) {
             // Shown whenever no prompt is; a prompt covers it while the pointer rests on
@@ -282,10 +356,12 @@ void CMainFrame::UpdateCommandUI() {
             if (const CMenuItem* item = FindMenuItem(IDR_MAINFRAME, id))
                 action->setText(QString::fromStdString(MenuItemTextWithName(item->text, *name)));
     }
+    // "[*]" is where the toolkit shows its mark of unsaved changes.
     const QString title =
-        m_title ? QString("%1 - %2").arg(LiteralCaption(m_title()), WindowTitle()) : WindowTitle();
+        m_title ? QString("%1[*] - %2").arg(LiteralCaption(m_title()), WindowTitle()) : WindowTitle();
     if (title != windowTitle())
         setWindowTitle(title);
+    setWindowModified(m_modified && m_modified());
 }
 
 bool CMainFrame::HandlesCommand(unsigned id) const {
@@ -327,6 +403,48 @@ void CMainFrame::ActivatePane(int step) {
             current = row;
     const int next = current < 0 ? 0 : (current + step + 2) % 2;
     m_panes[next]->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+// The local files of a drag, in its order; none when anything else is dragged with them.
+CMainFrame::FileList DraggedFiles(const QMimeData* data) {
+    CMainFrame::FileList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdString());
+    }
+    return paths;
+}
+
+} // namespace
+
+// Over the panes too: they take no drops of their own, so the drag comes to the window.
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    const FileList paths = DraggedFiles(event->mimeData());
+    if (!paths.empty() && m_acceptsDrop && m_acceptsDrop(paths))
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const FileList paths = DraggedFiles(event->mimeData());
+    if (paths.empty() || !m_drop)
+        return;
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            m_drop(paths);
+            UpdateCommandUI();
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "CommandTarget.h"
+#include "WindowPlacement.h"
 
 #include <QMainWindow>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,18 +32,31 @@ public:
 
     // The targets after the frame's own handlers (`application`) and before them (`document`).
     void SetCommandTargets(ICommandTarget* document, ICommandTarget* application);
-    // Where the caption takes the project's title from.
-    void SetTitleSource(std::function<std::string()> title);
+    // Where the caption takes the project's title from, and whether it has unsaved changes.
+    void SetTitleSource(std::function<std::string()> title, std::function<bool()> modified = {});
     // Called after every command the frame has run.
     void SetAfterCommand(std::function<void(unsigned id)> afterCommand);
     // Asked before the window closes (the save question); false keeps it open.
     void SetCloseQuery(std::function<bool()> canClose);
+    // Local files dragged over the window: whether `accepts` them, and `drop` takes them once
+    // the drop is over (never inside the drop, where the file manager waits for its end).
+    using FileList = std::vector<std::string>;
+    void SetFileDrop(std::function<bool(const FileList&)> accepts, std::function<void(const FileList&)> drop);
 
     // Runs command `id` when it is enabled; false when it is disabled or nobody handles it.
     bool ExecuteCommand(unsigned id);
     bool IsCommandAvailable(unsigned id) const;
     // Brings every item, button and the caption in line with the update handlers.
     void UpdateCommandUI();
+
+    // The size at which each pane gets the size it asks for (the map's whole VRAM at 1:1, ten
+    // rows of the list), bars and menu included.
+    QSize PreferredSize() const;
+    // Before the window is first shown: where `placement` says, maximised if it was, or
+    // without one at the preferred size centred on the primary screen; on a screen present
+    // either way, as large as the screen allows.
+    void Place(const std::optional<CWindowPlacement>& placement);
+    CWindowPlacement Placement() const;
 
     // The recent-file items of the File menu: one per path, or the grayed blank item.
     void SetRecentFiles(const std::vector<std::string>& paths);
@@ -51,6 +66,8 @@ public:
     QSplitter* Splitter() const { return m_wndSplitter; }
     QToolBar* ToolBar() const { return m_wndToolBar; }
     QLabel* MessagePane() const { return m_messagePane; }
+    // The pane before the indicators that tells the VRAM place under the pointer.
+    QLabel* PositionPane() const { return m_positionPane; }
 
     // ICommandTarget: the bars and the pane switching.
     bool HandlesCommand(unsigned id) const override;
@@ -59,6 +76,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
@@ -69,6 +89,10 @@ private:
     QAction* AddCommandAction(QMenu& menu, const struct CMenuItem& item);
     const ICommandTarget* TargetFor(unsigned id) const;
     void ActivatePane(int step);
+    // A view's first update, which comes before the window is shown, measures its pane; the
+    // toolkit holds back resize events until a widget is shown, so they are delivered at once.
+    void DeliverPaneSizes();
+    QMargins FrameAllowance() const;
 
     QSplitter* m_wndSplitter = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
@@ -76,6 +100,7 @@ private:
 
     QWidget* m_panes[2] = {nullptr, nullptr};
     QLabel* m_messagePane = nullptr;
+    QLabel* m_positionPane = nullptr;
     QMenu* m_fileMenu = nullptr;
     QAction* m_recentFilesEnd = nullptr; // the separator after the recent-file items
     std::vector<QAction*> m_recentFileActions;
@@ -84,6 +109,9 @@ private:
     ICommandTarget* m_document = nullptr;
     ICommandTarget* m_application = nullptr;
     std::function<std::string()> m_title;
+    std::function<bool()> m_modified;
     std::function<void(unsigned)> m_afterCommand;
     std::function<bool()> m_canClose;
+    std::function<bool(const FileList&)> m_acceptsDrop;
+    std::function<void(const FileList&)> m_drop;
 };

@@ -3,6 +3,7 @@
 #include "CommandTarget.h"
 
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -18,6 +19,8 @@ public:
     // The document's title for the caption and its path name ("" while untitled).
     virtual std::string Title() const = 0;
     virtual std::string PathName() const = 0;
+    // Whether the project has changes that are not saved.
+    virtual bool IsModified() const = 0;
 
     // New and Open, each after the question whether to save a modified project; false when
     // the user cancelled or the project could not be created or opened.
@@ -26,4 +29,10 @@ public:
     virtual bool OpenProjectFile(const std::string& path) = 0;
     // The question before the program ends; false keeps it running.
     virtual bool SaveModified() = 0;
+
+    // Files dropped on the window: whether any of them is one to open or import, and taking
+    // them (a project is opened as Open does, then the other files are imported into it as
+    // Import does; two or more projects are refused with a message).
+    virtual bool AcceptsDroppedFiles(const std::vector<std::string>& paths) const = 0;
+    virtual void OpenDroppedFiles(const std::vector<std::string>& paths) = 0;
 };

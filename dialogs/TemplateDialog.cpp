@@ -50,7 +50,16 @@ void CTemplateDialog::CreateItem(const CDialogItem& item, const CDialogUnits& un
         break;
     case CtlKind::Edit: {
         auto* edit = new QLineEdit(text, this);
-        edit->setReadOnly((item.style & CTL_READONLY) != 0);
+        if (item.style & CTL_READONLY) {
+            edit->setReadOnly(true);
+            // The dialog's face colour behind the text, as desktop read-only fields have, so
+            // that a field for reading does not pass for one that takes typing.
+            QPalette colours = edit->palette();
+            for (const QPalette::ColorGroup group :
+                 {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                colours.setColor(group, QPalette::Base, colours.color(group, QPalette::Window));
+            edit->setPalette(colours);
+        }
         widget = edit;
         break;
     }

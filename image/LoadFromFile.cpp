@@ -13,24 +13,51 @@ std::string LowerExtension(const std::string& path) {
     return ext;
 }
 
-bool CTimEntry::LoadFromFile(std::string* reason) {
+namespace {
+
+enum class CImageReader { None, Tim, Png, Bmp };
+
+// The one place that ties extensions to readers.
+CImageReader ReaderFor(const std::string& path) {
     const std::string ext = LowerExtension(path);
+    if (ext == ".tim")
+        return CImageReader::Tim;
+    if (ext == ".png")
+        return CImageReader::Png;
+    if (ext == ".bmp")
+        return CImageReader::Bmp;
+    return CImageReader::None;
+}
+
+} // namespace
+
+bool IsImageFileName(const std::string& path) {
+    return ReaderFor(path) != CImageReader::None;
+}
+
+bool CTimEntry::LoadFromFile(std::string* reason) {
     bool loaded = false;
-    if (ext == ".tim" || ext == ".png") {
+    switch (ReaderFor(path)) {
+    case CImageReader::Tim:
+    case CImageReader::Png:
         // Both readers fill the TIM form, from which the DIB form follows.
-        loaded = ext == ".tim" ? ReadTim(reason) : ReadPng(reason);
+        loaded = ReaderFor(path) == CImageReader::Tim ? ReadTim(reason) : ReadPng(reason);
         if (loaded) {
             UnpackTimToDib();
             loaded = pDibBits != nullptr;
         }
-    } else if (ext == ".bmp") {
+        break;
+    case CImageReader::Bmp:
         loaded = ReadBmp(reason);
         if (loaded) {
             PackDibToTim();
             loaded = pPixData != nullptr;
         }
-    } else if (reason) {
-        *reason = "the file name does not end in .tim, .bmp or .png";
+        break;
+    case CImageReader::None:
+        if (reason)
+            *reason = "the file name does not end in .tim, .bmp or .png";
+        break;
     }
     if (!loaded) {
         if (reason && reason->empty())

@@ -212,3 +212,5 @@ uint32_t ClutWordsNeeded(int32_t depth, uint16_t clutW, uint16_t clutH, uint32_t
 // The text from the path's last '.' to its end, in lower case; empty without a '.'. This is
 // how loading tells a file's kind, so writers choosing a format by name use it too.
 std::string LowerExtension(const std::string& path);
+// Whether LoadFromFile has a reader for the path's extension, in any letter case.
+bool IsImageFileName(const std::string& path);

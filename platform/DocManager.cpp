@@ -6,6 +6,8 @@
 #include "StringTable.h"
 #include "UserServices.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -33,6 +35,13 @@ std::string FullPath(const std::string& path) {
 }
 
 } // namespace
+
+bool IsProjectFileName(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == std::string(".") + kProjectExtension;
+}
 
 bool CDocManager::FileNew() {
     if (!SaveModified())

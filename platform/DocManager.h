@@ -4,6 +4,10 @@
 
 class CDocument;
 
+// Whether `path` names a project file by its extension (".kpj" in any letter case), as a
+// file dropped on the window is judged.
+bool IsProjectFileName(const std::string& path);
+
 // The framework's file commands for the one document of the program: New, Open (also from
 // the recent-file list and the command line), Save, Save As, and the question whether to
 // save a modified document before New, Open and exit. The menu handlers of the GUI and the

@@ -7,6 +7,8 @@
 #include "StringTable.h"
 #include "UserServices.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <unordered_set>
@@ -30,14 +32,17 @@ std::string TimTargetOf(const std::string& path) {
     return path + ".tim";
 }
 
-// The text after the last dot of the file name, empty when the name has none.
+// The text after the last dot of the file name in lower case, empty when the name has none.
 std::string FileExtensionOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || dot < nameStart)
         return {};
-    return path.substr(dot + 1);
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
 }
 
 } // namespace
@@ -109,8 +114,8 @@ void CKorvexDoc::OnFileExport() {
     std::string target;
     if (!CurrentUserServices().ChooseSaveFile(options, target) || target.empty())
         return;
-    // Only the chosen name decides the format, in the exact letter case; the filter the user
-    // picked does not.
+    // Only the chosen name decides the format, in any letter case (out.BMP is a BMP file, as
+    // loading reads it); the filter the user picked does not.
     const std::string extension = FileExtensionOf(target);
     bool written = true;
     std::string reason;

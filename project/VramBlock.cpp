@@ -55,7 +55,7 @@ bool NudgeBlock(unsigned vk, CVramBlock block) {
     }
 }
 
-void DropBlock(CVramBlock block, int x, int y) {
+CPoint DropPosition(const CVramBlock& block, int x, int y) {
     if (block.snapsOnDrop)
         x = (x / block.step) * block.step;
     // Equality counts: a block ending exactly on the last column is recomputed too.
@@ -63,6 +63,11 @@ void DropBlock(CVramBlock block, int x, int y) {
         x = ((kVramWidth - block.width) / block.step) * block.step;
     if (y + block.height >= kVramHeight)
         y = kVramHeight - block.height;
-    block.x = static_cast<uint16_t>(std::max(x, 0));
-    block.y = static_cast<uint16_t>(std::max(y, 0));
+    return {std::max(x, 0), std::max(y, 0)};
+}
+
+void DropBlock(CVramBlock block, int x, int y) {
+    const CPoint landing = DropPosition(block, x, y);
+    block.x = static_cast<uint16_t>(landing.x);
+    block.y = static_cast<uint16_t>(landing.y);
 }

@@ -39,7 +39,9 @@ CVramBlock ClutBlock(CTimEntry& entry);
 // down by one row; the right edge stays below column 1023 and the bottom edge below row 511.
 bool NudgeBlock(unsigned vk, CVramBlock block);
 
-// Puts a block dropped with its left edge at `x` and top at `y` (VRAM units, already snapped
-// to the zoom's grid) inside VRAM: pushed back from the right edge onto a multiple of its step
-// and from the bottom edge row for row, never left of 0 or above 0.
+// Where a block dropped with its left edge at `x` and top at `y` (VRAM units, already snapped
+// to the zoom's grid) lands inside VRAM: pushed back from the right edge onto a multiple of its
+// step and from the bottom edge row for row, never left of 0 or above 0.
+CPoint DropPosition(const CVramBlock& block, int x, int y);
+// Moves the block to its DropPosition.
 void DropBlock(CVramBlock block, int x, int y);

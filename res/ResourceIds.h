@@ -95,6 +95,12 @@ constexpr unsigned IDS_SAVE_FAILED = 5002;
 constexpr unsigned IDS_SAVE_CHANGES = 5003;
 constexpr unsigned IDS_UNTITLED = 5004;
 constexpr unsigned IDS_PROJECT_FILTER = 5005;
+constexpr unsigned IDS_FILE_NOT_FOUND = 5006;
+constexpr unsigned IDS_DROP_SEVERAL_PROJECTS = 5007;
+
+// Texts of the status bar's position pane (%1 and %2: VRAM X and Y)
+constexpr unsigned IDS_MAP_POSITION = 5101;
+constexpr unsigned IDS_DROP_POSITION = 5102;
 
 // Names of the steps of the history, shown after "Undo" and "Redo" in the Edit menu
 constexpr unsigned IDS_STEP_MOVE = 6001;

@@ -65,6 +65,12 @@ constexpr CStringEntry kStrings[] = {
     {IDS_SAVE_CHANGES, "Save changes to %s?"},
     {IDS_UNTITLED, "Untitled"},
     {IDS_PROJECT_FILTER, "Korvex Project File (*.kpj)|*.kpj|All Files(*.*)|*.*||"},
+    {IDS_FILE_NOT_FOUND, "%s\nThis file does not exist. Check the name and try again."},
+    {IDS_DROP_SEVERAL_PROJECTS,
+     "Only one project can be opened at a time: of the files dropped together, none "
+     "was opened or imported."},
+    {IDS_MAP_POSITION, "X %1 Y %2"},
+    {IDS_DROP_POSITION, "→ %1, %2"},
     {IDS_STEP_MOVE, "Move"},
     {IDS_STEP_DELETE, "Delete"},
     {IDS_STEP_IMPORT_ONE, "Import 1 file"},

@@ -34,6 +34,8 @@ CPoint ToCPoint(const QPointF& p) {
 
 CKorvexView::CKorvexView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button show the place under the pointer.
+    viewport()->setMouseTracking(true);
     MatchPictureToZoom();
 }
 
@@ -60,6 +62,12 @@ bool CKorvexView::HasFocus() const {
 
 void CKorvexView::SetFocus() {
     setFocus(Qt::OtherFocusReason);
+}
+
+QSize CKorvexView::sizeHint() const {
+    constexpr int kOneToOne = 1;
+    return {Scaled(kVramWidth, kOneToOne) + 2 * frameWidth(),
+            Scaled(kVramHeight, kOneToOne) + 2 * frameWidth()};
 }
 
 // ---- Painting -------------------------------------------------------------------------
@@ -246,6 +254,40 @@ void CKorvexView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
+bool CKorvexView::viewportEvent(QEvent* event) {
+    // Off the map the pane is empty; a drag goes on showing where the block would land.
+    if (event->type() == QEvent::Leave && !m_dragging)
+        emit positionTextChanged(QString());
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+CPoint CKorvexView::SnappedCorner(CPoint point) const {
+    // The left edge snaps to a multiple of 8 screen pixels before it becomes VRAM units.
+    const int z = Zoom();
+    return {((point.x + m_grabOffset.x) / 8) * 16 / z, ((point.y + m_grabOffset.y) * 2) / z};
+}
+
+void CKorvexView::ShowPosition(CPoint point) {
+    const auto text = [](unsigned id, int x, int y) {
+        const std::string_view format = LoadString(id);
+        return QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())).arg(x).arg(y);
+    };
+    CKorvexDoc* doc = GetKorvexDoc();
+    if (m_dragging && !doc->m_selList.empty()) {
+        // The first of the selection, which the outline shows.
+        CTimEntry& entry = *doc->m_selList.front();
+        const CPoint corner = SnappedCorner(point);
+        const CPoint landing = DropPosition(m_dragPart == PART_PIXELS ? PixelBlock(entry) : ClutBlock(entry),
+                                            corner.x, corner.y);
+        emit positionTextChanged(text(IDS_DROP_POSITION, landing.x, landing.y));
+        return;
+    }
+    const bool onMap = point.x >= 0 && point.y >= 0 && point.x < Scaled(kVramWidth, m_zoomIndex) &&
+                       point.y < Scaled(kVramHeight, m_zoomIndex);
+    emit positionTextChanged(onMap ? text(IDS_MAP_POSITION, point.x * 2 / Zoom(), point.y * 2 / Zoom())
+                                   : QString());
+}
+
 void CKorvexView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr)
         OnLButtonUp(ToCPoint(event->position()));
@@ -270,6 +312,7 @@ void CKorvexView::OnLButtonDown(CPoint point) {
     for (const CTimEntry* entry : doc->m_selList) {
         if (entry->HitTest(mapPoint, grabOffset, part, Zoom())) {
             startDrag(part, grabOffset);
+            ShowPosition(mapPoint);
             return;
         }
     }
@@ -279,6 +322,7 @@ void CKorvexView::OnLButtonDown(CPoint point) {
             startDrag(part, grabOffset);
             doc->AddToSelection(&entry);
             doc->UpdateAllViews(nullptr, HINT_REFRESH);
+            ShowPosition(mapPoint);
             return;
         }
     }
@@ -293,8 +337,10 @@ void CKorvexView::ToggleDragOutlines(CPoint point) {
     const CPoint topLeft{point.x + m_grabOffset.x, point.y + m_grabOffset.y};
     const std::list<CTimEntry*>& selection = GetKorvexDoc()->m_selList;
     DrawDragOutlines(dc, selection, m_dragPart, topLeft, m_zoomIndex);
-    // Only the outlines changed: the screen gets their one-pixel edges, so that a step of
-    // the drag costs what the outlines cost, whatever the size of the view.
+    // Only the outlines changed: the screen gets their edges, two pixels deep (the frame and
+    // the one inside it), so that a step of the drag costs what the outlines cost, whatever
+    // the size of the view.
+    constexpr int kEdge = 2;
     const CPoint scroll = GetScrollPosition();
     QRegion changed;
     for (const CTimEntry* entry : selection) {
@@ -303,19 +349,20 @@ void CKorvexView::ToggleDragOutlines(CPoint point) {
         const int top = r.top - scroll.y;
         const int width = r.Width() + 1;
         const int height = r.Height() + 1;
-        changed += QRect(left, top, width, 1);
-        changed += QRect(left, top + height - 1, width, 1);
-        changed += QRect(left, top, 1, height);
-        changed += QRect(left + width - 1, top, 1, height);
+        changed += QRect(left, top, width, kEdge);
+        changed += QRect(left, top + height - kEdge, width, kEdge);
+        changed += QRect(left, top, kEdge, height);
+        changed += QRect(left + width - kEdge, top, kEdge, height);
     }
     viewport()->update(changed);
 }
 
 void CKorvexView::OnMouseMove(CPoint point) {
-    if (!m_dragging)
-        return;
     const CPoint scroll = GetScrollPosition();
     const CPoint mapPoint{point.x + scroll.x, point.y + scroll.y};
+    ShowPosition(mapPoint);
+    if (!m_dragging)
+        return;
     if (!m_firstMove)
         ToggleDragOutlines(m_lastPoint);
     ToggleDragOutlines(mapPoint);
@@ -328,23 +375,22 @@ void CKorvexView::OnLButtonUp(CPoint point) {
         return;
     CKorvexDoc* doc = GetKorvexDoc();
     const CPoint scroll = GetScrollPosition();
-    const int z = Zoom();
+    const CPoint mapPoint{point.x + scroll.x, point.y + scroll.y};
     if (!m_firstMove)
         ToggleDragOutlines(m_lastPoint);
     const CEntryPlaces before({doc->m_selList.begin(), doc->m_selList.end()});
+    // Every entry lands where the pointer puts the grabbed corner.
+    const CPoint corner = SnappedCorner(mapPoint);
     for (CTimEntry* entry : doc->m_selList) {
-        // The left edge snaps to a multiple of 8 screen pixels before it becomes VRAM units;
-        // every entry lands where the pointer puts the grabbed corner.
-        int nx = ((point.x + scroll.x + m_grabOffset.x) / 8) * 16 / z;
-        int ny = ((point.y + scroll.y + m_grabOffset.y) * 2) / z;
         const CVramBlock block = m_dragPart == PART_PIXELS ? PixelBlock(*entry) : ClutBlock(*entry);
         InvalidateBlock(block.x, block.y, block.width, block.height);
-        DropBlock(block, nx, ny);
+        DropBlock(block, corner.x, corner.y);
         InvalidateBlock(block.x, block.y, block.width, block.height);
     }
     m_dragging = 0;
     // A drop where the block was is no step, yet still marks the project modified.
     doc->RecordStep(before.Moved(LoadString(IDS_STEP_MOVE)));
+    ShowPosition(mapPoint);
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, HINT_MOVED);
 }

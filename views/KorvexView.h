@@ -34,6 +34,9 @@ public:
     void OnZoom2() override;
     void OnZoom4() override;
 
+    // The whole of VRAM at 1:1, one word to a pixel: the scale the map is meant to be seen at.
+    QSize sizeHint() const override;
+
     // Background, grid and every entry, on a device context whose logical (0, 0) is VRAM (0, 0).
     void OnDraw(CDC& dc);
 
@@ -48,6 +51,10 @@ signals:
     // One signal for each of the four zoom commands whenever the zoom is set: the frame
     // puts the check mark on the command whose `checked` is true.
     void zoomCheckChanged(unsigned commandId, bool checked);
+    // What the status bar's position pane shows: the VRAM place under the pointer while it is
+    // over the map ("X 320 Y 128"), during a drag where the block would land ("→ 320, 128"),
+    // otherwise nothing.
+    void positionTextChanged(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +66,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     // Tab is a key for the document, not a step in the focus chain.
     bool focusNextPrevChild(bool next) override;
 
@@ -79,6 +87,11 @@ private:
     // Draws, or removes when they are there, the XOR outlines of the dragged blocks with
     // the pointer at map point `point`.
     void ToggleDragOutlines(CPoint point);
+    // The dragged block's left-top corner with the pointer at map point `point`, snapped to the
+    // zoom's grid, in VRAM units: what the drop hands to the rule that keeps it inside VRAM.
+    CPoint SnappedCorner(CPoint point) const;
+    // The status text for the pointer at map point `point`.
+    void ShowPosition(CPoint point);
     void InvalidateBlock(int x, int y, int w, int h);
     void InvalidateMap(const CRect& mapRect);
     // Repaints the invalidated parts of the picture through OnDraw.

@@ -245,12 +245,22 @@ void DrawOutline(CDC& dc, const CRect& rect) {
     dc.LineTo(rect.left, rect.top);
 }
 
+// The blue frame alone hardly shows on the yellow and the white regions, nor on a middle grey
+// (0x80 becomes 0x7F). A second frame just inside it flips the top bit of every channel, which
+// moves each by 128 whatever the colour under it. Both are XORed, so the same call again
+// removes them.
 void DrawDragOutlines(CDC& dc, const std::list<CTimEntry*>& selList, int part, const CPoint& topLeft,
                       int zoomIndex) {
     const int previousMode = dc.SetROP2(R2_XORPEN);
     const CPen previousPen = dc.SelectPen(CPen(PS_SOLID, 1, RGB(0, 0, 255)));
     for (const CTimEntry* entry : selList)
         DrawOutline(dc, DragRect(*entry, part, topLeft, zoomIndex));
+    dc.SelectPen(CPen(PS_SOLID, 1, RGB(128, 128, 128)));
+    for (const CTimEntry* entry : selList) {
+        const CRect outer = DragRect(*entry, part, topLeft, zoomIndex);
+        if (outer.Width() > 2 && outer.Height() > 2)
+            DrawOutline(dc, {outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1});
+    }
     dc.SelectPen(previousPen);
     dc.SetROP2(previousMode);
 }

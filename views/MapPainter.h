@@ -53,9 +53,10 @@ void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex);
 // right-top and back, every pixel once, so that an XOR frame drawn twice is gone.
 void DrawOutline(CDC& dc, const CRect& rect);
 
-// The blue XOR frames of a drag: the dragged block (PART_PIXELS or PART_CLUT) of every
-// selected entry, all with their top-left corner at `topLeft` (the pointer plus the grab
-// offset). The same call again removes them. Leaves pen and raster mode as they were.
+// The XOR frames of a drag: for the dragged block (PART_PIXELS or PART_CLUT) of every selected
+// entry, all with their top-left corner at `topLeft` (the pointer plus the grab offset), a
+// blue frame and, one pixel inside it, one that moves every channel by half its range. The
+// same call again removes them. Leaves pen and raster mode as they were.
 void DrawDragOutlines(CDC& dc, const std::list<CTimEntry*>& selList, int part, const CPoint& topLeft,
                       int zoomIndex);
 

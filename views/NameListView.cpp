@@ -137,6 +137,17 @@ CTimEntry* CNameListView::RowEntry(int row) const {
                            : static_cast<CTimEntry*>(item->data(COL_NAME, kEntryRole).value<void*>());
 }
 
+QSize CNameListView::sizeHint() const {
+    // A row as the delegate draws one: a number beside an overlap icon.
+    QStyleOptionViewItem row;
+    initViewItemOption(&row);
+    row.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    row.text = QStringLiteral("0");
+    const int rowHeight = style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), this).height();
+    return {QTreeWidget::sizeHint().width(),
+            header()->sizeHint().height() + kVisibleRows * rowHeight + 2 * frameWidth()};
+}
+
 // ---- Updates --------------------------------------------------------------------------
 
 void CNameListView::OnInitialUpdate() {
@@ -168,8 +179,17 @@ void CNameListView::OnUpdate(CView*, long lHint) {
         RefreshRows();
     else
         RebuildRows();
+    MatchCurrentRowToSelection();
     viewport()->update();
     m_updating = 0;
+}
+
+// The keyboard goes on from the selected row: the arrows move from the current row, which
+// a rebuild or a selection made elsewhere (the map, the document) would otherwise leave behind.
+void CNameListView::MatchCurrentRowToSelection() {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (!selected.isEmpty())
+        selectionModel()->setCurrentIndex(indexFromItem(selected.front()), QItemSelectionModel::NoUpdate);
 }
 
 void CNameListView::SetRowPlaces(size_t index, QTreeWidgetItem& row, const CTimEntry& entry,
@@ -277,6 +297,14 @@ void CNameListView::SelectEntryRow(CTimEntry* entry) {
 // ---- Input ----------------------------------------------------------------------------
 
 void CNameListView::keyPressEvent(QKeyEvent* event) {
+    // Without a selection the current row is only the focus frame's place (the first row once
+    // the list has the focus); the first arrow selects the first row rather than its neighbour.
+    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && selectedItems().isEmpty() &&
+        topLevelItemCount() > 0) {
+        setCurrentItem(topLevelItem(0));
+        event->accept();
+        return;
+    }
     const unsigned vk = VirtualKeyFromQt(event->key());
     if (vk == VK_BACK || vk == VK_TAB || vk == VK_DELETE || vk == VK_RETURN) {
         GetKorvexDoc()->HandleKey(vk, 1, 0);

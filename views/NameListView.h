@@ -25,6 +25,8 @@ class CNameListView : public QTreeWidget, public IListView {
 public:
     enum : int { ICON_NO_OVERLAP = 0, ICON_OVERLAP = 1, ICON_MISSING = 2 };
     static constexpr int kColumnCount = 8;
+    // Rows the list is meant to show at once; its size hint has room for them.
+    static constexpr int kVisibleRows = 10;
 
     explicit CNameListView(QWidget* parent = nullptr);
     ~CNameListView() override;
@@ -35,6 +37,9 @@ public:
     void SetFocus() override;
     void DeselectAll() override;
     void SelectEntryRow(CTimEntry* entry) override;
+
+    // The header and kVisibleRows rows.
+    QSize sizeHint() const override;
 
     // The entry a row shows (the row's item data).
     CTimEntry* RowEntry(int row) const;
@@ -60,6 +65,7 @@ private:
     void CreateColumns();
     void RefreshRows();
     void RebuildRows();
+    void MatchCurrentRowToSelection();
     void SetRowPlaces(size_t index, QTreeWidgetItem& row, const CTimEntry& entry,
                       const COverlapIndex& overlaps);
     void OnItemchangedList();

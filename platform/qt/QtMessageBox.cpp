@@ -1,9 +1,9 @@
 #include "QtMessageBox.h"
 
+#include "DialogOwner.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace {
@@ -38,8 +38,7 @@ int ResultOf(int button) {
 int CQtMessageBox::Show(unsigned, const std::string& text, MsgIcon icon, MsgButtons buttons,
                         const CFileFailure*) {
     const QString title = QString::fromUtf8(LoadString(AFX_IDS_APP_TITLE));
-    QMessageBox box(BoxIcon(icon), title, QString::fromStdString(text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(BoxIcon(icon), title, QString::fromStdString(text), QMessageBox::NoButton, DialogOwner());
     // Texts name files, and a file name such as "a<b>.tim" must not be taken for markup.
     box.setTextFormat(Qt::PlainText);
     if (buttons == MsgButtons::YesNoCancel) {

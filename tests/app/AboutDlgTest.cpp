@@ -1,6 +1,8 @@
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
+#include "DialogUnits.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -20,9 +22,9 @@ TEST_F(AboutDlgTest, ShowsTheVersionIconAndOkLaidOutInDialogUnits) {
     EXPECT_EQ(about.windowTitle(), "Korvex");
     EXPECT_EQ(about.font().pointSize(), 9);
 
-    const QFontMetrics metrics(about.font());
-    const auto x = [&](int units) { return units * metrics.averageCharWidth() / 4; };
-    const auto y = [&](int units) { return units * metrics.height() / 8; };
+    const CDialogUnits units(about.font());
+    const auto x = [&](int u) { return units.ToPixelsX(u); };
+    const auto y = [&](int u) { return units.ToPixelsY(u); };
     EXPECT_EQ(about.size(), QSize(x(217), y(55)));
 
     QLabel* version = nullptr;
@@ -48,6 +50,30 @@ TEST_F(AboutDlgTest, ShowsTheVersionIconAndOkLaidOutInDialogUnits) {
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_TRUE(ok->isDefault());
     EXPECT_EQ(ok->geometry(), QRect(x(178), y(7), x(32), y(14)));
+}
+
+// In the program's font and in a fixed-pitch one, whose letters are as wide as its widest.
+TEST_F(AboutDlgTest, BothLinesShowWholeLeftOfTheButton) {
+    const QFont programFont = QApplication::font();
+    for (const QFont& font : {programFont, QFontDatabase::systemFont(QFontDatabase::FixedFont)}) {
+        SCOPED_TRACE(font.family().toStdString());
+        QApplication::setFont(font);
+        CAboutDlg about;
+        const auto* ok = about.findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        int lines = 0;
+        for (const QLabel* label : about.findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            ++lines;
+            EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()))
+                << label->text().toStdString();
+            EXPECT_LT(label->geometry().right(), ok->x());
+        }
+        EXPECT_EQ(lines, 2);
+        EXPECT_LE(ok->geometry().right(), about.width());
+    }
+    QApplication::setFont(programFont);
 }
 
 TEST_F(AboutDlgTest, OkAndReturnCloseIt) {

@@ -5,9 +5,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
 #include <QFrame>
+#include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
 
 #include <deque>
 #include <functional>
@@ -20,6 +27,37 @@
 // Lets test failures print Qt strings as text.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+
+// Runs a real event loop for a moment, so that it waits for events (goes idle) at least once.
+inline void RunEventLoopUntilIdle() {
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Drags `urls` over `window` as a file manager does and drops them at its centre; whether the
+// window took the drag and the drop.
+inline bool DropOn(QWidget& window, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+
+inline QUrl FileUrl(const std::string& path) {
+    return QUrl::fromLocalFile(QString::fromStdString(path));
+}
+
+// The caption as the window shows it: Qt's modified mark in place of "[*]", or nothing.
+inline QString ShownCaption(const QWidget& window) {
+    return window.windowHandle() ? window.windowHandle()->title() : QString();
 }
 
 // Points every QSettings of the process at a fresh folder, so that no test reads or writes
@@ -53,6 +91,7 @@ public:
     QWidget* CreateMapPane(QWidget* parent) override { return Pane(parent, "mapPane"); }
     std::string Title() const override { return title; }
     std::string PathName() const override { return pathName; }
+    bool IsModified() const override { return modified; }
     bool NewProject() override {
         ++newCount;
         if (newResult) {
@@ -82,6 +121,8 @@ public:
         ++saveModifiedCount;
         return saveModifiedResult;
     }
+    bool AcceptsDroppedFiles(const std::vector<std::string>&) const override { return acceptsDrops; }
+    void OpenDroppedFiles(const std::vector<std::string>& paths) override { dropped.push_back(paths); }
 
     bool HandlesCommand(unsigned id) const override { return enabled.count(id) != 0; }
     void OnCommand(unsigned id) override { commands.push_back(id); }
@@ -89,6 +130,8 @@ public:
 
     std::string title = "Untitled";
     std::string pathName;
+    bool modified = false;
+    bool acceptsDrops = true;
     bool newResult = true;
     bool openResult = true;
     bool saveModifiedResult = true;
@@ -97,6 +140,7 @@ public:
     int saveModifiedCount = 0;
     std::deque<std::string> chooserAnswers;
     std::vector<std::string> opened;
+    std::vector<std::vector<std::string>> dropped;
     std::vector<unsigned> commands;
     std::map<unsigned, bool> enabled; // the commands it handles, with their enabled state
 

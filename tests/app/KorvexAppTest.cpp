@@ -6,6 +6,8 @@
 #include "Version.h"
 
 #include <QAction>
+#include <QScreen>
+#include <QSplitter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -101,7 +103,7 @@ TEST_F(KorvexAppTest, ProjectOnTheCommandLineIsOpenedInsteadOfANewOne) {
     ASSERT_TRUE(m_started);
     EXPECT_EQ(m_session->opened, (std::vector<std::string>{"/projects/demo.kpj"}));
     EXPECT_EQ(m_session->newCount, 0);
-    EXPECT_EQ(app->MainFrame()->windowTitle(), "demo.kpj - Korvex");
+    EXPECT_EQ(ShownCaption(*app->MainFrame()), "demo.kpj - Korvex");
     EXPECT_EQ(app->RecentFiles().Files(), (std::vector<std::string>{"/projects/demo.kpj"}));
 }
 
@@ -220,6 +222,79 @@ TEST_F(KorvexAppTest, InstallsTheQtServicesForTheRun) {
     EXPECT_EQ(dynamic_cast<CQtEntryDialogs*>(&CurrentEntryDialogs()), nullptr);
     EXPECT_EQ(dynamic_cast<CQtArrangeDialog*>(&CurrentArrangeDialog()), nullptr);
     EXPECT_EQ(dynamic_cast<CQtMessageBox*>(&CurrentMessageBox()), nullptr);
+}
+
+// The offscreen platform has one screen.
+QRect ScreenArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+TEST_F(KorvexAppTest, FirstStartIsCentredAtThePreferredSizeAsFarAsTheScreenAllows) {
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    const CMainFrame& frame = *app->MainFrame();
+    const QRect placed = frame.geometry();
+    const QSize preferred = frame.PreferredSize();
+    EXPECT_TRUE(ScreenArea().contains(frame.frameGeometry())) << "frame and title bar on the screen";
+    // Smaller than preferred only where the screen (less room for the frame) is.
+    for (const auto& [side, wanted, room] :
+         {std::tuple{"width", preferred.width(), ScreenArea().width()},
+          std::tuple{"height", preferred.height(), ScreenArea().height()}}) {
+        const int actual = std::string(side) == "width" ? placed.width() : placed.height();
+        EXPECT_LE(actual, wanted) << side;
+        EXPECT_GE(actual, std::min(wanted, room - 64)) << side;
+    }
+    EXPECT_LE(std::abs(placed.center().x() - ScreenArea().center().x()), 1);
+}
+
+TEST_F(KorvexAppTest, PlaceMaximisedStateAndSplitterComeBackNextRun) {
+    QRect place;
+    {
+        auto app = Start();
+        place = QRect(ScreenArea().x() + 40, ScreenArea().y() + 60, 500, 400);
+        CMainFrame& frame = *app->MainFrame();
+        frame.setGeometry(place);
+        frame.Splitter()->setSizes({70, 200});
+        QTest::qWait(20);
+        app->ExitInstance(0);
+    }
+    QSettings stored("Ulmaren", "korvex");
+    EXPECT_EQ(stored.value("Window/Width").toInt(), 500);
+    EXPECT_EQ(stored.value("Window/Maximized").toBool(), false);
+    {
+        auto app = Start();
+        const CMainFrame& frame = *app->MainFrame();
+        EXPECT_EQ(frame.geometry(), place);
+        EXPECT_EQ(frame.Splitter()->sizes().value(0), 70);
+        EXPECT_FALSE(frame.isMaximized());
+        app->MainFrame()->showMaximized();
+        QTest::qWait(20);
+        app->ExitInstance(0);
+    }
+    auto app = Start();
+    const CMainFrame& frame = *app->MainFrame();
+    EXPECT_TRUE(frame.isMaximized());
+    EXPECT_EQ(frame.normalGeometry(), place) << "the place to go back to";
+    EXPECT_EQ(frame.Splitter()->sizes().value(0), 70);
+}
+
+TEST_F(KorvexAppTest, PlaceOnAScreenThatIsGoneComesBackOnTheScreen) {
+    QSettings stored("Ulmaren", "korvex");
+    for (const auto& [key, value] : std::vector<std::pair<QString, int>>{
+             {"X", 5000}, {"Y", -3000}, {"Width", 500}, {"Height", 400}, {"Splitter", 90}})
+        stored.setValue("Window/" + key, value);
+    stored.sync();
+    auto app = Start();
+    const CMainFrame& frame = *app->MainFrame();
+    EXPECT_EQ(frame.size(), QSize(500, 400));
+    EXPECT_TRUE(ScreenArea().contains(frame.frameGeometry()));
+}
+
+TEST_F(KorvexAppTest, StartThatFailedStoresNoPlace) {
+    m_openResult = false;
+    auto app = Start({"/projects/broken.kpj"});
+    app->ExitInstance(1);
+    EXPECT_FALSE(QSettings("Ulmaren", "korvex").contains("Window/Width"));
 }
 
 TEST_F(KorvexAppTest, SettingsGoBelowTheMakerAndApplicationName) {

@@ -14,9 +14,13 @@
 #include "VramRules.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -77,7 +81,7 @@ protected:
 TEST_F(KorvexSessionTest, StartsWithAnEmptyUntitledProject) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Doc().m_timList.empty());
-    EXPECT_EQ(Frame().windowTitle(), QString::fromStdString(Doc().GetTitle() + " - Korvex"));
+    EXPECT_EQ(ShownCaption(Frame()), QString::fromStdString(Doc().GetTitle() + " - Korvex"));
     EXPECT_TRUE(Enabled(ID_FILE_IMPORT));
     EXPECT_TRUE(Enabled(ID_FILE_SAVE));
     EXPECT_TRUE(Enabled(ID_VIEW_ZOOM_2));
@@ -117,6 +121,12 @@ TEST_F(KorvexSessionTest, ZoomCheckMarkFollowsTheMapFromEitherPane) {
     auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(ZoomChecks(Frame()), (std::vector<bool>{true, false, false, false}));
+    // Radio marks: the four items are one exclusive group.
+    const QActionGroup* group = Frame().CommandAction(ID_VIEW_ZOOM_HALF)->actionGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isExclusive());
+    for (unsigned id : {ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_4})
+        EXPECT_EQ(Frame().CommandAction(id)->actionGroup(), group) << id;
 
     map->setFocus();
     Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
@@ -142,7 +152,7 @@ TEST_F(KorvexSessionTest, CommandLineProjectOpensAndSetsTheCaption) {
     const std::string project = WriteProject("layout.kpj", {tim});
     ASSERT_TRUE(Start({project}));
     ASSERT_EQ(Doc().m_timList.size(), 1u);
-    EXPECT_EQ(Frame().windowTitle(), "layout.kpj - Korvex");
+    EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
     EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{project});
 
     // Commands on the selected entry follow the selection.
@@ -154,6 +164,142 @@ TEST_F(KorvexSessionTest, CommandLineProjectOpensAndSetsTheCaption) {
     Frame().CommandAction(ID_EDIT_DELETE_TIM)->trigger();
     EXPECT_TRUE(Doc().m_timList.empty());
     EXPECT_FALSE(Enabled(ID_FILE_EXPORT_ALL));
+}
+
+TEST_F(KorvexSessionTest, CaptionMarksUnsavedChangesUntilTheSave) {
+    const std::string tim = WriteTimFile(m_dir, "face.tim", Tim4At(320, 0));
+    const std::string project = WriteProject("layout.kpj", {tim});
+    ASSERT_TRUE(Start({project}));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
+
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    Doc().AddToSelection(&Doc().m_timList.front());
+    map->setFocus();
+    QTest::keyClick(map, Qt::Key_Right);
+    ASSERT_EQ(Doc().m_timList.front().pixX, 328);
+    RunEventLoopUntilIdle(); // the caption follows at idle, like the enabled states
+    EXPECT_EQ(ShownCaption(Frame()), "layout.kpj* - Korvex");
+
+    m_messages->answers = {IDNO}; // no BMP entries to convert
+    QTest::keyClick(Frame().Pane(0), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
+}
+
+// The window at its preferred size, the list at its own, as a first start on a screen large
+// enough places them.
+TEST_F(KorvexSessionTest, PreferredSizeShowsTheWholeMapAtOneToOneAndTenListRows) {
+    std::vector<std::string> images;
+    for (int i = 0; i < 12; ++i)
+        images.push_back(WriteTimFile(m_dir, "e" + std::to_string(i) + ".tim", Tim4At(64 * i, 0)));
+    ASSERT_TRUE(Start({WriteProject("layout.kpj", images)}));
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(map, nullptr);
+    Frame().resize(Frame().PreferredSize());
+    Frame().Splitter()->setSizes({list->sizeHint().height(), Frame().height()});
+    Frame().ExecuteCommand(ID_VIEW_ZOOM_1);
+    QTest::qWait(20);
+
+    EXPECT_EQ(map->horizontalScrollBar()->maximum(), 0) << "all 1024 words across";
+    EXPECT_EQ(map->verticalScrollBar()->maximum(), 0) << "all 512 rows down";
+    ASSERT_EQ(list->topLevelItemCount(), 12);
+    EXPECT_LE(list->visualItemRect(list->topLevelItem(CNameListView::kVisibleRows - 1)).bottom(),
+              list->viewport()->height());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "every column in sight";
+}
+
+std::vector<std::string> EntryPaths(const CKorvexDoc& doc) {
+    std::vector<std::string> paths;
+    for (const CTimEntry& entry : doc.m_timList)
+        paths.push_back(entry.path);
+    return paths;
+}
+
+// Two images and a project dropped together from a file manager: the project opens, after
+// the question about the changes in hand, and the images join it in the order dropped.
+TEST_F(KorvexSessionTest, DroppedProjectOpensAndDroppedImagesJoinIt) {
+    const std::string kept = WriteTimFile(m_dir, "kept.tim", Tim4At(0, 0));
+    const std::string project = WriteProject("layout.kpj", {kept});
+    const std::string tim = WriteTimFile(m_dir, "a.tim", Tim4At(64, 0));
+    const std::string bmp = WriteBmpFile(m_dir, "b.BMP");
+    ASSERT_TRUE(Start());
+    Doc().SetModifiedFlag();
+    m_messages->answers = {IDNO}; // leave the changes unsaved
+
+    ASSERT_TRUE(DropOn(Frame(), {FileUrl(tim), FileUrl(project), FileUrl(bmp)}));
+    EXPECT_TRUE(m_messages->ids.empty()) << "nothing happens inside the drop";
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_SAVE_CHANGES});
+    EXPECT_EQ(Doc().GetPathName(), project);
+    EXPECT_EQ(EntryPaths(Doc()), (std::vector<std::string>{kept, tim, bmp}));
+    EXPECT_EQ(qobject_cast<CNameListView*>(Frame().Pane(0))->topLevelItemCount(), 3);
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{project});
+}
+
+TEST_F(KorvexSessionTest, DroppedFilesAreImportedWithImportsMessages) {
+    const std::string tim = WriteTimFile(m_dir, "a.tim", Tim4At(64, 0));
+    const std::string text = m_dir.File("notes.txt");
+    WriteFileBytes(text, {'h', 'i'});
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(DropOn(Frame(), {FileUrl(tim)}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(EntryPaths(Doc()), std::vector<std::string>{tim});
+
+    // Beside an image, a file that is none is tried too and named, rather than left out.
+    ASSERT_TRUE(DropOn(Frame(), {FileUrl(tim), FileUrl(text)}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_messages->ids, (std::vector<unsigned>{IDS_ALREADY_IN_PROJECT, IDS_IMPORT_FAILED}));
+    ASSERT_EQ(m_messages->texts.size(), 2u);
+    EXPECT_EQ(m_messages->texts[0], FormatString(IDS_ALREADY_IN_PROJECT, tim));
+    EXPECT_NE(m_messages->texts[1].find(text), std::string::npos) << m_messages->texts[1];
+    EXPECT_EQ(EntryPaths(Doc()), std::vector<std::string>{tim});
+    EXPECT_TRUE(Doc().GetPathName().empty()) << "no project was opened";
+}
+
+TEST_F(KorvexSessionTest, DropOfSeveralProjectsOpensNoneAndSaysSo) {
+    const std::string first = WriteProject("first.kpj", {});
+    const std::string second = WriteProject("second.KPJ", {});
+    const std::string tim = WriteTimFile(m_dir, "a.tim", Tim4At(64, 0));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(DropOn(Frame(), {FileUrl(first), FileUrl(tim), FileUrl(second)}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_DROP_SEVERAL_PROJECTS});
+    EXPECT_TRUE(Doc().GetPathName().empty());
+    EXPECT_TRUE(Doc().m_timList.empty());
+}
+
+TEST_F(KorvexSessionTest, OnlyDragsOfFilesToOpenOrImportAreTaken) {
+    ASSERT_TRUE(Start());
+    // A drag over a pane reaches the window only while no widget on the way takes drops itself.
+    for (int pane : {0, 1}) {
+        QWidget* panel = Frame().Pane(pane);
+        QWidget* under = panel->childAt(panel->rect().center());
+        ASSERT_NE(under, nullptr) << pane;
+        for (QWidget* w = under; w != nullptr && w != &Frame(); w = w->parentWidget())
+            EXPECT_FALSE(w->acceptDrops()) << pane << " " << w->metaObject()->className();
+    }
+    const struct {
+        QList<QUrl> urls;
+        bool taken;
+    } cases[] = {
+        {{FileUrl(m_dir.File("notes.txt"))}, false},
+        {{QUrl("https://example.org/a.tim")}, false},
+        {{FileUrl(m_dir.File("a.tim")), QUrl("https://example.org/b.tim")}, false},
+        {{FileUrl(m_dir.File("A.TIM"))}, true},
+        {{FileUrl(m_dir.File("art.png"))}, true},
+        {{FileUrl(m_dir.File("notes.txt")), FileUrl(m_dir.File("layout.Kpj"))}, true},
+    };
+    for (const auto& c : cases) {
+        m_messages->answers = {IDNO};
+        EXPECT_EQ(DropOn(Frame(), c.urls), c.taken) << c.urls.front().toString().toStdString();
+        QCoreApplication::processEvents(); // the missing files' messages
+    }
 }
 
 TEST_F(KorvexSessionTest, OpeningAnImageFileFailsAndListsNoEntries) {
@@ -168,7 +314,7 @@ TEST_F(KorvexSessionTest, OpeningAnImageFileFailsAndListsNoEntries) {
     EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_OPEN_FAILED});
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_TRUE(Doc().m_timList.empty());
-    EXPECT_EQ(Frame().windowTitle().toStdString(), std::string(LoadString(IDS_UNTITLED)) + " - Korvex");
+    EXPECT_EQ(ShownCaption(Frame()).toStdString(), std::string(LoadString(IDS_UNTITLED)) + " - Korvex");
 }
 
 TEST_F(KorvexSessionTest, RelativeProjectOnTheCommandLineIsTakenFromTheStartDirectory) {
@@ -312,7 +458,7 @@ TEST_F(KorvexSessionTest, SaveAsNamesTheProjectAndAddsItToTheRecentList) {
     m_messages->answers = {IDNO}; // keep BMP entries as they are
     Frame().CommandAction(ID_FILE_SAVE_AS)->trigger();
     EXPECT_TRUE(std::filesystem::exists(target));
-    EXPECT_EQ(Frame().windowTitle(), "saved.kpj - Korvex");
+    EXPECT_EQ(ShownCaption(Frame()), "saved.kpj - Korvex");
     EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{target});
     EXPECT_EQ(Frame().CommandAction(ID_FILE_MRU_FILE1)->text(), QString::fromStdString("&1 " + target));
 }
@@ -349,8 +495,11 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     // At 1:1 the two 2 x 2 blocks lie at map pixels (64, 0); the first in project order is grabbed.
     Frame().CommandAction(ID_VIEW_ZOOM_1)->trigger();
     QWidget* area = map->viewport();
+    QTest::mouseMove(area, QPoint(65, 1));
+    EXPECT_EQ(Frame().PositionPane()->text(), "X 65 Y 1");
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(65, 1));
     QTest::mouseMove(area, QPoint(205, 101));
+    EXPECT_EQ(Frame().PositionPane()->text(), "→ 200, 100") << "where the drop puts it";
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(205, 101));
     const CTimEntry& moved = Doc().m_timList.front();
     EXPECT_EQ(moved.pixX, 200) << "snapped to 8 pixels at 1:1";
@@ -369,7 +518,7 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     QTest::keyClick(Frame().Pane(0), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.tim", "b.tim"}));
     EXPECT_FALSE(Doc().IsModified());
-    EXPECT_EQ(Frame().windowTitle(), "layout.kpj - Korvex");
+    EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
 
     QTest::keyClick(Frame().Pane(0), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(list->topLevelItemCount(), 0);

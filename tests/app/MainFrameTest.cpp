@@ -17,20 +17,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Runs a real event loop for a moment, so that it waits for events (goes idle) at least once.
-void RunEventLoopUntilIdle() {
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Stands for the application in the routing: records what reaches it.
@@ -126,15 +118,17 @@ TEST_F(MainFrameTest, WindowIconHasEveryDesktopSizeWithTransparentCorners) {
     }
 }
 
-TEST_F(MainFrameTest, StatusBarShowsIdleTextThenKanaCapsNumScroll) {
+TEST_F(MainFrameTest, StatusBarShowsIdleTextThenPositionThenKanaCapsNumScroll) {
     CMainFrame& frame = Frame();
     EXPECT_EQ(StatusText(), "ﾚﾃﾞｨ");
+    ASSERT_NE(frame.PositionPane(), nullptr);
+    EXPECT_GT(frame.PositionPane()->x(), frame.MessagePane()->x());
     QStringList indicators;
     for (unsigned id : {ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
         auto* pane = frame.statusBar()->findChild<QLabel*>(QString("indicator%1").arg(id));
         ASSERT_NE(pane, nullptr);
         indicators << pane->text();
-        EXPECT_GT(pane->x(), frame.MessagePane()->x());
+        EXPECT_GT(pane->x(), frame.PositionPane()->x());
     }
     EXPECT_EQ(indicators, QStringList({"ｶﾅ", "CAP", "NUM", "SCRL"}));
 }
@@ -270,19 +264,25 @@ TEST_F(MainFrameTest, ViewMenuHidesAndShowsTheBarsWithCheckMarks) {
     EXPECT_TRUE(status->isChecked());
 }
 
-TEST_F(MainFrameTest, CaptionIsTheProjectTitleThenKorvex) {
+TEST_F(MainFrameTest, CaptionIsTheProjectTitleThenKorvexMarkedWhileModified) {
     CMainFrame& frame = Frame();
-    EXPECT_EQ(frame.windowTitle(), "Untitled - Korvex");
+    m_frame->SetTitleSource([this] { return m_session.title; }, [this] { return m_session.modified; });
+    EXPECT_EQ(ShownCaption(frame), "Untitled - Korvex");
     m_session.title = "demo.kpj";
     RunEventLoopUntilIdle();
-    EXPECT_EQ(frame.windowTitle(), "demo.kpj - Korvex");
-
-    // What the window shows, where Qt would drop a "[*]" of the name.
-    m_session.title = "art[*].kpj";
-    frame.show();
+    EXPECT_EQ(ShownCaption(frame), "demo.kpj - Korvex");
+    m_session.modified = true;
     RunEventLoopUntilIdle();
-    ASSERT_NE(frame.windowHandle(), nullptr);
-    EXPECT_EQ(frame.windowHandle()->title(), "art[*].kpj - Korvex");
+    EXPECT_EQ(ShownCaption(frame), "demo.kpj* - Korvex");
+    EXPECT_TRUE(frame.isWindowModified());
+
+    // A name holding "[*]" shows as written, where Qt would take it for the mark's place.
+    m_session.title = "art[*].kpj";
+    RunEventLoopUntilIdle();
+    EXPECT_EQ(ShownCaption(frame), "art[*].kpj* - Korvex");
+    m_session.modified = false;
+    RunEventLoopUntilIdle();
+    EXPECT_EQ(ShownCaption(frame), "art[*].kpj - Korvex");
 }
 
 TEST_F(MainFrameTest, TopPaneTakesOneFifthOfTheClientHeightAtCreation) {

@@ -7,6 +7,7 @@
 #include "ResourceIds.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -17,8 +18,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PROJECT.kpj OUT.png\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A first start on a screen with room for the window's preferred size.
+    QTemporaryDir scratch;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        QFile screens(scratch.filePath("screens.json"));
+        if (!screens.open(QIODevice::WriteOnly) ||
+            screens.write(
+                R"({"screens": [{"name": "shot", "x": 0, "y": 0, "width": 1600, "height": 1200}]})") < 0) {
+            std::fprintf(stderr, "%s: could not be written\n", qPrintable(screens.fileName()));
+            return 1;
+        }
+        screens.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.fileName()).toLocal8Bit());
+    }
     const QString output = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
 
     int appArgc = 2;
@@ -36,8 +48,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the project did not open\n", argv[1]);
         return 1;
     }
-    // Large enough to show the whole of VRAM at 1:1.
-    app.MainFrame()->resize(1080, 760);
     app.MainFrame()->ExecuteCommand(ID_VIEW_ZOOM_1);
     CKorvexDoc& doc = session->Document();
     if (!doc.m_timList.empty()) {

@@ -210,6 +210,26 @@ TEST(TimInfoDlg, OpensInPixelDxAndTabsThroughTheTemplateOrder) {
     }
 }
 
+// On screen, a field for reading shows the dialog's face behind its text, a field for typing
+// the base colour of editable text.
+TEST(TimInfoDlg, ReadOnlyFieldsLookReadOnly) {
+    CLoadedEntry loaded(FourBitSpec());
+    CTimInfoDlg dialog(&loaded.entry, nullptr);
+    ShowAndWait(dialog);
+    const QColor face = dialog.palette().color(QPalette::Window);
+    const QColor base = dialog.palette().color(QPalette::Base);
+    ASSERT_NE(face, base);
+    // Right of the text, inside the frame.
+    const auto background = [&](int id) {
+        QWidget* field = dialog.GetDlgItem(id);
+        return field->grab().toImage().pixelColor(field->width() - 5, field->height() / 2);
+    };
+    for (int id : {IDC_INFO_FILENAME, IDC_INFO_PIX_W, IDC_INFO_PIX_H, IDC_INFO_CLUT_W, IDC_INFO_CLUT_H})
+        EXPECT_EQ(background(id), face) << id;
+    for (int id : {IDC_INFO_PIX_DX, IDC_INFO_PIX_DY, IDC_INFO_CLUT_DX, IDC_INFO_CLUT_DY})
+        EXPECT_EQ(background(id), base) << id;
+}
+
 TEST(TimInfoDlg, DepthRadioButtonsShowTheDepthWhateverIsClicked) {
     CLoadedEntry loaded(EightBitSpec());
     CTimInfoDlg dialog(&loaded.entry, nullptr);

@@ -12,15 +12,19 @@ TEST(LoadFromFile, ChoosesTheReaderByTheLastExtension) {
     const auto bmp = MakeBmp(CBmpSpec{});
     const auto png = MakePng(IndexedPng(4, 16));
     std::filesystem::create_directories(dir.Path() / "set.tim");
+    // `named`: the name alone says an image (what a file dropped on the window is judged by).
     struct Case {
         std::string name;
         const std::vector<uint8_t>* bytes;
+        bool named;
         bool loads;
     } cases[] = {
-        {"FACE.TIM", &tim, true},      {"face.Bmp", &bmp, true},     {"face.tim.bak", &tim, false},
-        {"set.tim/face", &tim, false}, {"noextension", &tim, false}, {"bitmap.tim", &bmp, false},
-        {"image.bmp", &tim, false},    {"plain.tim", &tim, true},    {"Art.PNG", &png, true},
-        {"picture.png", &tim, false},  {"picture.tim", &png, false},
+        {"FACE.TIM", &tim, true, true},       {"face.Bmp", &bmp, true, true},
+        {"face.tim.bak", &tim, false, false}, {"set.tim/face", &tim, false, false},
+        {"noextension", &tim, false, false},  {"bitmap.tim", &bmp, true, false},
+        {"image.bmp", &tim, true, false},     {"plain.tim", &tim, true, true},
+        {"Art.PNG", &png, true, true},        {"picture.png", &tim, true, false},
+        {"picture.tim", &png, true, false},
     };
     for (const auto& c : cases) {
         CRecordingMessageBox box;
@@ -28,6 +32,7 @@ TEST(LoadFromFile, ChoosesTheReaderByTheLastExtension) {
         e.path = dir.File(c.name);
         WriteFileBytes(e.path, *c.bytes);
         std::string reason;
+        EXPECT_EQ(IsImageFileName(e.path), c.named) << c.name;
         EXPECT_EQ(e.LoadFromFile(&reason), c.loads) << c.name;
         EXPECT_EQ(reason.empty(), c.loads) << c.name;
         e.ownsBuffers = 1;

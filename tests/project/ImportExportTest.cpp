@@ -101,6 +101,9 @@ TEST_F(ImportExportTest, FailedLoadsEachShowTheirMessageAndStillMarkModified) {
     EXPECT_EQ(messages.texts[1], std::string(LoadString(IDS_IMPORT_FAILED)) + "\n\n" + badTim +
                                      ": the file is shorter than a TIM header")
         << "the import's message names the file and why it did not load";
+    // Of several files, each failure names its own.
+    EXPECT_NE(messages.texts[0].find(text), std::string::npos) << messages.texts[0];
+    EXPECT_NE(messages.texts[3].find(badBmp), std::string::npos) << messages.texts[3];
     EXPECT_TRUE(views.doc.IsModified());
     EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
 }
@@ -125,7 +128,7 @@ TEST_F(ImportExportTest, PathsDifferingInCaseAreNotDuplicates) {
     EXPECT_FALSE(views.doc.IsPathInProject(dir.File("a.TIM")));
 }
 
-TEST_F(ImportExportTest, ExportProposesATimNameAndWritesByTheExactExtension) {
+TEST_F(ImportExportTest, ExportProposesATimNameAndWritesByTheExtensionInAnyCase) {
     const std::string bmp = WriteBmpFile(dir, "pic.bmp");
     Import({bmp});
     CTimEntry& entry = views.doc.m_timList.front();
@@ -138,8 +141,8 @@ TEST_F(ImportExportTest, ExportProposesATimNameAndWritesByTheExactExtension) {
         std::string name;
         int firstByte; // 0: nothing written
     } cases[] = {
-        {"out.BMP", 0},    {"out.bmp", 'B'}, {"out.tim", 0x10}, {"out.Tim", 0},
-        {"out.png", 0x89}, {"out.PNG", 0},   {"out.gif", 0},
+        {"out.BMP", 'B'},  {"out.bmp", 'B'},  {"out.tim", 0x10}, {"out.Tim", 0x10},
+        {"out.png", 0x89}, {"out.PNG", 0x89}, {"out.gif", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@ constexpr std::array<ZoomCommand, 4> kZoomCommands = {
 constexpr uint32_t kSelectedOutline = RgbPixel(192, 0, 0);
 constexpr uint32_t kUnselectedOutline = RgbPixel(0, 192, 0);
 constexpr uint32_t kXorPen = RgbPixel(0, 0, 255) & 0x00FFFFFFu;
+constexpr uint32_t kInnerXorPen = RgbPixel(128, 128, 128) & 0x00FFFFFFu;
 
 struct CBlock {
     int x, y, w, h;
@@ -138,7 +139,9 @@ protected:
     }
 };
 
+// Also what the status bar says during the drag: where the drop then puts the block.
 TEST_F(KorvexViewTest, DropsSnapAndClampAtEveryZoom) {
+    QSignalSpy status(m_map, &CKorvexView::positionTextChanged);
     for (const CDropCase& c : kDropCases) {
         for (int zoom = 0; zoom < 4; ++zoom) {
             SCOPED_TRACE(::testing::Message() << c.name << " at zoom index " << zoom);
@@ -148,8 +151,17 @@ TEST_F(KorvexViewTest, DropsSnapAndClampAtEveryZoom) {
             SetZoom(zoom);
             m_doc.SetModifiedFlag(false);
 
-            DragMap(MapPoint(c.start.x, c.start.y), MapPoint(c.targetX, c.targetY));
+            PressMap(MapPoint(c.start.x, c.start.y));
+            MoveMap(MapPoint(c.targetX, c.targetY));
+            ASSERT_FALSE(status.isEmpty());
+            const QString duringDrag = status.takeLast().at(0).toString();
+            ReleaseMap(MapPoint(c.targetX, c.targetY));
 
+            if (c.grabbed[static_cast<size_t>(zoom)]) {
+                EXPECT_EQ(duringDrag, QString("→ %1, %2")
+                                          .arg(clut ? entry.clutX : entry.pixX)
+                                          .arg(clut ? entry.clutY : entry.pixY));
+            }
             EXPECT_EQ(clut ? entry.clutX : entry.pixX, c.x[static_cast<size_t>(zoom)]);
             EXPECT_EQ(clut ? entry.clutY : entry.pixY, c.y[static_cast<size_t>(zoom)]);
             // The other block of the entry stays where it was.
@@ -158,6 +170,36 @@ TEST_F(KorvexViewTest, DropsSnapAndClampAtEveryZoom) {
             EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
         }
     }
+}
+
+TEST_F(KorvexViewTest, StatusTellsTheVramPlaceUnderThePointerWhileOverTheMap) {
+    AddTim15(600, 110, 16, 16);
+    QSignalSpy status(m_map, &CKorvexView::positionTextChanged);
+    const struct {
+        int zoom;
+        CPoint scroll;
+        QPoint pointer;
+        QString shown;
+    } cases[] = {
+        {0, {0, 0}, {160, 64}, "X 320 Y 128"},
+        {0, {0, 0}, {161, 65}, "X 322 Y 130"}, // one pixel is two words and two rows
+        {1, {0, 0}, {320, 128}, "X 320 Y 128"},
+        {3, {2000, 400}, {100, 50}, "X 525 Y 112"}, // (2100, 450) / 4
+        {0, {0, 0}, {600, 100}, ""},                // right of VRAM, in the pane's blank
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        SetZoom(c.zoom);
+        ScrollTo(c.scroll.x, c.scroll.y);
+        MoveMap(c.pointer);
+        ASSERT_FALSE(status.isEmpty());
+        EXPECT_EQ(status.takeLast().at(0).toString(), c.shown);
+    }
+    SetZoom(1);
+    MoveMap(QPoint(10, 10));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(MapArea(), &leave);
+    EXPECT_EQ(status.takeLast().at(0).toString(), "") << "off the map";
 }
 
 TEST_F(KorvexViewTest, DropUsesTheScrollPosition) {
@@ -196,13 +238,16 @@ TEST_F(KorvexViewTest, DragOutlineIsXoredAndLeavesThePictureAsItWas) {
     const std::vector<uint32_t> before = MapPixels();
     const int width = m_map->Picture()->Width();
     // The outline of a 32 x 32 block whose left-top corner is at (left, top): every pixel of
-    // its closed path, each once.
+    // its closed path, each once, and of the frame one pixel inside it.
     const auto withOutline = [&](int left, int top) {
         std::vector<uint32_t> expected = before;
         for (int y = top; y <= top + 32; ++y)
-            for (int x = left; x <= left + 32; ++x)
+            for (int x = left; x <= left + 32; ++x) {
                 if (x == left || x == left + 32 || y == top || y == top + 32)
                     expected[static_cast<size_t>(y * width + x)] ^= kXorPen;
+                else if (x == left + 1 || x == left + 31 || y == top + 1 || y == top + 31)
+                    expected[static_cast<size_t>(y * width + x)] ^= kInnerXorPen;
+            }
         return expected;
     };
 

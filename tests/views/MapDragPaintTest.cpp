@@ -22,10 +22,11 @@ protected:
 
 class MapDragPaintTest : public ViewsTest {};
 
-// The one-pixel frame of a block whose left-top map pixel is `at`, `side` pixels wide.
+// The drag frame of a block whose left-top map pixel is `at`, `side` pixels wide: the outline
+// and the one inside it.
 QRegion Frame(QPoint at, int side) {
     QRegion frame(at.x(), at.y(), side + 1, side + 1);
-    return frame - QRegion(at.x() + 1, at.y() + 1, side - 1, side - 1);
+    return frame - QRegion(at.x() + 2, at.y() + 2, side - 3, side - 3);
 }
 
 } // namespace

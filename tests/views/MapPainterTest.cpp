@@ -2,6 +2,10 @@
 #include "LittleEndian.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -317,6 +321,52 @@ TEST(MapPainter, DragOutlinesVanishWhenDrawnAgain) {
     DrawDragOutlines(dc, selList, PART_CLUT, {300, 200}, zoom);
     EXPECT_EQ(Pixels(*map), original);
     EXPECT_EQ(dc.SetROP2(R2_COPYPEN), R2_COPYPEN) << "the raster mode is put back";
+}
+
+// Over each region's colour and over picture colours where XOR frames are weakest (a middle
+// grey, a half-bright red), some pixel of every side of the drag frame changes all three
+// channels by at least a third of their range.
+TEST(MapPainter, DragOutlineShowsOnEveryColour) {
+    const int zoom = 1;
+    std::list<CTimEntry> timList;
+    std::list<CTimEntry*> selList;
+    Select(AddEntry(timList, DEPTH_15BIT, 0, 0, 40, 30, 40, 0), selList);
+    const auto channels = [](uint32_t pixel) {
+        return std::array<int, 3>{int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)};
+    };
+    const auto standsOut = [&](uint32_t before, uint32_t after) {
+        const auto a = channels(before);
+        const auto b = channels(after);
+        for (size_t i = 0; i < 3; ++i)
+            if (std::abs(a[i] - b[i]) < 85)
+                return false;
+        return true;
+    };
+    for (const uint32_t colour : {kGrey, kYellow, kCyan, kLight, RgbPixel(128, 128, 128),
+                                  RgbPixel(127, 127, 127), RgbPixel(128, 0, 0)}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << colour);
+        const std::unique_ptr<CRgbBitmap> field = CRgbBitmap::Create(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                field->SetPixel(x, y, colour);
+        CDC dc(*field);
+        const CPoint corner{10, 12};
+        DrawDragOutlines(dc, selList, PART_PIXELS, corner, zoom);
+        const CRect frame = DragRect(*selList.front(), PART_PIXELS, corner, zoom);
+        // Across each side, two pixels deep from the frame inwards.
+        const auto side = [&](int x0, int y0, int dx, int dy) {
+            return standsOut(colour, field->Pixel(x0, y0)) ||
+                   standsOut(colour, field->Pixel(x0 + dx, y0 + dy));
+        };
+        const int midX = (frame.left + frame.right) / 2;
+        const int midY = (frame.top + frame.bottom) / 2;
+        EXPECT_TRUE(side(midX, frame.top, 0, 1)) << "top";
+        EXPECT_TRUE(side(midX, frame.bottom, 0, -1)) << "bottom";
+        EXPECT_TRUE(side(frame.left, midY, 1, 0)) << "left";
+        EXPECT_TRUE(side(frame.right, midY, -1, 0)) << "right";
+        DrawDragOutlines(dc, selList, PART_PIXELS, corner, zoom);
+        EXPECT_EQ(Pixels(*field), std::vector<uint32_t>(64 * 64, colour)) << "and the second call removes it";
+    }
 }
 
 TEST(MapPainter, TrueColourWordsShowThePixelTheyHoldAsVramLaysThemOut) {

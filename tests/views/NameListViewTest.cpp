@@ -2,6 +2,7 @@
 
 #include "EntryDialogs.h"
 #include "MessageBox.h"
+#include "VirtualKeys.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -291,6 +292,62 @@ TEST_F(NameListViewTest, KeysReachTheDocumentExceptArrows) {
 
     QTest::keyClick(m_list, Qt::Key_Tab);
     EXPECT_TRUE(m_map->HasFocus());
+}
+
+// Whatever made the selection and whatever rebuilt the rows since, the arrows go on from the
+// selected row; with nothing selected the first arrow selects the first row.
+TEST_F(NameListViewTest, ArrowsMoveOnFromTheSelectedRowAfterEveryUpdate) {
+    for (int i = 0; i < 4; ++i)
+        AddTim15(96 + 128 * i, 100, 32, 32);
+    const auto rowOf = [this](const CTimEntry* entry) {
+        for (int row = 0; row < m_list->topLevelItemCount(); ++row)
+            if (m_list->RowEntry(row) == entry)
+                return row;
+        return -1;
+    };
+    CTimEntry& third = *std::next(m_doc.m_timList.begin(), 2);
+    const auto selectedRow = [&] {
+        return m_doc.m_selList.size() == 1 ? rowOf(m_doc.m_selList.front()) : -1;
+    };
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        m_doc.ClearSelection();
+        m_doc.UpdateAllViews(nullptr, HINT_REBUILD);
+        // As at start-up: the focus comes to a list without a selection.
+        m_map->setFocus();
+        m_list->setFocus();
+        QTest::keyClick(m_list, key);
+        EXPECT_EQ(selectedRow(), 0) << "nothing selected, then " << key;
+    }
+
+    const struct {
+        const char* how;
+        std::function<void()> select;
+        std::function<void()> update;
+    } cases[] = {
+        {"a list click, then a nudge", [this] { ClickListRow(2); },
+         [this] { m_doc.HandleKey(VK_RIGHT, 1, 0); }},
+        {"a press on the map", [&] { PressMap(MapPoint(third.pixX + 4, third.pixY + 4)); },
+         [&] { ReleaseMap(MapPoint(third.pixX + 4, third.pixY + 4)); }},
+        {"the document, then a rebuild",
+         [&] {
+             m_doc.ClearSelection();
+             m_doc.AddToSelection(&third);
+         },
+         [this] { m_doc.UpdateAllViews(nullptr, HINT_REBUILD); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ClickListRow(0);
+        c.select();
+        c.update();
+        ASSERT_EQ(selectedRow(), 2);
+        m_list->setFocus();
+        QTest::keyClick(m_list, Qt::Key_Down);
+        EXPECT_EQ(selectedRow(), 3);
+        QTest::keyClick(m_list, Qt::Key_Up);
+        QTest::keyClick(m_list, Qt::Key_Up);
+        EXPECT_EQ(selectedRow(), 1);
+    }
 }
 
 TEST_F(NameListViewTest, DoubleClickRepositionsTheSelectedEntry) {

@@ -7,9 +7,14 @@
 #include "StringTable.h"
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -140,6 +145,45 @@ void AnswerFileDialog(const std::function<void(QFileDialog&)>& answer) {
     });
 }
 
+// Right after a chooser closes no window is active, and the floating toolbar is a window of
+// its own: messages and choosers still open over the main window, or over the modal dialog
+// in front of it.
+TEST_F(QtPlatformTest, MessagesAndChoosersOpenOverTheMainWindow) {
+    QMainWindow main;
+    main.show();
+    QWidget floating(nullptr, Qt::Tool);
+    floating.show();
+    floating.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&floating));
+
+    const auto ownerOfBox = [] {
+        QWidget* owner = nullptr;
+        ShowAndAnswer(MsgIcon::Warning, MsgButtons::Ok, [&owner](QMessageBox& box) {
+            owner = box.parentWidget();
+            box.accept();
+        });
+        return owner;
+    };
+    EXPECT_EQ(ownerOfBox(), &main);
+    QWidget* chooserOwner = nullptr;
+    AnswerFileDialog([&chooserOwner](QFileDialog& dialog) {
+        chooserOwner = dialog.parentWidget();
+        dialog.reject();
+    });
+    std::vector<std::string> paths;
+    CQtUserServices().ChooseOpenFiles({}, paths);
+    EXPECT_EQ(chooserOwner, &main);
+
+    QDialog modal(&main);
+    QWidget* ownerOverDialog = nullptr;
+    QTimer::singleShot(0, [&] {
+        ownerOverDialog = ownerOfBox();
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_EQ(ownerOverDialog, &modal);
+}
+
 class QtUserServicesTest : public QtPlatformTest {
 protected:
     QtUserServicesTest() : m_startDir(QDir::currentPath()) {}
@@ -170,6 +214,108 @@ TEST_F(QtUserServicesTest, OpenChooserStartsInTheFolderAndEntersTheChosenOnesFol
     ASSERT_TRUE(m_services.ChooseOpenFiles(options, paths));
     EXPECT_EQ(paths, std::vector<std::string>{file});
     EXPECT_EQ(QDir::currentPath().toStdString(), (m_dir.Path() / "img").string());
+}
+
+// The chooser's name field, with the focus, once the chooser has read the folder it shows
+// (`visible` names pass its filter): from then on typing a name also selects it in the list.
+QLineEdit* NameField(QFileDialog& dialog, int visible) {
+    auto* list = dialog.findChild<QListView*>("listView");
+    auto* field = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (list == nullptr || field == nullptr)
+        return nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == visible; }));
+    field->setFocus();
+    return field;
+}
+
+// Names typed into the chooser's name field, with the first filter ("*.tim") in force.
+TEST_F(QtUserServicesTest, OpenChooserReturnsEveryTypedNameWhateverTheFilter) {
+    for (const char* name : {"a.tim", "b.bmp", "c.BMP"})
+        WriteFileBytes(m_dir.File(name), {0x10, 0, 0, 0});
+    COpenFileOptions options;
+    options.filter = LoadString(IDS_FILE_FILTER);
+    options.initialFolder = m_dir.Path().string();
+    options.allowMultiSelect = true;
+    const struct {
+        QString typed;
+        std::vector<std::string> chosen;
+    } cases[] = {
+        {R"("c.BMP" "b.bmp" "a.tim")", {m_dir.File("c.BMP"), m_dir.File("b.bmp"), m_dir.File("a.tim")}},
+        {"b.bmp", {m_dir.File("b.bmp")}},
+        {QString::fromStdString(m_dir.File("c.BMP")), {m_dir.File("c.BMP")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        AnswerFileDialog([&](QFileDialog& dialog) {
+            QLineEdit* field = NameField(dialog, 1);
+            ASSERT_NE(field, nullptr);
+            QTest::keyClicks(field, c.typed);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        std::vector<std::string> paths;
+        ASSERT_TRUE(m_services.ChooseOpenFiles(options, paths));
+        EXPECT_EQ(paths, c.chosen);
+    }
+}
+
+TEST_F(QtUserServicesTest, TypedNameOfNoFileKeepsTheChooserOpenAndSaysWhich) {
+    WriteFileBytes(m_dir.File("a.tim"), {0x10, 0, 0, 0});
+    COpenFileOptions options;
+    options.initialFolder = m_dir.Path().string();
+    options.allowMultiSelect = true;
+    QString shown;
+    bool openBehindTheMessage = false;
+    AnswerFileDialog([&](QFileDialog& dialog) {
+        QLineEdit* field = NameField(dialog, 1);
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, R"("gone.bmp" "a.tim")");
+        // Answers the message, then chooses again.
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            box->accept();
+            openBehindTheMessage = dialog.isVisible();
+            field->setText("a.tim");
+            static_cast<QDialog&>(dialog).accept(); // as the Open button does
+        });
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    std::vector<std::string> paths;
+    ASSERT_TRUE(m_services.ChooseOpenFiles(options, paths));
+    EXPECT_EQ(shown.toStdString(), FormatString(IDS_FILE_NOT_FOUND, "gone.bmp"));
+    EXPECT_TRUE(openBehindTheMessage);
+    EXPECT_EQ(paths, std::vector<std::string>{m_dir.File("a.tim")});
+}
+
+// A typed folder name is no choice: the chooser goes into the folder and stays open.
+TEST_F(QtUserServicesTest, TypedFolderNameEntersTheFolder) {
+    std::filesystem::create_directory(m_dir.Path() / "sub");
+    const std::string file = (m_dir.Path() / "sub" / "d.tim").string();
+    WriteFileBytes(file, {0x10, 0, 0, 0});
+    COpenFileOptions options;
+    options.filter = LoadString(IDS_FILE_FILTER);
+    options.initialFolder = m_dir.Path().string();
+    options.allowMultiSelect = true;
+    options.fileMustExist = true;
+    QString folderAfterTyping;
+    AnswerFileDialog([&](QFileDialog& dialog) {
+        QLineEdit* field = NameField(dialog, 1); // the folder is listed whatever the filter
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, "sub");
+        QTest::keyClick(field, Qt::Key_Return);
+        folderAfterTyping = dialog.directory().absolutePath();
+        if (!dialog.isVisible())
+            return;
+        field = NameField(dialog, 1);
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, "d.tim");
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    std::vector<std::string> paths;
+    ASSERT_TRUE(m_services.ChooseOpenFiles(options, paths));
+    EXPECT_EQ(folderAfterTyping.toStdString(), (m_dir.Path() / "sub").string());
+    EXPECT_EQ(paths, std::vector<std::string>{file});
 }
 
 TEST_F(QtUserServicesTest, CancelledChooserLeavesEverythingAlone) {
