@@ -6,6 +6,8 @@
 #include "EntryReport.h"
 #include "Overlap.h"
 #include "ReservedPresets.h"
+#include "VramDump.h"
+#include "VramReference.h"
 #include "VramRules.h"
 
 #include <CLI/CLI.hpp>
@@ -28,8 +30,20 @@ struct CCheckOptions {
     bool rules = false;
     bool noSearch = false;
     std::vector<std::string> reserve;
+    std::string against;
     std::string project;
 };
+
+// Each entry's words that differ from the reference, in project order; empty without one.
+using CDifferences = std::vector<CReferenceDifferences>;
+
+CDifferences CompareEntries(const std::list<CTimEntry>& entries, const CVramReference* reference) {
+    CDifferences differences;
+    if (reference)
+        for (const CTimEntry& entry : entries)
+            differences.push_back(CompareWithReference(entry, *reference));
+    return differences;
+}
 
 // The findings a run asks for: every rule with --rules, the reserved areas whenever given.
 std::vector<CVramFinding> FindingsFor(const CCheckOptions& options, const std::list<CTimEntry>& entries) {
@@ -79,9 +93,19 @@ std::string Joined(const std::vector<std::string>& names) {
 
 void PrintLines(const std::list<CTimEntry>& entries, const COverlapIndex& overlaps,
                 const std::vector<COverlappingPair>& pairs, const std::vector<CVramFinding>& findings,
-                bool allPairs) {
-    for (const CTimEntry& entry : entries)
-        std::printf("%s\t%s\n", EntryInfoLine(entry).c_str(), overlaps.HasOverlap(&entry) ? "overlap" : "ok");
+                bool allPairs, const CDifferences& differences) {
+    size_t index = 0;
+    for (const CTimEntry& entry : entries) {
+        std::string counts;
+        if (!differences.empty()) {
+            const CReferenceDifferences& d = differences[index];
+            counts = "\t" + std::to_string(d.pixelWords) + "\t" +
+                     (entry.HasClut() ? std::to_string(d.clutWords) : "---");
+        }
+        std::printf("%s\t%s%s\n", EntryInfoLine(entry).c_str(),
+                    overlaps.HasOverlap(&entry) ? "overlap" : "ok", counts.c_str());
+        ++index;
+    }
     const size_t listed = allPairs ? pairs.size() : std::min(pairs.size(), kPairsListed);
     for (size_t i = 0; i < listed; ++i)
         std::printf("%s\t%s\t%s\n", TabField(pairs[i].a->path).c_str(), TabField(pairs[i].b->path).c_str(),
@@ -94,12 +118,20 @@ void PrintLines(const std::list<CTimEntry>& entries, const COverlapIndex& overla
 }
 
 void PrintJson(const std::list<CTimEntry>& entries, const COverlapIndex& overlaps,
-               const std::vector<COverlappingPair>& pairs, const std::vector<CVramFinding>* findings) {
+               const std::vector<COverlappingPair>& pairs, const std::vector<CVramFinding>* findings,
+               const CDifferences& differences) {
     Json report = {{"entries", Json::array()}, {"overlaps", Json::array()}};
+    size_t index = 0;
     for (const CTimEntry& entry : entries) {
         Json item = EntryJson(entry);
         item["overlap"] = overlaps.HasOverlap(&entry);
+        if (!differences.empty()) {
+            item["pixelWordsDiffering"] = differences[index].pixelWords;
+            if (entry.HasClut())
+                item["clutWordsDiffering"] = differences[index].clutWords;
+        }
         report["entries"].push_back(std::move(item));
+        ++index;
     }
     for (const COverlappingPair& pair : pairs) {
         Json item = Json::object();
@@ -121,6 +153,15 @@ void PrintJson(const std::list<CTimEntry>& entries, const COverlapIndex& overlap
 }
 
 int RunCheck(const CCheckOptions& options) {
+    // A dump that cannot be read is refused before the project is opened.
+    CVramReference reference;
+    if (!options.against.empty()) {
+        std::string reason;
+        if (!ReadVramReference(options.against, reference, &reason)) {
+            PrintFileError(options.against, reason);
+            return kExitUsage;
+        }
+    }
     CCliMessageBox messages;
     CScopedMessageBox installed(messages);
     CCliProject project(!options.noSearch);
@@ -130,11 +171,16 @@ int RunCheck(const CCheckOptions& options) {
     const std::vector<COverlappingPair> pairs = FindOverlappingPairs(overlaps);
     const bool checksRules = options.rules || !options.reserve.empty();
     const std::vector<CVramFinding> findings = FindingsFor(options, project.m_timList);
+    const CDifferences differences =
+        CompareEntries(project.m_timList, options.against.empty() ? nullptr : &reference);
     if (options.json)
-        PrintJson(project.m_timList, overlaps, pairs, checksRules ? &findings : nullptr);
+        PrintJson(project.m_timList, overlaps, pairs, checksRules ? &findings : nullptr, differences);
     else
-        PrintLines(project.m_timList, overlaps, pairs, findings, options.all);
-    return pairs.empty() && findings.empty() && project.ImagesNotLoaded() == 0 ? kExitOk : kExitFileFailed;
+        PrintLines(project.m_timList, overlaps, pairs, findings, options.all, differences);
+    const bool matches = std::none_of(differences.begin(), differences.end(),
+                                      [](const CReferenceDifferences& d) { return d.Any(); });
+    return pairs.empty() && findings.empty() && matches && project.ImagesNotLoaded() == 0 ? kExitOk
+                                                                                          : kExitFileFailed;
 }
 
 } // namespace
@@ -167,6 +213,18 @@ CCliCommand AddCheckCommand(CLI::App& parent) {
                     "X,Y,W,H: an area no block may meet, such as a display buffer (repeatable)")
         ->allow_extra_args(false)
         ->check([](const std::string& text) { return ParseArea(text) ? std::string() : "expected X,Y,W,H"; });
+    app->add_option(
+           "--against", options->against,
+           "Compare every image with the console's VRAM as an emulator saved it: a raw 1 MiB dump, a 1024 x "
+           "512 "
+           "PNG of it, or a save state, told apart by their content; - is standard input (at most 32 MiB). "
+           "Each "
+           "entry's line gets two more columns, the words of its pixels and of its CLUT (\"---\" without "
+           "one) "
+           "that differ, and its JSON object \"pixelWordsDiffering\" and \"clutWordsDiffering\"; any "
+           "difference gives exit code 1. A PNG cannot hold bit 15 (STP), so it is left out of the "
+           "comparison")
+        ->type_name("DUMP");
     AddNoSearchFlag(*app, options->noSearch);
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     return {app, [options] { return RunCheck(*options); }};

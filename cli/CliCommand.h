@@ -22,3 +22,4 @@ CCliCommand AddExportAllCommand(CLI::App& parent);
 CCliCommand AddIdsCommand(CLI::App& parent);
 CCliCommand AddRenderCommand(CLI::App& parent);
 CCliCommand AddArrangeCommand(CLI::App& parent);
+CCliCommand AddExtractCommand(CLI::App& parent);

@@ -11,10 +11,10 @@ const char* const kExitCodeHelp =
     "Exit codes, the same for every command:\n"
     "  0   everything loaded and nothing is wrong\n"
     "  1   an image did not load or was left out (each one is named on standard error with the "
-    "reason), check found a layout problem, arrange found no place for a block, or a file could not be "
-    "written\n"
-    "  2   bad usage, or a file that is not a usable project (such as an image file given in its place); "
-    "nothing has been written";
+    "reason), check found a layout problem or a difference from a VRAM dump, arrange found no place for a "
+    "block, or a file could not be written\n"
+    "  2   bad usage, a file that is not a usable project (such as an image file given in its place), or a "
+    "VRAM dump that cannot be read or does not hold what was asked of it; nothing has been written";
 
 namespace {
 

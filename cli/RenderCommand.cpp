@@ -7,6 +7,7 @@
 #include "PngFile.h"
 #include "TimEntry.h"
 #include "VramDump.h"
+#include "VramReference.h"
 
 #include <CLI/CLI.hpp>
 
@@ -54,6 +55,8 @@ struct CRenderOptions {
     std::string output;
     std::string raw;
     std::string zoom = "1:1";
+    std::string reference;
+    int referenceOpacity = kDefaultReferenceOpacity;
     int select = -1;
     bool noSearch = false;
 };
@@ -80,9 +83,9 @@ bool Write(const std::string& path, std::span<const uint8_t> bytes) {
     return false;
 }
 
-// Draws entry `select` (when not -1) selected and writes the map and the dump of `entries`:
-// both, or neither when the picture cannot be made.
-int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options) {
+// Draws entry `select` (when not -1) selected, over the reference layer when one is given, and
+// writes the map and the dump of `entries`: both, or neither when the picture cannot be made.
+int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options, const CReferenceLayer* layer) {
     std::list<CTimEntry*> selection;
     if (options.select >= 0) {
         if (options.select >= static_cast<int>(entries.size())) {
@@ -101,7 +104,8 @@ int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options) {
         for (CTimEntry& entry : entries)
             if (entry.pImageBitmap == nullptr)
                 entry.BuildDisplayBitmaps();
-        const std::unique_ptr<CRgbBitmap> map = RenderMap(kZoomNames.at(options.zoom), entries, selection);
+        const std::unique_ptr<CRgbBitmap> map =
+            RenderMap(kZoomNames.at(options.zoom), entries, selection, layer);
         if (map)
             picture = PictureFormatOf(options.output)->encode(*map);
         if (picture.empty()) {
@@ -117,6 +121,18 @@ int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options) {
 }
 
 int RunRender(const CRenderOptions& options) {
+    // A dump that cannot be read is refused before any image is loaded.
+    CVramReference reference;
+    CReferenceLayer layer{&reference, options.referenceOpacity};
+    const CReferenceLayer* shown = nullptr;
+    if (!options.reference.empty()) {
+        std::string reason;
+        if (!ReadVramReference(options.reference, reference, &reason)) {
+            PrintFileError(options.reference, reason);
+            return kExitUsage;
+        }
+        shown = &layer;
+    }
     if (options.inputs.size() == 1 && LowerExtension(options.inputs.front()) == ".kpj") {
         CCliMessageBox messages;
         CScopedMessageBox installed(messages);
@@ -126,12 +142,12 @@ int RunRender(const CRenderOptions& options) {
         // A picture without some of the images would pass for the project's layout.
         if (project.ImagesNotLoaded() > 0)
             return kExitFileFailed;
-        return PaintEntries(project.m_timList, options);
+        return PaintEntries(project.m_timList, options, shown);
     }
     std::list<CTimEntry> entries;
     if (!LoadFiles(options.inputs, entries))
         return kExitFileFailed;
-    return PaintEntries(entries, options);
+    return PaintEntries(entries, options, shown);
 }
 
 } // namespace
@@ -164,9 +180,23 @@ CCliCommand AddRenderCommand(CLI::App& parent) {
             throw CLI::RequiredError("-o or --raw");
         if (options->output == kStandardOutput && options->raw == kStandardOutput)
             throw CLI::ValidationError("-o and --raw cannot both be - (standard output)");
+        if (!options->reference.empty() && picture->count() == 0)
+            throw CLI::ValidationError("--reference is painted on the map: it needs -o");
     });
     app->add_option("--zoom", options->zoom, "Scale: 1:2, 1:1 (default, one pixel per VRAM word), 2:1 or 4:1")
         ->check(CLI::IsMember({"1:2", "1:1", "2:1", "4:1"}));
+    CLI::Option* reference =
+        app->add_option(
+               "--reference", options->reference,
+               "Paint the console's VRAM as an emulator saved it under the grid and the images, as the "
+               "program's reference layer does: a raw 1 MiB dump, a 1024 x 512 PNG of it or a save "
+               "state, told apart by their content; - is standard input (at most 32 MiB)")
+            ->type_name("DUMP");
+    app->add_option("--reference-opacity", options->referenceOpacity,
+                    "How much of the reference shows over the map's shaded regions, in percent: 25, 50 "
+                    "(default), 75 or 100")
+        ->check(CLI::IsMember({25, 50, 75, 100}))
+        ->needs(reference);
     app->add_option("--select", options->select, "Draw image N (counted from 0) as selected")
         ->check(CLI::NonNegativeNumber);
     return {app, [options] { return RunRender(*options); }};

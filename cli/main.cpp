@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
     app.group("Commands");
 
     const std::vector<CCliCommand> commands = {
-        AddInfoCommand(app),      AddConvertCommand(app), AddPackCommand(app),   AddCheckCommand(app),
-        AddExportAllCommand(app), AddIdsCommand(app),     AddRenderCommand(app), AddArrangeCommand(app),
+        AddInfoCommand(app),   AddConvertCommand(app),   AddPackCommand(app),
+        AddCheckCommand(app),  AddExportAllCommand(app), AddIdsCommand(app),
+        AddRenderCommand(app), AddArrangeCommand(app),   AddExtractCommand(app),
     };
 
     try {

@@ -7,17 +7,35 @@
 
 namespace {
 
-// Copies `rows` rows of `width` words from `words` (row after row, `available` words in all)
-// to (x, y), dropping what falls outside VRAM.
-template <typename WordAt>
-void Upload(std::vector<uint16_t>& vram, int x, int y, int width, int rows, size_t available, WordAt wordAt) {
+// Hands `place` every word of `rows` rows of `width` words (row after row, `available` words
+// in all, `wordAt` each) with its index in VRAM at (x, y), dropping what falls outside VRAM.
+template <typename WordAt, typename Place>
+void Upload(int x, int y, int width, int rows, size_t available, WordAt wordAt, Place place) {
     for (int r = 0; r < rows && y + r < kVramHeight; ++r) {
         for (int c = 0; c < width && x + c < kVramWidth; ++c) {
             const size_t index = static_cast<size_t>(r) * static_cast<size_t>(width) + static_cast<size_t>(c);
             if (index >= available)
                 return;
-            vram[static_cast<size_t>(y + r) * kVramWidth + static_cast<size_t>(x + c)] = wordAt(index);
+            place(static_cast<size_t>(y + r) * kVramWidth + static_cast<size_t>(x + c), wordAt(index));
         }
+    }
+}
+
+template <typename Place> void UploadPixels(const CTimEntry& e, Place place) {
+    if (e.pPixData) {
+        const size_t words = (e.pixBnum - std::min(e.pixBnum, kTimBlockHeaderSize)) / 2;
+        Upload(
+            e.pixX, e.pixY, e.pixW, e.pixH, words, [&](size_t i) { return ReadLE16(e.pPixData + 2 * i); },
+            place);
+    }
+}
+
+template <typename Place> void UploadClut(const CTimEntry& e, Place place) {
+    if (e.HasClut() && e.pClut) {
+        const size_t inFile = (e.clutBnum - std::min(e.clutBnum, kTimBlockHeaderSize)) / 2;
+        Upload(
+            e.clutX, e.clutY, e.clutW, e.clutH, std::min<size_t>(inFile, e.ClutWordsHeld()),
+            [&](size_t i) { return e.pClut[i]; }, place);
     }
 }
 
@@ -25,19 +43,24 @@ void Upload(std::vector<uint16_t>& vram, int x, int y, int width, int rows, size
 
 std::vector<uint16_t> BuildVramImage(const std::list<CTimEntry>& entries) {
     std::vector<uint16_t> vram(size_t{kVramWidth} * kVramHeight, 0);
+    const auto store = [&](size_t at, uint16_t word) { vram[at] = word; };
     for (const CTimEntry& e : entries) {
-        if (e.pPixData) {
-            const size_t words = (e.pixBnum - std::min(e.pixBnum, kTimBlockHeaderSize)) / 2;
-            Upload(vram, e.pixX, e.pixY, e.pixW, e.pixH, words,
-                   [&](size_t i) { return ReadLE16(e.pPixData + 2 * i); });
-        }
-        if (e.HasClut() && e.pClut) {
-            const size_t inFile = (e.clutBnum - std::min(e.clutBnum, kTimBlockHeaderSize)) / 2;
-            Upload(vram, e.clutX, e.clutY, e.clutW, e.clutH, std::min<size_t>(inFile, e.ClutWordsHeld()),
-                   [&](size_t i) { return e.pClut[i]; });
-        }
+        UploadPixels(e, store);
+        UploadClut(e, store);
     }
     return vram;
+}
+
+CReferenceDifferences CompareWithReference(const CTimEntry& entry, const CVramReference& reference) {
+    CReferenceDifferences found;
+    const uint16_t bits = reference.ComparedBits();
+    UploadPixels(entry, [&](size_t at, uint16_t word) {
+        found.pixelWords += ((word ^ reference.words[at]) & bits) != 0;
+    });
+    UploadClut(entry, [&](size_t at, uint16_t word) {
+        found.clutWords += ((word ^ reference.words[at]) & bits) != 0;
+    });
+    return found;
 }
 
 std::vector<uint8_t> VramImageBytes(const std::vector<uint16_t>& vram) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TimEntry.h"
+#include "VramReference.h"
 
 #include <cstdint>
 #include <list>
@@ -12,3 +13,12 @@ std::vector<uint16_t> BuildVramImage(const std::list<CTimEntry>& entries);
 
 // The same as little-endian bytes (1 MiB), the form emulators' VRAM viewers read.
 std::vector<uint8_t> VramImageBytes(const std::vector<uint16_t>& vram);
+
+// How many words of an entry's blocks differ from a reference of the console's VRAM (bit 15
+// left out when the reference cannot hold it); words outside VRAM are not compared.
+struct CReferenceDifferences {
+    size_t pixelWords = 0;
+    size_t clutWords = 0;
+    bool Any() const { return pixelWords != 0 || clutWords != 0; }
+};
+CReferenceDifferences CompareWithReference(const CTimEntry& entry, const CVramReference& reference);

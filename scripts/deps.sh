@@ -9,6 +9,7 @@ packages=(
     cmake g++ make ninja-build pkg-config # the build
     qt6-base-dev libgl-dev                # the desktop program
     libspng-dev zlib1g-dev                # PNG images, in the core
+    libzstd-dev liblzma-dev               # emulators' save states packed by zstd or xz (VRAM references)
     nlohmann-json3-dev libcli11-dev       # korvex-cli
     libgtest-dev libgmock-dev             # the tests
     desktop-file-utils shared-mime-info   # checking the desktop entry and the .kpj file type

@@ -3,6 +3,9 @@
 #include "VramBlock.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -35,14 +38,92 @@ CRect ScaledBlock(int x, int y, int width, int height, int zoomIndex) {
             Scaled(y + height, zoomIndex)};
 }
 
-// One pass of the fills and grid lines, limited by the context's clip rectangle.
-void DrawBackgroundPass(CDC& dc, int zoomIndex) {
-    const CPen thin(PS_SOLID, 1, RGB(0, 0, 0));
-    const CPen heavy(PS_SOLID, 2, RGB(128, 0, 0));
+// A 5-bit channel widened to 8 bits the usual way, which `c >> 3` undoes.
+constexpr uint32_t Widened(uint32_t c) {
+    return (c * 527 + 23) >> 6;
+}
 
+// The reference over the clip rectangle's pixels: each map pixel shows the word it lies on
+// (at 1:2 the left of each pair), mixed `opacityPercent` to the rest with what is below. The
+// mix of every 5-bit channel with every byte below is one table, and the word of every column
+// another, so that a pixel costs three look-ups: the layer covers the whole map.
+struct CLayerMix {
+    explicit CLayerMix(const CReferenceLayer& layer) : reference(*layer.reference), mix(32 * 256) {
+        const uint32_t over = static_cast<uint32_t>(std::clamp(layer.opacityPercent, 0, 100));
+        for (uint32_t c = 0; c < 32; ++c)
+            for (uint32_t below = 0; below < 256; ++below)
+                mix[c << 8 | below] =
+                    static_cast<uint8_t>((Widened(c) * over + below * (100 - over) + 50) / 100);
+    }
+    const CVramReference& reference;
+    std::vector<uint8_t> mix;
+};
+
+void BlendReference(CDC& dc, const CLayerMix& layer, int zoomIndex) {
+    const CVramReference& reference = layer.reference;
+    const std::vector<uint8_t>& mix = layer.mix;
+    CRgbBitmap& target = dc.Target();
+    const CPoint origin = dc.GetViewportOrg();
+    const CRect box = dc.GetClipBox();
+    const CRect clip{std::max(box.left, origin.x), std::max(box.top, origin.y),
+                     std::min(box.right, origin.x + Scaled(kVramWidth, zoomIndex)),
+                     std::min(box.bottom, origin.y + Scaled(kVramHeight, zoomIndex))};
+    if (clip.Width() <= 0 || clip.Height() <= 0)
+        return;
+    const int zoom = g_zoomTable[zoomIndex];
+    std::vector<int> wordColumn(static_cast<size_t>(clip.Width()));
+    for (int dx = clip.left; dx < clip.right; ++dx)
+        wordColumn[static_cast<size_t>(dx - clip.left)] = (dx - origin.x) * 2 / zoom;
+    const uint8_t* const table = mix.data();
+    const int* const columns = wordColumn.data();
+    const size_t width = wordColumn.size();
+    for (int dy = clip.top; dy < clip.bottom; ++dy) {
+        const uint16_t* words =
+            &reference.words[static_cast<size_t>((dy - origin.y) * 2 / zoom) * kVramWidth];
+        uint32_t* row = target.Row(dy) + clip.left;
+        for (size_t i = 0; i < width; ++i) {
+            const uint32_t word = words[columns[i]];
+            const uint32_t below = row[i];
+            const uint32_t r = table[(word & 31) << 8 | (below >> 16 & 0xFF)];
+            const uint32_t g = table[(word >> 5 & 31) << 8 | (below >> 8 & 0xFF)];
+            const uint32_t b = table[(word >> 10 & 31) << 8 | (below & 0xFF)];
+            row[i] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    }
+}
+
+void DrawRegions(CDC& dc, int zoomIndex) {
     for (const CRegion& r : kRegions)
         dc.FillSolidRect(Scaled(r.x, zoomIndex), Scaled(r.y, zoomIndex), Scaled(r.width, zoomIndex),
                          Scaled(r.height, zoomIndex), r.colour);
+}
+
+// The map's pixels of `from`, a whole map, inside the context's clip rectangle.
+void CopyMapPixels(CDC& dc, const CRgbBitmap& from) {
+    const CPoint origin = dc.GetViewportOrg();
+    const CRect box = dc.GetClipBox();
+    const int left = std::max(box.left, origin.x);
+    const int right = std::min(box.right, origin.x + from.Width());
+    if (left >= right)
+        return;
+    for (int dy = std::max(box.top, origin.y); dy < std::min(box.bottom, origin.y + from.Height()); ++dy)
+        std::memcpy(dc.Target().Row(dy) + left, from.Row(dy - origin.y) + (left - origin.x),
+                    sizeof(uint32_t) * static_cast<size_t>(right - left));
+}
+
+// One pass of the fills and the reference (or the two as one kept picture) and the grid lines,
+// limited by the context's clip rectangle.
+void DrawBackgroundPass(CDC& dc, int zoomIndex, const CRgbBitmap* blended, const CLayerMix* layer) {
+    const CPen thin(PS_SOLID, 1, RGB(0, 0, 0));
+    const CPen heavy(PS_SOLID, 2, RGB(128, 0, 0));
+
+    if (blended) {
+        CopyMapPixels(dc, *blended);
+    } else {
+        DrawRegions(dc, zoomIndex);
+        if (layer)
+            BlendReference(dc, *layer, zoomIndex);
+    }
 
     const int right = Scaled(kVramWidth, zoomIndex);
     const int bottom = Scaled(kVramHeight, zoomIndex);
@@ -51,6 +132,23 @@ void DrawBackgroundPass(CDC& dc, int zoomIndex) {
         DrawLine(dc, i % 64 == 0 ? heavy : thin, Scaled(i, zoomIndex), 0, Scaled(i, zoomIndex), bottom);
     for (int j = 0; j <= kVramHeight; j += kGridStep)
         DrawLine(dc, j % 256 == 0 ? heavy : thin, 0, Scaled(j, zoomIndex), right, Scaled(j, zoomIndex));
+}
+
+// The regions with the reference blended in, kept in the layer for the next paint at the same
+// zoom and opacity; null when the picture cannot be allocated (each paint then blends anew).
+const CRgbBitmap* BlendedLayer(const CReferenceLayer& layer, int zoomIndex) {
+    if (layer.m_blended && layer.m_blendedZoom == zoomIndex && layer.m_blendedOpacity == layer.opacityPercent)
+        return layer.m_blended.get();
+    layer.m_blended =
+        CRgbBitmap::CreateForOverwrite(Scaled(kVramWidth, zoomIndex), Scaled(kVramHeight, zoomIndex));
+    if (!layer.m_blended)
+        return nullptr;
+    CDC dc(*layer.m_blended);
+    DrawRegions(dc, zoomIndex);
+    BlendReference(dc, CLayerMix(layer), zoomIndex);
+    layer.m_blendedZoom = zoomIndex;
+    layer.m_blendedOpacity = layer.opacityPercent;
+    return layer.m_blended.get();
 }
 
 // A 24-bit picture as VRAM holds it: three bytes a pixel, so word c of a row holds (part of)
@@ -80,13 +178,20 @@ void DrawTrueColourPicture(CDC& dc, const CTimEntry& entry, int zoomIndex) {
 // The fills paint over each other and every vertical line visits every row, so a whole
 // pass over a large map reads and writes it many times over. Done band by band, each band
 // small enough to stay in the cache, the picture is the same and memory sees it once.
-void DrawBackground(CDC& dc, int zoomIndex) {
+void DrawBackground(CDC& dc, int zoomIndex, const CReferenceLayer* layer) {
     const CRect clip = dc.GetClipBox();
+    std::optional<CLayerMix> mix;
+    const CRgbBitmap* blended = nullptr;
+    if (layer && layer->reference) {
+        blended = BlendedLayer(*layer, zoomIndex);
+        if (!blended)
+            mix.emplace(*layer);
+    }
     const int bandRows =
         std::max(1, kBandBytes / (static_cast<int>(sizeof(uint32_t)) * std::max(1, clip.Width())));
     for (int top = clip.top; top < clip.bottom; top += bandRows) {
         dc.SetClipRect({clip.left, top, clip.right, std::min(top + bandRows, clip.bottom)});
-        DrawBackgroundPass(dc, zoomIndex);
+        DrawBackgroundPass(dc, zoomIndex, blended, mix ? &*mix : nullptr);
     }
     dc.SetClipRect(clip);
 }
@@ -178,13 +283,13 @@ CRect BlockPaintRect(int x, int y, int width, int height, int zoomIndex) {
 }
 
 void PaintMap(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
-              int zoomIndex) {
-    DrawBackground(dc, zoomIndex);
+              int zoomIndex, const CReferenceLayer* layer) {
+    DrawBackground(dc, zoomIndex, layer);
     DrawEntries(dc, timList, selList, zoomIndex);
 }
 
 std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>& timList,
-                                      const std::list<CTimEntry*>& selList) {
+                                      const std::list<CTimEntry*>& selList, const CReferenceLayer* layer) {
     if (zoomIndex < 0 || zoomIndex >= kZoomLevels)
         return nullptr;
     std::unique_ptr<CRgbBitmap> picture =
@@ -192,6 +297,6 @@ std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>&
     if (!picture)
         return nullptr;
     CDC dc(*picture);
-    PaintMap(dc, timList, selList, zoomIndex);
+    PaintMap(dc, timList, selList, zoomIndex, layer);
     return picture;
 }

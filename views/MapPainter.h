@@ -4,6 +4,7 @@
 #include "Geometry.h"
 #include "RgbBitmap.h"
 #include "TimEntry.h"
+#include "VramReference.h"
 
 #include <list>
 #include <memory>
@@ -21,8 +22,28 @@ inline int Scaled(int u, int zoomIndex) {
     return (u * g_zoomTable[zoomIndex]) / 2;
 }
 
-// The grey VRAM with its four shaded regions and the grid every 8 units.
-void DrawBackground(CDC& dc, int zoomIndex);
+// The console's VRAM as an emulator saved it, painted over the regions and under the grid
+// and the blocks, each word as its 15-bit colour mixed with what lies below.
+struct CReferenceLayer {
+    CReferenceLayer(const CVramReference* words, int opacity) : reference(words), opacityPercent(opacity) {}
+
+    const CVramReference* reference = nullptr;
+    int opacityPercent = 50; // 25, 50, 75 or 100
+    // The words changed: the picture kept for the next paint is made again.
+    void Changed() { m_blended.reset(); }
+
+    // The regions with the reference blended in, as the last paint made them: kept while the
+    // zoom and the opacity stay, so that a repaint costs a copy.
+    mutable std::shared_ptr<CRgbBitmap> m_blended;
+    mutable int m_blendedZoom = -1;
+    mutable int m_blendedOpacity = -1;
+};
+inline constexpr int kReferenceOpacities[] = {25, 50, 75, 100};
+inline constexpr int kDefaultReferenceOpacity = 50;
+
+// The grey VRAM with its four shaded regions, the reference layer when one is given, and the
+// grid every 8 units.
+void DrawBackground(CDC& dc, int zoomIndex, const CReferenceLayer* layer = nullptr);
 // Every unselected entry of `timList`, then the entries of `selList` on top, in that order.
 void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
                  int zoomIndex);
@@ -48,9 +69,10 @@ CRect BlockPaintRect(int x, int y, int width, int height, int zoomIndex);
 
 // What the view's OnDraw paints: the background, then the entries.
 void PaintMap(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
-              int zoomIndex);
+              int zoomIndex, const CReferenceLayer* layer = nullptr);
 
 // The whole map, background then entries, Scaled(1024) x Scaled(512) pixels; null when
 // the picture cannot be allocated.
 std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>& timList,
-                                      const std::list<CTimEntry*>& selList);
+                                      const std::list<CTimEntry*>& selList,
+                                      const CReferenceLayer* layer = nullptr);

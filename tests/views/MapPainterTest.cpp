@@ -406,3 +406,48 @@ TEST(MapPainter, ClutRowsTheBlockDoesNotHoldAreNotPainted) {
         EXPECT_EQ(map->Pixel(22, y), background->Pixel(22, y)) << y;
     EXPECT_EQ(map->Pixel(0, 1614), kGreen) << "the frame is the header's";
 }
+
+TEST(MapPainter, ReferenceLayerLiesOverTheRegionsAndUnderTheGridAndBlocks) {
+    CVramReference reference;
+    reference.words.assign(kReferenceBytes / 2, 0x001F);                // pure red, bit 15 clear
+    reference.words[301 * kReferenceWidth + 901] = 0x8000 | (31 << 10); // blue, STP set
+    std::list<CTimEntry> timList;
+    AddEntry(timList, DEPTH_15BIT, 100, 100, 32, 16, 32, 100);
+    const auto plain = RenderMap(1, timList, kNoSelection);
+    ASSERT_TRUE(plain);
+    CReferenceLayer layer{&reference, 100};
+    const struct {
+        int opacity;
+        uint32_t onGrey;   // the blue word over the grey region
+        uint32_t onYellow; // a red word over the yellow one
+    } cases[] = {
+        {100, RgbPixel(0, 0, 255), RgbPixel(255, 0, 0)},
+        {75, RgbPixel(48, 48, 239), RgbPixel(249, 58, 0)},
+        {50, RgbPixel(96, 96, 224), RgbPixel(243, 115, 0)},
+        {25, RgbPixel(144, 144, 208), RgbPixel(236, 173, 0)},
+    };
+    for (const auto& c : cases) {
+        // Every zoom for one opacity: the mixing does not depend on it.
+        for (int zoom = c.opacity == 50 ? 0 : 1; zoom < (c.opacity == 50 ? kZoomLevels : 2); ++zoom) {
+            SCOPED_TRACE(testing::Message() << c.opacity << "% at zoom " << zoom);
+            layer.opacityPercent = c.opacity; // one layer throughout: what it keeps must follow
+            const auto map = RenderMap(zoom, timList, kNoSelection, &layer);
+            ASSERT_TRUE(map);
+            const auto at = [&](int vx, int vy) { return map->Pixel(Scaled(vx, zoom), Scaled(vy, zoom)); };
+            if (zoom > 0) { // at 1:2 the pixel of (901, 301) shows its left neighbour's word
+                EXPECT_EQ(at(901, 301), c.onGrey);
+            }
+            EXPECT_EQ(at(3, 3), c.onYellow);
+            EXPECT_EQ(at(8, 3), kThin) << "the grid lies over the reference";
+            if (zoom == 1) {
+                EXPECT_EQ(at(104, 104), plain->Pixel(104, 104)) << "the pictures lie over the reference";
+            }
+        }
+    }
+    reference.words[3 * kReferenceWidth + 3] = 31 << 5; // green
+    layer.Changed();
+    layer.opacityPercent = 100;
+    const auto changed = RenderMap(1, timList, kNoSelection, &layer);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->Pixel(3, 3), RgbPixel(0, 255, 0));
+}

@@ -1,0 +1,189 @@
+// Emulators' VRAM in every form, each made here and read back word by word.
+#include "VramReference.h"
+#include "FileHandle.h"
+#include "LittleEndian.h"
+#include "ReferenceFixtures.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+const std::vector<uint16_t>& Words() {
+    static const std::vector<uint16_t> words = PatternVram();
+    return words;
+}
+
+const std::vector<uint8_t>& Raw() {
+    static const std::vector<uint8_t> raw = RawVramBytes(Words());
+    return raw;
+}
+
+// Where the reader and the words made differ, first place only: a million separate failures
+// would bury the message.
+::testing::AssertionResult SameWords(const CVramReference& read, uint16_t mask) {
+    if (read.words.size() != Words().size())
+        return ::testing::AssertionFailure() << read.words.size() << " words";
+    for (size_t i = 0; i < Words().size(); ++i)
+        if (read.words[i] != (Words()[i] & mask))
+            return ::testing::AssertionFailure()
+                   << "word " << i << " (x " << i % 1024 << ", y " << i / 1024 << "): " << read.words[i]
+                   << ", expected " << (Words()[i] & mask);
+    return ::testing::AssertionSuccess();
+}
+
+struct CFormCase {
+    const char* name;
+    std::function<std::vector<uint8_t>()> make;
+    EReferenceForm form;
+};
+
+} // namespace
+
+TEST(VramReference, EveryFormGivesTheRawWords) {
+    const CFormCase cases[] = {
+        {"raw", [] { return Raw(); }, EReferenceForm::Raw},
+        {"RGB PNG", [] { return PngVramBytes(Words(), 2); }, EReferenceForm::Png},
+        {"RGBA PNG, alpha ignored", [] { return PngVramBytes(Words(), 6); }, EReferenceForm::Png},
+        {"state, stored", [] { return StateFile(kStateStored, StateData(Raw())); },
+         EReferenceForm::SaveState},
+        {"state, zlib", [] { return StateFile(kStateZlib, StateData(Raw())); }, EReferenceForm::SaveState},
+        {"state, zstd", [] { return StateFile(kStateZstd, StateData(Raw())); }, EReferenceForm::SaveState},
+        {"state, zstd without content size", [] { return StateFile(kStateZstd, StateData(Raw()), false); },
+         EReferenceForm::SaveState},
+        {"state, xz", [] { return StateFile(kStateXz, StateData(Raw())); }, EReferenceForm::SaveState},
+        {"gzip state", [] { return ZlibBytes(GzipStateMessage(Raw()), true); }, EReferenceForm::GzipState},
+    };
+    for (const CFormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = c.make();
+        CVramReference read;
+        std::string reason;
+        ASSERT_TRUE(ParseVramReference(bytes.data(), bytes.size(), read, &reason)) << reason;
+        EXPECT_EQ(read.form, c.form);
+        EXPECT_EQ(read.HasStpBits(), c.form != EReferenceForm::Png);
+        EXPECT_TRUE(SameWords(read, read.ComparedBits()));
+    }
+}
+
+TEST(VramReference, DamagedFilesAreRefusedAndLeaveTheOldReference) {
+    const std::vector<uint8_t> data = StateData(Raw());
+    const std::vector<uint8_t> zstd = StateFile(kStateZstd, data);
+    const std::vector<uint8_t> xz = StateFile(kStateXz, data);
+    const std::vector<uint8_t> gzip = ZlibBytes(GzipStateMessage(Raw()), true);
+    auto cut = [](std::vector<uint8_t> bytes, size_t keep) {
+        bytes.resize(keep);
+        return bytes;
+    };
+    auto header = [&](auto change) {
+        CStateHeader h{kStateStored, 0, static_cast<uint32_t>(data.size()), kSaveStateHeaderSize};
+        change(h);
+        return StateFile(h, data);
+    };
+    std::vector<uint8_t> zlibDamaged = StateFile(kStateZlib, data);
+    for (size_t i = 400; i < 480; ++i)
+        zlibDamaged[i] ^= 0x5A;
+    std::vector<uint8_t> noMarker = data;
+    noMarker[data.size() - kReferenceBytes - 300 - 1] = 'N'; // "GPU-VRAM" becomes "GPU-VRAN"
+    CByteWriter noGpu;
+    ProtoBytes(noGpu, 4, Raw());
+    CByteWriter shortGpu, shortVram;
+    ProtoBytes(shortVram, 3, std::vector<uint8_t>(1000, 1));
+    ProtoBytes(shortGpu, 5, shortVram.bytes);
+    std::vector<uint8_t> gzipSizeLies = gzip;
+    gzipSizeLies[gzip.size() - 1] = 0x7F; // the trailer claims 2 GiB
+
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* said; // part of the reason
+    } cases[] = {
+        {"raw one byte short", cut(Raw(), kReferenceBytes - 1), "expected exactly 1,048,576 bytes"},
+        {"PNG of the wrong size",
+         [] {
+             CPngSpec s;
+             s.colourType = 2;
+             s.samples.assign(s.width * s.height * 3, 7);
+             return MakePng(s);
+         }(),
+         "expected 1024 x 512"},
+        {"PNG cut short", cut(PngVramBytes(Words()), 5000), "PNG"},
+        {"state header cut short", cut(zstd, 150), "216-byte header"},
+        {"state compression 4", header([](CStateHeader& h) { h.compression = 4; }), "compression 4"},
+        {"state over 32 MiB", header([](CStateHeader& h) { h.unpacked = 40u << 20; }), "at most 33,554,432"},
+        {"state too small for VRAM", header([](CStateHeader& h) { h.unpacked = 1000; }), "too few"},
+        {"state data past the file's end",
+         header([&](CStateHeader& h) { h.unpacked = static_cast<uint32_t>(data.size() + 100); }),
+         "cut short"},
+        {"state without the marker", StateFile(kStateStored, noMarker), "\"GPU-VRAM\""},
+        {"state with VRAM cut at its end", StateFile(kStateStored, cut(data, data.size() - 400)),
+         "holds only"},
+        {"zstd stream cut short",
+         [&] {
+             std::vector<uint8_t> b = cut(zstd, zstd.size() - 100);
+             WriteLE32(b.data() + 204, static_cast<uint32_t>(b.size() - kSaveStateHeaderSize - 8));
+             return b;
+         }(),
+         "ends after"},
+        {"zstd data larger than the header says",
+         [&] {
+             std::vector<uint8_t> b = zstd;
+             WriteLE32(b.data() + 208, static_cast<uint32_t>(data.size() - 1));
+             return b;
+         }(),
+         "more than"},
+        {"xz stream cut short",
+         [&] {
+             std::vector<uint8_t> b = cut(xz, xz.size() - 100);
+             WriteLE32(b.data() + 204, static_cast<uint32_t>(b.size() - kSaveStateHeaderSize - 8));
+             return b;
+         }(),
+         "ends after"},
+        {"zlib stream damaged", zlibDamaged, "damaged"},
+        {"gzip cut short", cut(gzip, gzip.size() - 10), "gzip"},
+        {"gzip claiming 2 GiB", gzipSizeLies, "at most 33,554,432"},
+        {"gzip state without field 5", ZlibBytes(noGpu.bytes, true), "no field 5"},
+        {"gzip state with a short VRAM field", ZlibBytes(shortGpu.bytes, true), "holds 1,000 bytes"},
+        {"gzip state with a damaged message", ZlibBytes(cut(GzipStateMessage(Raw()), 5000), true), "damaged"},
+        {"empty", {}, "not a VRAM dump"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVramReference kept;
+        kept.words.assign(4, 0xBEEF);
+        std::string reason;
+        EXPECT_FALSE(ParseVramReference(c.bytes.data(), c.bytes.size(), kept, &reason));
+        EXPECT_NE(reason.find(c.said), std::string::npos) << reason;
+        EXPECT_EQ(kept.words, std::vector<uint16_t>(4, 0xBEEF));
+    }
+}
+
+TEST(VramReference, FilesAreReadByContentAndRefusedBySizeFirst) {
+    CTempDir dir;
+    const std::string png = dir.File("dump.bin"); // a PNG whatever its name says
+    WriteFileBytes(png, PngVramBytes(Words()));
+    CVramReference read;
+    std::string reason;
+    ASSERT_TRUE(ReadVramReference(png, read, &reason)) << reason;
+    EXPECT_EQ(read.form, EReferenceForm::Png);
+
+    // 64 MiB on the disk would be slow to write; a sparse file's size is all the reader may look at.
+    const std::string huge = dir.File("huge.bin");
+    WriteFileBytes(huge, {});
+    std::filesystem::resize_file(huge, uint64_t{64} << 20);
+    EXPECT_FALSE(ReadVramReference(huge, read, &reason));
+    EXPECT_NE(reason.find("at most 33,554,432"), std::string::npos) << reason;
+
+    EXPECT_FALSE(ReadVramReference(dir.File("missing.bin"), read, &reason));
+    EXPECT_FALSE(reason.empty());
+
+    // A FIFO would block a read for ever; only "-" reads a stream.
+    const std::string fifo = dir.File("fifo.bin");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadVramReference(fifo, read, &reason));
+    EXPECT_EQ(reason, kNotRegularFileReason);
+}
