@@ -31,12 +31,15 @@ public:
     bool HandlesCommand(unsigned id) const override;
     void OnCommand(unsigned id) override;
     bool IsCommandEnabled(unsigned id) const override;
-    // File > Relative Image Paths.
+    // File > Relative Image Paths, View > Reference Layer and its opacities.
     std::optional<bool> IsCommandChecked(unsigned id) const override;
     // The steps Undo and Redo would take.
     std::optional<std::string> CommandItemName(unsigned id) const override;
 
 private:
+    // The reference layer's opacity and the last reference opened, for the next run.
+    void SaveReferenceSettings() const;
+
     CKorvexDoc m_document;
     CDocManager m_docManager{m_document};
     // Declared after the document, whose view it is, so that it goes first.

@@ -95,8 +95,22 @@ void CKorvexView::OnUpdate(CView*, long lHint) {
     InvalidateMap(CRect{0, 0, Scaled(kVramWidth, m_zoomIndex), Scaled(kVramHeight, m_zoomIndex)});
 }
 
+const CReferenceLayer* CKorvexView::ReferenceLayer() {
+    const CKorvexDoc* doc = GetKorvexDoc();
+    if (doc == nullptr || !doc->m_reference || !doc->m_showReference)
+        return nullptr;
+    if (m_referenceGeneration != doc->m_referenceGeneration ||
+        m_referenceLayer.reference != doc->m_reference.get()) {
+        m_referenceGeneration = doc->m_referenceGeneration;
+        m_referenceLayer.Changed();
+    }
+    m_referenceLayer.reference = doc->m_reference.get();
+    m_referenceLayer.opacityPercent = doc->m_referenceOpacity;
+    return &m_referenceLayer;
+}
+
 void CKorvexView::OnDraw(CDC& dc) {
-    DrawBackground(dc, m_zoomIndex);
+    DrawBackground(dc, m_zoomIndex, ReferenceLayer());
     if (const CKorvexDoc* doc = GetKorvexDoc())
         DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "MapPainter.h"
 #include "RgbBitmap.h"
 #include "ViewInterfaces.h"
 
@@ -109,4 +110,10 @@ private:
     std::vector<CRect> m_invalid;
     // Set by HINT_REFRESH: every entry is still to be painted again over the picture.
     uint8_t m_entriesToRepaint = 0;
+    // The document's reference as the painter blends it, with the picture it keeps of it; the
+    // generation tells when the document's words changed since that picture was made.
+    CReferenceLayer m_referenceLayer{nullptr, kDefaultReferenceOpacity};
+    unsigned m_referenceGeneration = 0;
+    // The layer to paint with now, or null when there is no reference or it is hidden.
+    const CReferenceLayer* ReferenceLayer();
 };

@@ -6,8 +6,10 @@
 #include "KorvexApp.h"
 #include "KorvexView.h"
 #include "MainFrame.h"
+#include "MapPainter.h"
 #include "NameListView.h"
 #include "Overlap.h"
+#include "ReferenceFixtures.h"
 #include "ReservedPresets.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -26,6 +28,8 @@
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -617,6 +621,107 @@ TEST_F(KorvexSessionTest, OpenTellsOfImagesFoundInANewPlace) {
     auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->topLevelItemCount(), 1);
+}
+
+// Whether the map's picture is what the shared painter draws with `layer` (null: none).
+::testing::AssertionResult MapIsPainted(CKorvexView& map, const CKorvexDoc& doc,
+                                        const CReferenceLayer* layer) {
+    const CRgbBitmap* shown = map.Picture();
+    const std::unique_ptr<CRgbBitmap> expected =
+        RenderMap(map.ZoomIndex(), doc.m_timList, doc.m_selList, layer);
+    if (shown == nullptr || expected == nullptr)
+        return ::testing::AssertionFailure() << "no picture";
+    if (shown->Width() != expected->Width() || shown->Height() != expected->Height() ||
+        std::memcmp(shown->Bits(), expected->Bits(), sizeof(uint32_t) * shown->Width() * shown->Height()) !=
+            0)
+        return ::testing::AssertionFailure() << "the map differs from the painter's picture";
+    return ::testing::AssertionSuccess();
+}
+
+// A VRAM reference from the File menu: painted under the blocks, its layer and opacity from the
+// View menu, a refused file named with its reason while the old reference stays, and the
+// opacity and the last file's folder kept for the next run.
+TEST_F(KorvexSessionTest, VramReferenceIsPaintedUnderTheMapWithItsLayerItemsAndSettings) {
+    const std::string a = m_dir.File("a.tim");
+    WriteFileBytes(a, MakeTim(Tim4At(64, 64)));
+    std::filesystem::create_directories(m_dir.Path() / "dumps");
+    const std::string dump = (m_dir.Path() / "dumps" / "vram.bin").string();
+    const std::vector<uint16_t> words = PatternVram();
+    WriteFileBytes(dump, RawVramBytes(words));
+    const std::string broken = m_dir.File("broken.bin");
+    WriteFileBytes(broken, std::vector<uint8_t>(1000, 0x55));
+
+    ASSERT_TRUE(Start());
+    Doc().ImportFiles({a});
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    for (unsigned id : {ID_FILE_CLOSE_REFERENCE, ID_VIEW_REFERENCE_LAYER, ID_VIEW_REFERENCE_50})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(ID_FILE_OPEN_REFERENCE));
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), nullptr));
+
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    ASSERT_EQ(m_services->openRequests.size(), 1u);
+    const auto filters = ParseFileFilter(m_services->openRequests[0].filter);
+    ASSERT_EQ(filters.size(), 2u) << "one filter for every form, then all files";
+    EXPECT_EQ(filters[1].second, "*.*");
+    ASSERT_NE(Doc().m_reference, nullptr);
+    EXPECT_EQ(Doc().m_reference->words, words);
+    EXPECT_TRUE(Enabled(ID_VIEW_REFERENCE_LAYER));
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->isChecked());
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_50)->isChecked());
+    const CReferenceLayer half(Doc().m_reference.get(), 50);
+    EXPECT_FALSE(MapIsPainted(*map, Doc(), nullptr));
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &half));
+
+    Frame().CommandAction(ID_VIEW_REFERENCE_100)->trigger();
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_100)->isChecked());
+    EXPECT_FALSE(Frame().CommandAction(ID_VIEW_REFERENCE_50)->isChecked());
+    const CReferenceLayer full(Doc().m_reference.get(), 100);
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &full));
+    Frame().CommandAction(ID_VIEW_ZOOM_2)->trigger();
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &full));
+
+    Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->trigger();
+    EXPECT_FALSE(Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->isChecked());
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), nullptr));
+    Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->trigger();
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &full));
+
+    // A refused file: its name and why, and the reference shown before stays as it was.
+    m_services->openAnswers = {{broken}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    ASSERT_EQ(m_messages->ids, std::vector<unsigned>{IDS_REFERENCE_FAILED});
+    EXPECT_NE(m_messages->texts[0].find(broken), std::string::npos) << m_messages->texts[0];
+    EXPECT_NE(m_messages->texts[0].find("1,000 bytes"), std::string::npos) << m_messages->texts[0];
+    ASSERT_NE(Doc().m_reference, nullptr);
+    EXPECT_EQ(Doc().m_reference->words, words);
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &full));
+
+    // Changed words are painted, not a picture kept of the old ones.
+    std::vector<uint16_t> other = words;
+    std::fill(other.begin(), other.begin() + 64 * 1024, uint16_t{0x7C00});
+    WriteFileBytes(dump, RawVramBytes(other));
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    const CReferenceLayer changed(Doc().m_reference.get(), 100);
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &changed));
+
+    Frame().CommandAction(ID_FILE_CLOSE_REFERENCE)->trigger();
+    EXPECT_EQ(Doc().m_reference, nullptr);
+    EXPECT_FALSE(Enabled(ID_VIEW_REFERENCE_LAYER));
+    EXPECT_FALSE(Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->isChecked());
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), nullptr));
+
+    TearDown();
+    ASSERT_TRUE(Start());
+    Frame().UpdateCommandUI();
+    EXPECT_EQ(Doc().m_reference, nullptr);
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_100)->isChecked());
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    ASSERT_EQ(m_services->openRequests.size(), 1u);
+    EXPECT_EQ(m_services->openRequests[0].initialFolder, (m_dir.Path() / "dumps").string());
 }
 
 } // namespace

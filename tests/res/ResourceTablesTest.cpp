@@ -38,7 +38,7 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
     EXPECT_EQ(menu[3].title, "&Help");
 
     const std::vector<CExpectedItem> file = Items(menu[0]);
-    ASSERT_EQ(file.size(), 13u);
+    ASSERT_EQ(file.size(), 16u);
     const std::vector<CExpectedItem> fileHead = {{"&New Project\tCtrl+N", ID_FILE_NEW},
                                                  {"&Open Project...\tCtrl+O", ID_FILE_OPEN},
                                                  {"&Save Project\tCtrl+S", ID_FILE_SAVE},
@@ -50,8 +50,13 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
     EXPECT_EQ(std::vector<CExpectedItem>(file.begin(), file.begin() + 8), fileHead);
     EXPECT_EQ(file[8].id, ID_FILE_EXPORT_ALL);
     EXPECT_NE(file[8].text.find("TIM"), std::string::npos);
-    const std::vector<CExpectedItem> fileTail = {
-        {"", ID_SEPARATOR}, {"       ", ID_FILE_MRU_FILE1}, {"", ID_SEPARATOR}, {"E&xit", ID_APP_EXIT}};
+    const std::vector<CExpectedItem> fileTail = {{"", ID_SEPARATOR},
+                                                 {"Open &VRAM Reference...", ID_FILE_OPEN_REFERENCE},
+                                                 {"&Close VRAM Reference", ID_FILE_CLOSE_REFERENCE},
+                                                 {"", ID_SEPARATOR},
+                                                 {"       ", ID_FILE_MRU_FILE1},
+                                                 {"", ID_SEPARATOR},
+                                                 {"E&xit", ID_APP_EXIT}};
     EXPECT_EQ(std::vector<CExpectedItem>(file.begin() + 9, file.end()), fileTail);
 
     const std::vector<CExpectedItem> edit = {{"&Undo\tCtrl+Z", ID_EDIT_UNDO},
@@ -64,10 +69,19 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
                                              {"", ID_SEPARATOR},
                                              {"&Arrange VRAM...", ID_EDIT_ARRANGE}};
     EXPECT_EQ(Items(menu[1]), edit);
-    const std::vector<CExpectedItem> view = {
-        {"1:2", ID_VIEW_ZOOM_HALF},     {"1:1", ID_VIEW_ZOOM_1}, {"2:1", ID_VIEW_ZOOM_2},
-        {"4:1", ID_VIEW_ZOOM_4},        {"", ID_SEPARATOR},      {"&Toolbar", ID_VIEW_TOOLBAR},
-        {"&Status", ID_VIEW_STATUS_BAR}};
+    const std::vector<CExpectedItem> view = {{"1:2", ID_VIEW_ZOOM_HALF},
+                                             {"1:1", ID_VIEW_ZOOM_1},
+                                             {"2:1", ID_VIEW_ZOOM_2},
+                                             {"4:1", ID_VIEW_ZOOM_4},
+                                             {"", ID_SEPARATOR},
+                                             {"Reference &Layer", ID_VIEW_REFERENCE_LAYER},
+                                             {"Reference Opacity 25 %", ID_VIEW_REFERENCE_25},
+                                             {"Reference Opacity 50 %", ID_VIEW_REFERENCE_50},
+                                             {"Reference Opacity 75 %", ID_VIEW_REFERENCE_75},
+                                             {"Reference Opacity 100 %", ID_VIEW_REFERENCE_100},
+                                             {"", ID_SEPARATOR},
+                                             {"&Toolbar", ID_VIEW_TOOLBAR},
+                                             {"&Status", ID_VIEW_STATUS_BAR}};
     EXPECT_EQ(Items(menu[2]), view);
     EXPECT_EQ(Items(menu[3]), (std::vector<CExpectedItem>{{"&About Korvex...", ID_APP_ABOUT}}));
 }
