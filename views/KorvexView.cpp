@@ -111,8 +111,16 @@ const CReferenceLayer* CKorvexView::ReferenceLayer() {
 
 void CKorvexView::OnDraw(CDC& dc) {
     DrawBackground(dc, m_zoomIndex, ReferenceLayer());
-    if (const CKorvexDoc* doc = GetKorvexDoc())
+    if (const CKorvexDoc* doc = GetKorvexDoc()) {
         DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex);
+        DrawSelectedDifferences(dc);
+    }
+}
+
+void CKorvexView::DrawSelectedDifferences(CDC& dc) {
+    const CKorvexDoc* doc = GetKorvexDoc();
+    if (doc->m_reference && !doc->m_selList.empty())
+        DrawDifferences(dc, *doc->m_selList.front(), *doc->m_reference, m_zoomIndex);
 }
 
 void CKorvexView::MatchPictureToZoom() {
@@ -165,6 +173,7 @@ void CKorvexView::RepaintInvalidated() {
         CDC dc(*m_picture);
         const CKorvexDoc* doc = GetKorvexDoc();
         DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex);
+        DrawSelectedDifferences(dc);
     }
 }
 

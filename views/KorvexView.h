@@ -114,6 +114,8 @@ private:
     // generation tells when the document's words changed since that picture was made.
     CReferenceLayer m_referenceLayer{nullptr, kDefaultReferenceOpacity};
     unsigned m_referenceGeneration = 0;
+    // The words of the selected entry that differ from the reference, over the entries.
+    void DrawSelectedDifferences(CDC& dc);
     // The layer to paint with now, or null when there is no reference or it is hidden.
     const CReferenceLayer* ReferenceLayer();
 };

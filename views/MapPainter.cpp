@@ -1,5 +1,7 @@
 #include "MapPainter.h"
 
+#include "VramDump.h"
+
 #include "VramBlock.h"
 
 #include <algorithm>
@@ -243,6 +245,27 @@ void DrawOutline(CDC& dc, const CRect& rect) {
     dc.LineTo(rect.right, rect.bottom);
     dc.LineTo(rect.right, rect.top);
     dc.LineTo(rect.left, rect.top);
+}
+
+void DrawDifferences(CDC& dc, const CTimEntry& entry, const CVramReference& reference, int zoomIndex) {
+    const std::vector<size_t> words = DifferingWords(entry, reference);
+    if (words.empty())
+        return;
+    const CPen previousPen = dc.SelectPen(CPen(PS_SOLID, 1, kDifferenceColour));
+    for (const size_t at : words) {
+        const int x = static_cast<int>(at % kVramWidth);
+        const int y = static_cast<int>(at / kVramWidth);
+        const int left = Scaled(x, zoomIndex);
+        const int top = Scaled(y, zoomIndex);
+        // At 1:2 two words share a pixel; it still shows.
+        const int right = std::max(Scaled(x + 1, zoomIndex), left + 1);
+        const int bottom = std::max(Scaled(y + 1, zoomIndex), top + 1);
+        if (right - left >= 3)
+            DrawOutline(dc, CRect{left, top, right - 1, bottom - 1});
+        else
+            dc.FillSolidRect(CRect{left, top, right, bottom}, kDifferenceColour);
+    }
+    dc.SelectPen(previousPen);
 }
 
 // The blue frame alone hardly shows on the yellow and the white regions, nor on a middle grey

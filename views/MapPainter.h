@@ -67,6 +67,11 @@ CRect DragRect(const CTimEntry& entry, int part, const CPoint& topLeft, int zoom
 // pixel past the scaled width and height.
 CRect BlockPaintRect(int x, int y, int width, int height, int zoomIndex);
 
+// Marks each word of `entry` that differs from `reference`: a frame of it where the zoom makes
+// a word large enough for one, else the word filled.
+void DrawDifferences(CDC& dc, const CTimEntry& entry, const CVramReference& reference, int zoomIndex);
+inline constexpr COLORREF kDifferenceColour = RGB(255, 0, 255);
+
 // What the view's OnDraw paints: the background, then the entries.
 void PaintMap(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
               int zoomIndex, const CReferenceLayer* layer = nullptr);

@@ -13,6 +13,7 @@
 #include "ReservedPresets.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
+#include "VramDump.h"
 #include "VramRules.h"
 
 #include <QAction>
@@ -722,6 +723,64 @@ TEST_F(KorvexSessionTest, VramReferenceIsPaintedUnderTheMapWithItsLayerItemsAndS
     Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
     ASSERT_EQ(m_services->openRequests.size(), 1u);
     EXPECT_EQ(m_services->openRequests[0].initialFolder, (m_dir.Path() / "dumps").string());
+}
+
+// While a reference is loaded the list counts each entry's words that differ from it, and
+// the map marks those of the selected entry at every zoom; closing it takes both away.
+TEST_F(KorvexSessionTest, ReferenceComparisonIsAListColumnAndMarksOnTheMap) {
+    const std::string a = m_dir.File("a.tim");
+    const std::string b = m_dir.File("b.tim");
+    WriteFileBytes(a, MakeTim(Tim4At(64, 64, 0, 480)));
+    WriteFileBytes(b, MakeTim(Tim15At(128, 64)));
+    ASSERT_TRUE(Start());
+    Doc().ImportFiles({a, b});
+    std::vector<uint16_t> vram = BuildVramImage(Doc().m_timList);
+    vram[64 * 1024 + 65] ^= 0x0421; // a pixel word of a
+    vram[480 * 1024 + 3] ^= 0x0001; // a CLUT word of a
+    const std::string dump = m_dir.File("vram.bin");
+    WriteFileBytes(dump, RawVramBytes(vram));
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_TRUE(list && map);
+    EXPECT_EQ(list->columnCount(), CNameListView::kColumnCount);
+
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    ASSERT_EQ(list->columnCount(), CNameListView::kColumnCount + 1);
+    const int column = CNameListView::kColumnCount;
+    EXPECT_EQ(list->headerItem()->text(column), "Reference");
+    EXPECT_EQ(list->topLevelItem(0)->text(column), "2");
+    EXPECT_EQ(list->topLevelItem(1)->text(column), "=");
+
+    const uint32_t mark = RgbPixel(255, 0, 255);
+    const auto select = [&](size_t index) {
+        Doc().ClearSelection();
+        Doc().AddToSelection(&*std::next(Doc().m_timList.begin(), static_cast<long>(index)));
+        Doc().UpdateAllViews(nullptr, HINT_REFRESH);
+    };
+    select(1);
+    Frame().CommandAction(ID_VIEW_ZOOM_1)->trigger();
+    EXPECT_NE(map->Picture()->Pixel(65, 64), mark);
+    select(0);
+    EXPECT_EQ(map->Picture()->Pixel(65, 64), mark);
+    EXPECT_EQ(map->Picture()->Pixel(3, 480), mark);
+    EXPECT_NE(map->Picture()->Pixel(64, 64), mark) << "an equal word is left as it is";
+    Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
+    EXPECT_EQ(map->Picture()->Pixel(65 * 4, 64 * 4), mark);
+    EXPECT_EQ(map->Picture()->Pixel(65 * 4 + 3, 64 * 4 + 3), mark);
+    EXPECT_NE(map->Picture()->Pixel(65 * 4 + 1, 64 * 4 + 1), mark) << "a frame, the word seen inside";
+    select(1);
+    EXPECT_NE(map->Picture()->Pixel(65 * 4, 64 * 4), mark) << "the marks go with the selection";
+
+    // A change of the entry is counted again: its CLUT moved off the changed word.
+    Doc().m_timList.front().clutY = 481;
+    Doc().UpdateAllViews(nullptr, HINT_REFRESH);
+    EXPECT_EQ(list->topLevelItem(0)->text(column), "1");
+
+    Frame().CommandAction(ID_FILE_CLOSE_REFERENCE)->trigger();
+    EXPECT_EQ(list->columnCount(), CNameListView::kColumnCount);
+    select(0);
+    EXPECT_NE(map->Picture()->Pixel(65 * 4, 64 * 4), mark);
 }
 
 } // namespace
