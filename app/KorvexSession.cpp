@@ -6,8 +6,10 @@
 #include "MenuCommands.h"
 #include "MessageBox.h"
 #include "NameListView.h"
+#include "ReferenceFetch.h"
 #include "ResourceIds.h"
 #include "TimEntry.h"
+#include "UserServices.h"
 
 #include <QLabel>
 
@@ -20,6 +22,7 @@ namespace {
 constexpr const char* kRelativePathsKey = "Settings/RelativeImagePaths";
 constexpr const char* kReferenceOpacityKey = "Settings/ReferenceOpacity";
 constexpr const char* kReferencePathKey = "Settings/LastReference";
+constexpr const char* kEmulatorUrlKey = "Settings/EmulatorVramUrl";
 
 constexpr unsigned kDocumentCommands[] = {
     ID_FILE_IMPORT,
@@ -45,6 +48,7 @@ constexpr unsigned kDocumentCommands[] = {
     ID_VIEW_REFERENCE_50,
     ID_VIEW_REFERENCE_75,
     ID_VIEW_REFERENCE_100,
+    ID_FILE_REFRESH_REFERENCE,
 };
 
 bool IsReferenceOpacity(int value) {
@@ -121,11 +125,38 @@ void CKorvexSession::OnCommand(unsigned id) {
     else if (id == ID_FILE_RELATIVE_PATHS) {
         m_document.m_relativeImagePaths = !m_document.m_relativeImagePaths;
         QSettings().setValue(kRelativePathsKey, m_document.m_relativeImagePaths);
+    } else if (id == ID_FILE_REFRESH_REFERENCE) {
+        RefreshReferenceFromEmulator();
     } else {
         m_document.OnCommand(id);
         if (id == ID_FILE_OPEN_REFERENCE || (id >= ID_VIEW_REFERENCE_25 && id <= ID_VIEW_REFERENCE_100))
             SaveReferenceSettings();
     }
+}
+
+void CKorvexSession::RefreshReferenceFromEmulator() {
+    QSettings settings;
+    // Written out once, so that the address is there to be edited.
+    if (!settings.contains(kEmulatorUrlKey))
+        settings.setValue(kEmulatorUrlKey, QString::fromUtf8(kDefaultEmulatorVramUrl));
+    const QString url = settings.value(kEmulatorUrlKey).toString();
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    bool fetched = false;
+    {
+        CWaitCursor wait;
+        fetched = FetchRawVram(url, m_fetchTimeoutMs, bytes, reason);
+    }
+    if (!fetched) {
+        ShowFailure(IDS_REFERENCE_FETCH_FAILED, {url.toStdString(), reason});
+        return;
+    }
+    CVramReference reference;
+    reference.form = EReferenceForm::Raw;
+    reference.words.resize(kReferenceBytes / 2);
+    for (size_t i = 0; i < reference.words.size(); ++i)
+        reference.words[i] = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    m_document.SetReference(std::move(reference), url.toStdString());
 }
 
 void CKorvexSession::SaveReferenceSettings() const {

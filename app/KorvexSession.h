@@ -4,6 +4,7 @@
 #include "ImageWatcher.h"
 #include "KorvexDoc.h"
 #include "ProjectSession.h"
+#include "ReferenceFetch.h"
 
 // The project as the running program holds it: the one CKorvexDoc, the framework's file
 // flows over it, and the two views in the frame's panes.
@@ -36,7 +37,13 @@ public:
     // The steps Undo and Redo would take.
     std::optional<std::string> CommandItemName(unsigned id) const override;
 
+    // How long File > Refresh VRAM Reference from Emulator waits for the whole answer.
+    int m_fetchTimeoutMs = kEmulatorFetchTimeoutMs;
+
 private:
+    // GETs raw VRAM from the address in the settings; anything but exactly the VRAM's bytes
+    // is shown with its reason, and the reference loaded before stays.
+    void RefreshReferenceFromEmulator();
     // The reference layer's opacity and the last reference opened, for the next run.
     void SaveReferenceSettings() const;
 

@@ -21,6 +21,7 @@ constexpr CMenuItem kFileItems[] = {
     {"Export A&ll as TIM", ID_FILE_EXPORT_ALL},
     kSeparator,
     {"Open &VRAM Reference...", ID_FILE_OPEN_REFERENCE},
+    {"Re&fresh VRAM Reference from Emulator\tF5", ID_FILE_REFRESH_REFERENCE},
     {"&Close VRAM Reference", ID_FILE_CLOSE_REFERENCE},
     kSeparator,
     // Stands in for the recent-project list while it is empty.

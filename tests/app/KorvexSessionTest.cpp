@@ -5,6 +5,7 @@
 #include "EntryPositionsChange.h"
 #include "KorvexApp.h"
 #include "KorvexView.h"
+#include "LoopbackServer.h"
 #include "MainFrame.h"
 #include "MapPainter.h"
 #include "NameListView.h"
@@ -781,6 +782,40 @@ TEST_F(KorvexSessionTest, ReferenceComparisonIsAListColumnAndMarksOnTheMap) {
     EXPECT_EQ(list->columnCount(), CNameListView::kColumnCount);
     select(0);
     EXPECT_NE(map->Picture()->Pixel(65 * 4, 64 * 4), mark);
+}
+
+// F5 takes the emulator's VRAM from the address in the settings; an answer of the wrong size
+// is named with the address and its reason, and the reference already shown stays.
+TEST_F(KorvexSessionTest, F5RefreshesTheReferenceFromTheEmulatorOrKeepsTheOldOne) {
+    ASSERT_TRUE(Start());
+    CLoopbackServer right;
+    QByteArray vram(static_cast<qsizetype>(kReferenceBytes), '\0');
+    vram[2 * (7 * 1024 + 5)] = 0x1F; // the word at (5, 7), little-endian
+    vram[2 * (7 * 1024 + 5) + 1] = static_cast<char>(0x80);
+    right.answer = CLoopbackServer::Answer(200, vram);
+    CLoopbackServer shortAnswer;
+    shortAnswer.answer = CLoopbackServer::Answer(200, vram.left(4096));
+    QSettings().setValue("Settings/EmulatorVramUrl", right.Url());
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    map->setFocus();
+    EXPECT_TRUE(Enabled(ID_FILE_REFRESH_REFERENCE));
+
+    QTest::keyClick(map, Qt::Key_F5);
+    ASSERT_NE(Doc().m_reference, nullptr);
+    EXPECT_TRUE(m_messages->ids.empty());
+    EXPECT_EQ(Doc().m_reference->At(5, 7), 0x801F);
+    EXPECT_EQ(Doc().m_reference->At(6, 7), 0);
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->isChecked());
+
+    QSettings().setValue("Settings/EmulatorVramUrl", shortAnswer.Url());
+    QTest::keyClick(map, Qt::Key_F5);
+    ASSERT_EQ(m_messages->ids, std::vector<unsigned>{IDS_REFERENCE_FETCH_FAILED});
+    EXPECT_NE(m_messages->texts[0].find(shortAnswer.Url().toStdString()), std::string::npos);
+    EXPECT_NE(m_messages->texts[0].find("4096 bytes"), std::string::npos) << m_messages->texts[0];
+    ASSERT_NE(Doc().m_reference, nullptr);
+    EXPECT_EQ(Doc().m_reference->At(5, 7), 0x801F);
 }
 
 } // namespace

@@ -193,8 +193,8 @@ TEST_F(MainFrameTest, EveryAcceleratorIsAWindowShortcut) {
         keys << shortcut->key().toString(QKeySequence::PortableText);
     }
     EXPECT_EQ(keys, QStringList({"Ctrl+C", "Ctrl+E", "Ctrl+I", "Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+V",
-                                 "Alt+Backspace", "Shift+Del", "F6", "Shift+F6", "Ctrl+Ins", "Shift+Ins",
-                                 "Ctrl+X", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"}));
+                                 "Alt+Backspace", "Shift+Del", "F5", "F6", "Shift+F6", "Ctrl+Ins",
+                                 "Shift+Ins", "Ctrl+X", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"}));
 }
 
 TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnly) {

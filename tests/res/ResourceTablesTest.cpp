@@ -38,7 +38,7 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
     EXPECT_EQ(menu[3].title, "&Help");
 
     const std::vector<CExpectedItem> file = Items(menu[0]);
-    ASSERT_EQ(file.size(), 16u);
+    ASSERT_EQ(file.size(), 17u);
     const std::vector<CExpectedItem> fileHead = {{"&New Project\tCtrl+N", ID_FILE_NEW},
                                                  {"&Open Project...\tCtrl+O", ID_FILE_OPEN},
                                                  {"&Save Project\tCtrl+S", ID_FILE_SAVE},
@@ -50,13 +50,15 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
     EXPECT_EQ(std::vector<CExpectedItem>(file.begin(), file.begin() + 8), fileHead);
     EXPECT_EQ(file[8].id, ID_FILE_EXPORT_ALL);
     EXPECT_NE(file[8].text.find("TIM"), std::string::npos);
-    const std::vector<CExpectedItem> fileTail = {{"", ID_SEPARATOR},
-                                                 {"Open &VRAM Reference...", ID_FILE_OPEN_REFERENCE},
-                                                 {"&Close VRAM Reference", ID_FILE_CLOSE_REFERENCE},
-                                                 {"", ID_SEPARATOR},
-                                                 {"       ", ID_FILE_MRU_FILE1},
-                                                 {"", ID_SEPARATOR},
-                                                 {"E&xit", ID_APP_EXIT}};
+    const std::vector<CExpectedItem> fileTail = {
+        {"", ID_SEPARATOR},
+        {"Open &VRAM Reference...", ID_FILE_OPEN_REFERENCE},
+        {"Re&fresh VRAM Reference from Emulator\tF5", ID_FILE_REFRESH_REFERENCE},
+        {"&Close VRAM Reference", ID_FILE_CLOSE_REFERENCE},
+        {"", ID_SEPARATOR},
+        {"       ", ID_FILE_MRU_FILE1},
+        {"", ID_SEPARATOR},
+        {"E&xit", ID_APP_EXIT}};
     EXPECT_EQ(std::vector<CExpectedItem>(file.begin() + 9, file.end()), fileTail);
 
     const std::vector<CExpectedItem> edit = {{"&Undo\tCtrl+Z", ID_EDIT_UNDO},
@@ -126,12 +128,15 @@ TEST(AcceleratorResources, EveryEntryInResourceOrder) {
         entries.emplace_back(AcceleratorKeyName(accelerator), accelerator.command);
     }
     const std::vector<std::pair<std::string, unsigned>> expected = {
-        {"Ctrl+C", ID_EDIT_COPY},     {"Ctrl+E", ID_FILE_EXPORT},      {"Ctrl+I", ID_FILE_IMPORT},
-        {"Ctrl+N", ID_FILE_NEW},      {"Ctrl+O", ID_FILE_OPEN},        {"Ctrl+S", ID_FILE_SAVE},
-        {"Ctrl+V", ID_EDIT_PASTE},    {"Alt+Backspace", ID_EDIT_UNDO}, {"Shift+Del", ID_EDIT_CUT},
-        {"F6", ID_NEXT_PANE},         {"Shift+F6", ID_PREV_PANE},      {"Ctrl+Ins", ID_EDIT_COPY},
-        {"Shift+Ins", ID_EDIT_PASTE}, {"Ctrl+X", ID_EDIT_CUT},         {"Ctrl+Z", ID_EDIT_UNDO},
-        {"Ctrl+Y", ID_EDIT_REDO},     {"Ctrl+Shift+Z", ID_EDIT_REDO},
+        {"Ctrl+C", ID_EDIT_COPY},   {"Ctrl+E", ID_FILE_EXPORT},
+        {"Ctrl+I", ID_FILE_IMPORT}, {"Ctrl+N", ID_FILE_NEW},
+        {"Ctrl+O", ID_FILE_OPEN},   {"Ctrl+S", ID_FILE_SAVE},
+        {"Ctrl+V", ID_EDIT_PASTE},  {"Alt+Backspace", ID_EDIT_UNDO},
+        {"Shift+Del", ID_EDIT_CUT}, {"F5", ID_FILE_REFRESH_REFERENCE},
+        {"F6", ID_NEXT_PANE},       {"Shift+F6", ID_PREV_PANE},
+        {"Ctrl+Ins", ID_EDIT_COPY}, {"Shift+Ins", ID_EDIT_PASTE},
+        {"Ctrl+X", ID_EDIT_CUT},    {"Ctrl+Z", ID_EDIT_UNDO},
+        {"Ctrl+Y", ID_EDIT_REDO},   {"Ctrl+Shift+Z", ID_EDIT_REDO},
     };
     EXPECT_EQ(entries, expected);
 }
