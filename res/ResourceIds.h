@@ -115,6 +115,9 @@ constexpr unsigned IDS_DROP_SEVERAL_PROJECTS = 5007;
 // Texts of the status bar's position pane (%1 and %2: VRAM X and Y)
 constexpr unsigned IDS_MAP_POSITION = 5101;
 constexpr unsigned IDS_DROP_POSITION = 5102;
+// After the position while a VRAM reference is loaded: its word there (%1, four hexadecimal
+// digits), the word's 5-bit red, green and blue (%2 to %4) and its STP bit (%5)
+constexpr unsigned IDS_REFERENCE_WORD = 5103;
 
 // Names of the steps of the history, shown after "Undo" and "Redo" in the Edit menu
 constexpr unsigned IDS_STEP_MOVE = 6001;

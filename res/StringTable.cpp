@@ -86,6 +86,7 @@ constexpr CStringEntry kStrings[] = {
      "was opened or imported."},
     {IDS_MAP_POSITION, "X %1 Y %2"},
     {IDS_DROP_POSITION, "→ %1, %2"},
+    {IDS_REFERENCE_WORD, "  %1  R %2 G %3 B %4 STP %5"},
     {IDS_STEP_MOVE, "Move"},
     {IDS_STEP_DELETE, "Delete"},
     {IDS_STEP_IMPORT_ONE, "Import 1 file"},

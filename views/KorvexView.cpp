@@ -307,8 +307,25 @@ void CKorvexView::ShowPosition(CPoint point) {
     }
     const bool onMap = point.x >= 0 && point.y >= 0 && point.x < Scaled(kVramWidth, m_zoomIndex) &&
                        point.y < Scaled(kVramHeight, m_zoomIndex);
-    emit positionTextChanged(onMap ? text(IDS_MAP_POSITION, point.x * 2 / Zoom(), point.y * 2 / Zoom())
-                                   : QString());
+    if (!onMap) {
+        emit positionTextChanged(QString());
+        return;
+    }
+    const int x = point.x * 2 / Zoom();
+    const int y = point.y * 2 / Zoom();
+    QString shown = text(IDS_MAP_POSITION, x, y);
+    if (const CVramReference* reference = doc->m_reference.get()) {
+        const unsigned word = reference->At(x, y);
+        const std::string_view format = LoadString(IDS_REFERENCE_WORD);
+        // A PNG cannot hold the STP bit, so it is not known rather than 0.
+        shown += QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size()))
+                     .arg(QString::number(word, 16).rightJustified(4, QChar('0')).toUpper())
+                     .arg(word & 0x1F)
+                     .arg((word >> 5) & 0x1F)
+                     .arg((word >> 10) & 0x1F)
+                     .arg(reference->HasStpBits() ? QString::number(word >> 15) : QStringLiteral("?"));
+    }
+    emit positionTextChanged(shown);
 }
 
 void CKorvexView::mouseReleaseEvent(QMouseEvent* event) {
