@@ -49,6 +49,7 @@ constexpr unsigned kDocumentCommands[] = {
     ID_VIEW_REFERENCE_75,
     ID_VIEW_REFERENCE_100,
     ID_FILE_REFRESH_REFERENCE,
+    ID_VIEW_REFERENCE_DECODED,
 };
 
 bool IsReferenceOpacity(int value) {
@@ -175,6 +176,8 @@ bool CKorvexSession::IsCommandEnabled(unsigned id) const {
 std::optional<bool> CKorvexSession::IsCommandChecked(unsigned id) const {
     if (id == ID_FILE_RELATIVE_PATHS)
         return m_document.m_relativeImagePaths;
+    if (id == ID_VIEW_REFERENCE_DECODED)
+        return m_document.m_reference && m_document.m_referenceDecoded;
     if (id == ID_VIEW_REFERENCE_LAYER)
         return m_document.m_reference && m_document.m_showReference;
     if (id >= ID_VIEW_REFERENCE_25 && id <= ID_VIEW_REFERENCE_100)

@@ -131,7 +131,8 @@ void CMainFrame::CreateMenus() {
             }
         }
     }
-    for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_FILE_RELATIVE_PATHS, ID_VIEW_REFERENCE_LAYER})
+    for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_FILE_RELATIVE_PATHS, ID_VIEW_REFERENCE_LAYER,
+                        ID_VIEW_REFERENCE_DECODED})
         m_actions.at(id)->setCheckable(true);
     // One zoom is in force at a time: the four items are one exclusive group, shown with radio
     // marks rather than as four independent check boxes.

@@ -72,6 +72,10 @@ bool CKorvexDoc::OnCommand(unsigned id) {
     case ID_VIEW_REFERENCE_LAYER:
         OnViewReferenceLayer();
         return true;
+    case ID_VIEW_REFERENCE_DECODED:
+        m_referenceDecoded = !m_referenceDecoded;
+        UpdateAllViews(nullptr, HINT_REBUILD);
+        return true;
     case ID_VIEW_REFERENCE_25:
     case ID_VIEW_REFERENCE_50:
     case ID_VIEW_REFERENCE_75:
@@ -121,6 +125,7 @@ bool CKorvexDoc::OnUpdateCommand(unsigned id, bool& enabled) const {
     case ID_VIEW_REFERENCE_50:
     case ID_VIEW_REFERENCE_75:
     case ID_VIEW_REFERENCE_100:
+    case ID_VIEW_REFERENCE_DECODED:
         enabled = m_reference != nullptr;
         return true;
     default:

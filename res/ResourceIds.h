@@ -33,6 +33,7 @@ constexpr unsigned ID_VIEW_REFERENCE_25 = 1044;
 constexpr unsigned ID_VIEW_REFERENCE_50 = 1045;
 constexpr unsigned ID_VIEW_REFERENCE_75 = 1046;
 constexpr unsigned ID_VIEW_REFERENCE_100 = 1047;
+constexpr unsigned ID_VIEW_REFERENCE_DECODED = 1048;
 constexpr unsigned ID_EDIT_PALETTE = 32772;
 
 // Standard commands

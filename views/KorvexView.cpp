@@ -112,7 +112,8 @@ const CReferenceLayer* CKorvexView::ReferenceLayer() {
 void CKorvexView::OnDraw(CDC& dc) {
     DrawBackground(dc, m_zoomIndex, ReferenceLayer());
     if (const CKorvexDoc* doc = GetKorvexDoc()) {
-        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex);
+        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex,
+                    doc->m_referenceDecoded ? doc->m_reference.get() : nullptr);
         DrawSelectedDifferences(dc);
     }
 }
@@ -172,7 +173,8 @@ void CKorvexView::RepaintInvalidated() {
         m_entriesToRepaint = 0;
         CDC dc(*m_picture);
         const CKorvexDoc* doc = GetKorvexDoc();
-        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex);
+        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex,
+                    doc->m_referenceDecoded ? doc->m_reference.get() : nullptr);
         DrawSelectedDifferences(dc);
     }
 }

@@ -45,8 +45,12 @@ inline constexpr int kDefaultReferenceOpacity = 50;
 // grid every 8 units.
 void DrawBackground(CDC& dc, int zoomIndex, const CReferenceLayer* layer = nullptr);
 // Every unselected entry of `timList`, then the entries of `selList` on top, in that order.
+// With `decodeFrom`, each block shows those words of the reference instead of its own picture,
+// read the way the entry reads its own (its depth, its CLUT rows from the reference), so that an
+// indexed texture in a dump looks like a picture; a 24-bit entry, or an indexed one over a PNG
+// reference, keeps its own.
 void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
-                 int zoomIndex);
+                 int zoomIndex, const CVramReference* decodeFrom = nullptr);
 // The entry's picture and CLUT strip, each framed with `pen`.
 void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex);
 // A rectangle's frame with the selected pen: left-top, left-bottom, right-bottom,

@@ -10,6 +10,7 @@
 #include "MapPainter.h"
 #include "NameListView.h"
 #include "Overlap.h"
+#include "ReferenceCut.h"
 #include "ReferenceFixtures.h"
 #include "ReservedPresets.h"
 #include "ResourceIds.h"
@@ -816,6 +817,55 @@ TEST_F(KorvexSessionTest, F5RefreshesTheReferenceFromTheEmulatorOrKeepsTheOldOne
     EXPECT_NE(m_messages->texts[0].find("4096 bytes"), std::string::npos) << m_messages->texts[0];
     ASSERT_NE(Doc().m_reference, nullptr);
     EXPECT_EQ(Doc().m_reference->At(5, 7), 0x801F);
+}
+
+// View > Reference as Entries Read It: each block shows the reference's words at its own
+// depth, an indexed one with its CLUT rows taken from the reference too.
+TEST_F(KorvexSessionTest, BlocksCanShowTheReferenceReadAtTheirOwnDepth) {
+    const std::string a = m_dir.File("a.tim");
+    const std::string b = m_dir.File("b.tim");
+    WriteFileBytes(a, MakeTim(Tim4At(64, 64, 0, 480)));
+    WriteFileBytes(b, MakeTim(Tim15At(128, 64)));
+    std::vector<uint16_t> vram(kReferenceBytes / 2, 0);
+    for (int i = 0; i < 16; ++i)
+        vram[480 * 1024 + i] = static_cast<uint16_t>(i * 0x0842); // a grey ramp as the CLUT
+    for (int y = 64; y < 66; ++y)
+        for (int x = 64; x < 66; ++x)
+            vram[y * 1024 + x] = 0xFEDC; // indexes 12, 13, 14, 15
+    vram[64 * 1024 + 128] = 0x001F;
+    vram[65 * 1024 + 129] = 0x7C00;
+    const std::string dump = m_dir.File("vram.bin");
+    WriteFileBytes(dump, RawVramBytes(vram));
+    ASSERT_TRUE(Start());
+    Doc().ImportFiles({a, b});
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(Enabled(ID_VIEW_REFERENCE_DECODED));
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
+
+    // What the blocks should show: the same places cut out of the reference.
+    std::list<CTimEntry> decoded(2);
+    CReferenceCut four{64, 64, 2, 2, 4, true, 0, 480, 1};
+    CReferenceCut fifteen{128, 64, 2, 2, 15, false, 0, 0, 1};
+    ASSERT_TRUE(CutFromReference(*Doc().m_reference, four, decoded.front()));
+    ASSERT_TRUE(CutFromReference(*Doc().m_reference, fifteen, decoded.back()));
+    const std::unique_ptr<CRgbBitmap> expected = RenderMap(3, decoded, {});
+    const auto insideMatch = [&](const CRgbBitmap& shown) {
+        int matching = 0;
+        for (int x0 : {64, 128})
+            for (int y = 64 * 4 + 1; y < 66 * 4; ++y)
+                for (int x = x0 * 4 + 1; x < (x0 + 2) * 4; ++x)
+                    matching += shown.Pixel(x, y) == expected->Pixel(x, y);
+        return matching == 2 * 7 * 7;
+    };
+    EXPECT_FALSE(insideMatch(*map->Picture())) << "the entries' own pictures";
+    Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->trigger();
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->isChecked());
+    EXPECT_TRUE(insideMatch(*map->Picture()));
+    Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->trigger();
+    EXPECT_FALSE(insideMatch(*map->Picture()));
 }
 
 } // namespace

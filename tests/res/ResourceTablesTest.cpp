@@ -81,6 +81,7 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
                                              {"Reference Opacity 50 %", ID_VIEW_REFERENCE_50},
                                              {"Reference Opacity 75 %", ID_VIEW_REFERENCE_75},
                                              {"Reference Opacity 100 %", ID_VIEW_REFERENCE_100},
+                                             {"Reference as &Entries Read It", ID_VIEW_REFERENCE_DECODED},
                                              {"", ID_SEPARATOR},
                                              {"&Toolbar", ID_VIEW_TOOLBAR},
                                              {"&Status", ID_VIEW_STATUS_BAR}};
