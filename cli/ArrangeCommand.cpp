@@ -201,7 +201,7 @@ CCliCommand AddArrangeCommand(CLI::App& parent) {
     auto options = std::make_shared<CArrangeCliOptions>();
     CLI::App* app = parent.add_subcommand(
         "arrange",
-        "Place every block of a project in VRAM by the console's rules, so that 'check --rules' with the "
+        "Place every block of a project in VRAM by the console's rules. Afterwards 'check --rules' with the "
         "same reserved areas finds nothing: no two blocks meet, every block lies inside VRAM, every CLUT X "
         "is a multiple of 16 and every texture can be addressed from one texture page. Each move is "
         "printed (\"PATH: pixels 320,0 -> 384,0\", or clut) and the TIM files that moved are rewritten in "

@@ -103,9 +103,10 @@ CCliCommand AddExtractCommand(CLI::App& parent) {
     auto options = std::make_shared<CExtractOptions>();
     CLI::App* app = parent.add_subcommand(
         "extract",
-        "Take a texture out of the console's VRAM as an emulator saved it (a raw 1 MiB dump, a 1024 x 512 "
-        "PNG of it, or a save state, told apart by their content; - is standard input) and write it as a "
-        "TIM, BMP or PNG file placed where it lay. The texture is a rectangle of VRAM words with a depth "
+        "Take a texture out of an emulator's VRAM dump as a TIM, BMP or PNG file. The dump is the "
+        "console's VRAM as an emulator saved it (a raw 1 MiB dump, a 1024 x 512 PNG of it, or a save "
+        "state, told apart by their content; - is standard input); the file is placed where the texture "
+        "lay. The texture is a rectangle of VRAM words with a depth "
         "(--rect, --depth, --clut), or what a texture page value, a texel rectangle and a CLUT ID give "
         "(--tpage, --uv, --clut-id). 4- and 8-bit textures cannot be taken from a PNG, which lost bit 15.");
     app->add_option("DUMP", options->dump, "The VRAM dump")->required();

@@ -26,7 +26,7 @@ void PrintTo(const CExitCase& c, std::ostream* out) {
 }
 
 // Every file the cases name, made afresh for each case.
-class CExitFixture {
+class CExitFixture : public CWordFolder {
 public:
     CExitFixture() {
         const std::string good = Put("GOOD", "good.tim", MakeTim(Tim4At(0, 0, 0, 480)));
@@ -44,8 +44,6 @@ public:
         Name("NOWHERE", "no-such-folder/out");
     }
 
-    std::string Expand(const std::string& text) const { return ExpandFixtureWords(text, m_names); }
-
     // Every file below the fixture's folder with its bytes.
     std::map<std::string, std::vector<uint8_t>> Files() const {
         std::map<std::string, std::vector<uint8_t>> files;
@@ -54,19 +52,6 @@ public:
                 files[entry.path().string()] = ReadFileBytes(entry.path().string());
         return files;
     }
-
-private:
-    std::string Name(const std::string& word, const std::string& file) {
-        return m_names[word] = m_dir.File(file);
-    }
-    std::string Put(const std::string& word, const std::string& file, const std::vector<uint8_t>& bytes) {
-        const std::string path = Name(word, file);
-        WriteFileBytes(path, bytes);
-        return path;
-    }
-
-    CTempDir m_dir;
-    std::map<std::string, std::string> m_names; // word -> path
 };
 
 class CliExitCodes : public testing::TestWithParam<CExitCase> {};

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "TestSupport.h"
+
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 // The table tests name the fixture's files by upper-case words. Each word is replaced where it
 // stands in `text`, the longest one where several start at the same place (SHIPKPJ, not SHIP);
@@ -24,3 +29,24 @@ inline std::string ExpandFixtureWords(const std::string& text,
     }
     return out;
 }
+
+// A folder of its own whose files the table cases name by upper-case words.
+class CWordFolder {
+public:
+    const std::filesystem::path& Path() const { return m_dir.Path(); }
+    std::string Expand(const std::string& text) const { return ExpandFixtureWords(text, m_names); }
+
+protected:
+    // The path of `file` in the folder, named `word`, without making the file.
+    std::string Name(const std::string& word, const std::string& file) {
+        return m_names[word] = m_dir.File(file);
+    }
+    std::string Put(const std::string& word, const std::string& file, const std::vector<uint8_t>& bytes) {
+        const std::string path = Name(word, file);
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+
+    CTempDir m_dir;
+    std::map<std::string, std::string> m_names; // word -> path
+};

@@ -38,7 +38,7 @@ CCliResult RunCliBounded(const std::vector<std::string>& args) {
     return RunProgram(kTimeout, bounded);
 }
 
-class CHostileFolder {
+class CHostileFolder : public CWordFolder {
 public:
     CHostileFolder() {
         const std::string good = Put("GOOD", "good.tim", MakeTim(Tim4At(0, 0, 0, 480)));
@@ -82,10 +82,6 @@ public:
                            Name("ASSETTIM", "asset.tim"));
     }
 
-    const fs::path& Path() const { return m_dir.Path(); }
-
-    std::string Expand(const std::string& text) const { return ExpandFixtureWords(text, m_names); }
-
     // Every regular file with its bytes, and the names of all the folder's entries.
     std::map<std::string, std::vector<uint8_t>> Files() const {
         std::map<std::string, std::vector<uint8_t>> files;
@@ -100,19 +96,6 @@ public:
             names.insert(entry.path().filename().string());
         return names;
     }
-
-private:
-    std::string Name(const std::string& word, const std::string& file) {
-        return m_names[word] = m_dir.File(file);
-    }
-    std::string Put(const std::string& word, const std::string& file, const std::vector<uint8_t>& bytes) {
-        const std::string path = Name(word, file);
-        WriteFileBytes(path, bytes);
-        return path;
-    }
-
-    CTempDir m_dir;
-    std::map<std::string, std::string> m_names;
 };
 
 struct CHostileCase {
