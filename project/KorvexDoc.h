@@ -86,6 +86,10 @@ public:
     // Takes `reference` as the new one, shown, from `source`.
     void SetReference(CVramReference reference, const std::string& source);
     void CloseReference();
+    // A rectangle of the reference (VRAM words) taken out as a texture: asks its depth and CLUT,
+    // then the file to write (TIM, PNG or BMP by the name's extension), and imports that file
+    // at the same place as one step. A refused cut or a failed write is shown.
+    void TakeOutFromReference(int x, int y, int width, int height);
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;

@@ -89,6 +89,7 @@ constexpr unsigned IDS_REPLACE_NOT_TIM = 3014;
 constexpr unsigned IDS_REFERENCE_FILTER = 3015;
 constexpr unsigned IDS_REFERENCE_TITLE = 3016;
 constexpr unsigned IDS_COL_REFERENCE = 3017;
+constexpr unsigned IDS_TAKE_OUT_TITLE = 3018;
 constexpr unsigned IDS_UNUSED_4000 = 4000;
 constexpr unsigned IDS_BMP_BAD_WIDTH = 4001;
 constexpr unsigned IDS_BMP_COMPRESSED = 4002;
@@ -103,6 +104,7 @@ constexpr unsigned IDS_ALREADY_IN_PROJECT = 4010;
 constexpr unsigned IDS_IMAGES_FOUND_ELSEWHERE = 4020;
 constexpr unsigned IDS_REFERENCE_FAILED = 4030;
 constexpr unsigned IDS_REFERENCE_FETCH_FAILED = 4031;
+constexpr unsigned IDS_TAKE_OUT_FAILED = 4032;
 
 // The framework's own messages, which this program words itself
 constexpr unsigned IDS_OPEN_FAILED = 5001;

@@ -58,6 +58,7 @@ constexpr CStringEntry kStrings[] = {
                            "*.bin;*.raw;*.vram;*.png;*.sav;*.state;*.sstate;*.gz|All Files(*.*)|*.*||"},
     {IDS_REFERENCE_TITLE, "Open VRAM Reference"},
     {IDS_COL_REFERENCE, "Reference"},
+    {IDS_TAKE_OUT_TITLE, "Save the Texture Taken out of the VRAM Reference"},
     {IDS_UNUSED_4000, "Korvex"},
     {IDS_BMP_BAD_WIDTH, "The image width does not fit in VRAM words: a 4-bit image must be a multiple of 4 "
                         "pixels wide, an 8-bit image a multiple of 2."},
@@ -76,6 +77,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_REFERENCE_FAILED, "The VRAM reference %s could not be opened; the reference shown before stays."},
     {IDS_REFERENCE_FETCH_FAILED, "The VRAM could not be fetched from the emulator at %s; the reference shown "
                                  "before stays."},
+    {IDS_TAKE_OUT_FAILED, "The texture could not be taken out of the VRAM reference: %s"},
     {IDS_OPEN_FAILED, "The project could not be opened (%s)."},
     {IDS_SAVE_FAILED, "The project could not be saved (%s)."},
     {IDS_SAVE_CHANGES, "Save changes to %s?"},

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QRegion>
 #include <QScrollBar>
 
@@ -211,6 +212,13 @@ void CKorvexView::paintEvent(QPaintEvent* event) {
     // Beyond the edges of VRAM the pane shows its plain background.
     for (const QRect& rect : outside)
         painter.fillRect(rect, palette().window());
+    if (m_cutting) {
+        const CRect words = CutRect();
+        painter.setPen(QPen(QColor(255, 0, 255), 1, Qt::DashLine));
+        painter.drawRect(QRect(
+            QPoint(Scaled(words.left, m_zoomIndex), Scaled(words.top, m_zoomIndex)) - offset,
+            QPoint(Scaled(words.right, m_zoomIndex) - 1, Scaled(words.bottom, m_zoomIndex) - 1) - offset));
+    }
 }
 
 void CKorvexView::resizeEvent(QResizeEvent* event) {
@@ -264,9 +272,32 @@ void CKorvexView::OnZoom4() {
 // The map takes every press, so that the moves and the release of a drag come back to
 // it even outside the window.
 void CKorvexView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr)
-        OnLButtonDown(ToCPoint(event->position()));
+    CKorvexDoc* doc = GetKorvexDoc();
+    if (event->button() == Qt::LeftButton && doc != nullptr) {
+        // Shift+drag marks a rectangle of the reference while there is one; without it, Shift
+        // changes nothing.
+        if (doc->m_reference && (event->modifiers() & Qt::ShiftModifier)) {
+            const CPoint point = ToCPoint(event->position());
+            const CPoint scroll = GetScrollPosition();
+            m_dragging = 0;
+            m_cutting = 1;
+            m_cutStart = m_cutEnd = CPoint{point.x + scroll.x, point.y + scroll.y};
+            viewport()->update();
+        } else {
+            OnLButtonDown(ToCPoint(event->position()));
+        }
+    }
     event->accept();
+}
+
+CRect CKorvexView::CutRect() const {
+    // Every word the marked pixels touch, inside VRAM.
+    const int z = Zoom();
+    const int left = std::clamp(std::min(m_cutStart.x, m_cutEnd.x) * 2 / z, 0, kVramWidth);
+    const int top = std::clamp(std::min(m_cutStart.y, m_cutEnd.y) * 2 / z, 0, kVramHeight);
+    const int right = std::clamp(((std::max(m_cutStart.x, m_cutEnd.x) + 1) * 2 + z - 1) / z, 0, kVramWidth);
+    const int bottom = std::clamp(((std::max(m_cutStart.y, m_cutEnd.y) + 1) * 2 + z - 1) / z, 0, kVramHeight);
+    return CRect{left, top, right, bottom};
 }
 
 void CKorvexView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -331,8 +362,19 @@ void CKorvexView::ShowPosition(CPoint point) {
 }
 
 void CKorvexView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr)
-        OnLButtonUp(ToCPoint(event->position()));
+    if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr) {
+        if (m_cutting) {
+            const CPoint point = ToCPoint(event->position());
+            const CPoint scroll = GetScrollPosition();
+            m_cutEnd = CPoint{point.x + scroll.x, point.y + scroll.y};
+            m_cutting = 0;
+            viewport()->update();
+            const CRect rect = CutRect();
+            GetKorvexDoc()->TakeOutFromReference(rect.left, rect.top, rect.Width(), rect.Height());
+        } else {
+            OnLButtonUp(ToCPoint(event->position()));
+        }
+    }
     event->accept();
 }
 
@@ -403,6 +445,11 @@ void CKorvexView::OnMouseMove(CPoint point) {
     const CPoint scroll = GetScrollPosition();
     const CPoint mapPoint{point.x + scroll.x, point.y + scroll.y};
     ShowPosition(mapPoint);
+    if (m_cutting) {
+        m_cutEnd = mapPoint;
+        viewport()->update();
+        return;
+    }
     if (!m_dragging)
         return;
     if (!m_firstMove)

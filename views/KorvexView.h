@@ -113,6 +113,12 @@ private:
     // The document's reference as the painter blends it, with the picture it keeps of it; the
     // generation tells when the document's words changed since that picture was made.
     CReferenceLayer m_referenceLayer{nullptr, kDefaultReferenceOpacity};
+    // A Shift+drag over the reference: the map points where it started and where it is now.
+    uint8_t m_cutting = 0;
+    CPoint m_cutStart;
+    CPoint m_cutEnd;
+    // The VRAM words the marked rectangle covers.
+    CRect CutRect() const;
     unsigned m_referenceGeneration = 0;
     // The words of the selected entry that differ from the reference, over the entries.
     void DrawSelectedDifferences(CDC& dc);

@@ -11,6 +11,7 @@
 #include "NameListView.h"
 #include "Overlap.h"
 #include "ReferenceCut.h"
+#include "ReferenceCutDialog.h"
 #include "ReferenceFixtures.h"
 #include "ReservedPresets.h"
 #include "ResourceIds.h"
@@ -866,6 +867,79 @@ TEST_F(KorvexSessionTest, BlocksCanShowTheReferenceReadAtTheirOwnDepth) {
     EXPECT_TRUE(insideMatch(*map->Picture()));
     Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->trigger();
     EXPECT_FALSE(insideMatch(*map->Picture()));
+}
+
+// The dialog of a take-out, scripted: it answers with `answer` (the rectangle kept) or cancels.
+class CScriptedCutDialog final : public IReferenceCutDialog {
+public:
+    bool Run(CReferenceCut& cut) override {
+        asked.push_back(cut);
+        if (!answer)
+            return false;
+        const CReferenceCut rect = cut;
+        cut = *answer;
+        cut.x = rect.x, cut.y = rect.y, cut.width = rect.width, cut.height = rect.height;
+        return true;
+    }
+    std::optional<CReferenceCut> answer;
+    std::vector<CReferenceCut> asked;
+};
+
+// Shift+drag over the reference takes the words under it out as a texture, written where the
+// save chooser says and added at the same place as one undoable import; a refused cut adds
+// nothing; without a reference Shift+drag is an ordinary press.
+TEST_F(KorvexSessionTest, ShiftDragTakesATextureOutOfTheReference) {
+    const std::vector<uint16_t> words = PatternVram();
+    const std::string dump = m_dir.File("vram.bin");
+    WriteFileBytes(dump, RawVramBytes(words));
+    ASSERT_TRUE(Start());
+    CScriptedCutDialog dialog;
+    CScopedReferenceCutDialog installed(dialog);
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    Frame().CommandAction(ID_VIEW_ZOOM_1)->trigger();
+    const auto shiftDrag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(map->viewport(), Qt::LeftButton, Qt::ShiftModifier, from);
+        QTest::mouseMove(map->viewport(), to);
+        QTest::mouseRelease(map->viewport(), Qt::LeftButton, Qt::ShiftModifier, to);
+    };
+
+    shiftDrag({100, 50}, {103, 51});
+    EXPECT_TRUE(dialog.asked.empty()) << "no reference, no take-out";
+
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    dialog.answer = CReferenceCut{};
+    dialog.answer->depthBits = 15;
+    const std::string target = m_dir.File("cut.tim");
+    m_services->saveAnswers = {target};
+    shiftDrag({103, 51}, {100, 50});
+    ASSERT_EQ(dialog.asked.size(), 1u);
+    EXPECT_EQ((std::vector<int>{dialog.asked[0].x, dialog.asked[0].y, dialog.asked[0].width,
+                                dialog.asked[0].height}),
+              (std::vector<int>{100, 50, 4, 2}));
+    ASSERT_EQ(Doc().m_timList.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(target));
+    const CTimEntry& added = Doc().m_timList.front();
+    EXPECT_EQ((std::vector<int>{added.pixX, added.pixY, added.pixW, added.pixH}),
+              (std::vector<int>{100, 50, 4, 2}));
+    const std::vector<uint16_t> uploaded = BuildVramImage(Doc().m_timList);
+    for (int y = 50; y < 52; ++y)
+        for (int x = 100; x < 104; ++x)
+            EXPECT_EQ(uploaded[y * 1024 + x], words[y * 1024 + x]) << x << "," << y;
+    EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+    Frame().CommandAction(ID_EDIT_UNDO)->trigger();
+    EXPECT_TRUE(Doc().m_timList.empty());
+
+    // A CLUT that would reach past VRAM is refused with the reason; nothing is asked or added.
+    dialog.answer->depthBits = 4;
+    dialog.answer->hasClut = true;
+    dialog.answer->clutX = 1020;
+    m_services->saveAnswers = {m_dir.File("never.tim")};
+    shiftDrag({200, 50}, {207, 53});
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_TAKE_OUT_FAILED});
+    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_EQ(m_services->saveAnswers.size(), 1u) << "no file chooser after a refusal";
 }
 
 } // namespace
