@@ -201,7 +201,9 @@ TEST_F(KorvexSessionTest, CaptionMarksUnsavedChangesUntilTheSave) {
 TEST_F(KorvexSessionTest, PreferredSizeShowsTheWholeMapAtOneToOneAndTenListRows) {
     std::vector<std::string> images;
     for (int i = 0; i < 12; ++i)
-        images.push_back(WriteTimFile(m_dir, "e" + std::to_string(i) + ".tim", Tim4At(64 * i, 0)));
+        // Appended rather than "e" + ...: GCC 12 at -O2 warns falsely (-Wrestrict) on that form.
+        images.push_back(WriteTimFile(m_dir, std::string("e").append(std::to_string(i)).append(".tim"),
+                                      Tim4At(64 * i, 0)));
     ASSERT_TRUE(Start({WriteProject("layout.kpj", images)}));
     auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
     auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
