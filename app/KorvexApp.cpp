@@ -33,6 +33,8 @@ CKorvexApp::CKorvexApp(int& argc, char** argv, SessionFactory sessionFactory)
 
 CKorvexApp::~CKorvexApp() {
     // The dialogs open over the frame, and the frame's panes borrow the session's document.
+    m_referenceCutDialogInstalled.reset();
+    m_referenceCutDialog.reset();
     m_arrangeDialogInstalled.reset();
     m_arrangeDialog.reset();
     m_entryDialogsInstalled.reset();
@@ -76,6 +78,8 @@ bool CKorvexApp::InitInstance() {
     m_entryDialogsInstalled.emplace(*m_entryDialogs);
     m_arrangeDialog = std::make_unique<CQtArrangeDialog>(m_frame.get());
     m_arrangeDialogInstalled.emplace(*m_arrangeDialog);
+    m_referenceCutDialog = std::make_unique<CQtReferenceCutDialog>(m_frame.get());
+    m_referenceCutDialogInstalled.emplace(*m_referenceCutDialog);
     // Before the project's first update, which measures the panes.
     QSettings settings;
     m_frame->Place(LoadWindowPlacement(settings));

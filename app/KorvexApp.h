@@ -8,6 +8,7 @@
 #include "QtMessageBox.h"
 #include "QtUserServices.h"
 #include "RecentFileList.h"
+#include "ReferenceCutDlg.h"
 
 #include <QApplication>
 
@@ -64,6 +65,8 @@ private:
     std::optional<CScopedEntryDialogs> m_entryDialogsInstalled;
     std::unique_ptr<CQtArrangeDialog> m_arrangeDialog;
     std::optional<CScopedArrangeDialog> m_arrangeDialogInstalled;
+    std::unique_ptr<CQtReferenceCutDialog> m_referenceCutDialog;
+    std::optional<CScopedReferenceCutDialog> m_referenceCutDialogInstalled;
     CRecentFileList m_recentFiles{kRecentFileCount};
     std::string m_lastPathName;
     bool m_frameShown = false;

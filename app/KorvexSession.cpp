@@ -2,11 +2,14 @@
 
 #include "KorvexView.h"
 #include "MainFrame.h"
+#include "MapPainter.h"
 #include "MenuCommands.h"
 #include "MessageBox.h"
 #include "NameListView.h"
+#include "ReferenceFetch.h"
 #include "ResourceIds.h"
 #include "TimEntry.h"
+#include "UserServices.h"
 
 #include <QLabel>
 
@@ -17,18 +20,52 @@
 namespace {
 
 constexpr const char* kRelativePathsKey = "Settings/RelativeImagePaths";
+constexpr const char* kReferenceOpacityKey = "Settings/ReferenceOpacity";
+constexpr const char* kReferencePathKey = "Settings/LastReference";
+constexpr const char* kEmulatorUrlKey = "Settings/EmulatorVramUrl";
 
 constexpr unsigned kDocumentCommands[] = {
-    ID_FILE_IMPORT,     ID_FILE_EXPORT,     ID_FILE_EXPORT_ALL, ID_EDIT_PALETTE,
-    ID_EDIT_DELETE_TIM, ID_EDIT_REPOSITION, ID_VIEW_ZOOM_HALF,  ID_VIEW_ZOOM_1,
-    ID_VIEW_ZOOM_2,     ID_VIEW_ZOOM_4,     ID_FILE_SAVE,       ID_FILE_SAVE_AS,
-    ID_EDIT_UNDO,       ID_EDIT_REDO,       ID_EDIT_ARRANGE,    ID_FILE_RELATIVE_PATHS,
+    ID_FILE_IMPORT,
+    ID_FILE_EXPORT,
+    ID_FILE_EXPORT_ALL,
+    ID_EDIT_PALETTE,
+    ID_EDIT_DELETE_TIM,
+    ID_EDIT_REPOSITION,
+    ID_VIEW_ZOOM_HALF,
+    ID_VIEW_ZOOM_1,
+    ID_VIEW_ZOOM_2,
+    ID_VIEW_ZOOM_4,
+    ID_FILE_SAVE,
+    ID_FILE_SAVE_AS,
+    ID_EDIT_UNDO,
+    ID_EDIT_REDO,
+    ID_EDIT_ARRANGE,
+    ID_FILE_RELATIVE_PATHS,
+    ID_FILE_OPEN_REFERENCE,
+    ID_FILE_CLOSE_REFERENCE,
+    ID_VIEW_REFERENCE_LAYER,
+    ID_VIEW_REFERENCE_25,
+    ID_VIEW_REFERENCE_50,
+    ID_VIEW_REFERENCE_75,
+    ID_VIEW_REFERENCE_100,
+    ID_FILE_REFRESH_REFERENCE,
+    ID_VIEW_REFERENCE_DECODED,
 };
+
+bool IsReferenceOpacity(int value) {
+    return std::find(std::begin(kReferenceOpacities), std::end(kReferenceOpacities), value) !=
+           std::end(kReferenceOpacities);
+}
 
 } // namespace
 
 CKorvexSession::CKorvexSession() {
-    m_document.m_relativeImagePaths = QSettings().value(kRelativePathsKey, true).toBool();
+    QSettings settings;
+    m_document.m_relativeImagePaths = settings.value(kRelativePathsKey, true).toBool();
+    // A value edited by hand into something the menu cannot show is the default.
+    const int opacity = settings.value(kReferenceOpacityKey, kDefaultReferenceOpacity).toInt();
+    m_document.m_referenceOpacity = IsReferenceOpacity(opacity) ? opacity : kDefaultReferenceOpacity;
+    m_document.m_lastReferencePath = settings.value(kReferencePathKey).toString().toStdString();
 }
 
 QWidget* CKorvexSession::CreateListPane(QWidget* parent) {
@@ -89,8 +126,45 @@ void CKorvexSession::OnCommand(unsigned id) {
     else if (id == ID_FILE_RELATIVE_PATHS) {
         m_document.m_relativeImagePaths = !m_document.m_relativeImagePaths;
         QSettings().setValue(kRelativePathsKey, m_document.m_relativeImagePaths);
-    } else
+    } else if (id == ID_FILE_REFRESH_REFERENCE) {
+        RefreshReferenceFromEmulator();
+    } else {
         m_document.OnCommand(id);
+        if (id == ID_FILE_OPEN_REFERENCE || (id >= ID_VIEW_REFERENCE_25 && id <= ID_VIEW_REFERENCE_100))
+            SaveReferenceSettings();
+    }
+}
+
+void CKorvexSession::RefreshReferenceFromEmulator() {
+    QSettings settings;
+    // Written out once, so that the address is there to be edited.
+    if (!settings.contains(kEmulatorUrlKey))
+        settings.setValue(kEmulatorUrlKey, QString::fromUtf8(kDefaultEmulatorVramUrl));
+    const QString url = settings.value(kEmulatorUrlKey).toString();
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    bool fetched = false;
+    {
+        CWaitCursor wait;
+        fetched = FetchRawVram(url, m_fetchTimeoutMs, bytes, reason);
+    }
+    if (!fetched) {
+        ShowFailure(IDS_REFERENCE_FETCH_FAILED, {url.toStdString(), reason});
+        return;
+    }
+    CVramReference reference;
+    reference.form = EReferenceForm::Raw;
+    reference.words.resize(kReferenceBytes / 2);
+    for (size_t i = 0; i < reference.words.size(); ++i)
+        reference.words[i] = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    m_document.SetReference(std::move(reference), url.toStdString());
+}
+
+void CKorvexSession::SaveReferenceSettings() const {
+    QSettings settings;
+    settings.setValue(kReferenceOpacityKey, m_document.m_referenceOpacity);
+    if (!m_document.m_lastReferencePath.empty())
+        settings.setValue(kReferencePathKey, QString::fromStdString(m_document.m_lastReferencePath));
 }
 
 bool CKorvexSession::IsCommandEnabled(unsigned id) const {
@@ -102,6 +176,12 @@ bool CKorvexSession::IsCommandEnabled(unsigned id) const {
 std::optional<bool> CKorvexSession::IsCommandChecked(unsigned id) const {
     if (id == ID_FILE_RELATIVE_PATHS)
         return m_document.m_relativeImagePaths;
+    if (id == ID_VIEW_REFERENCE_DECODED)
+        return m_document.m_reference && m_document.m_referenceDecoded;
+    if (id == ID_VIEW_REFERENCE_LAYER)
+        return m_document.m_reference && m_document.m_showReference;
+    if (id >= ID_VIEW_REFERENCE_25 && id <= ID_VIEW_REFERENCE_100)
+        return m_document.m_referenceOpacity == 25 * static_cast<int>(id - ID_VIEW_REFERENCE_25 + 1);
     return std::nullopt;
 }
 

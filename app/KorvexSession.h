@@ -4,6 +4,7 @@
 #include "ImageWatcher.h"
 #include "KorvexDoc.h"
 #include "ProjectSession.h"
+#include "ReferenceFetch.h"
 
 // The project as the running program holds it: the one CKorvexDoc, the framework's file
 // flows over it, and the two views in the frame's panes.
@@ -31,12 +32,21 @@ public:
     bool HandlesCommand(unsigned id) const override;
     void OnCommand(unsigned id) override;
     bool IsCommandEnabled(unsigned id) const override;
-    // File > Relative Image Paths.
+    // File > Relative Image Paths, View > Reference Layer and its opacities.
     std::optional<bool> IsCommandChecked(unsigned id) const override;
     // The steps Undo and Redo would take.
     std::optional<std::string> CommandItemName(unsigned id) const override;
 
+    // How long File > Refresh VRAM Reference from Emulator waits for the whole answer.
+    int m_fetchTimeoutMs = kEmulatorFetchTimeoutMs;
+
 private:
+    // GETs raw VRAM from the address in the settings; anything but exactly the VRAM's bytes
+    // is shown with its reason, and the reference loaded before stays.
+    void RefreshReferenceFromEmulator();
+    // The reference layer's opacity and the last reference opened, for the next run.
+    void SaveReferenceSettings() const;
+
     CKorvexDoc m_document;
     CDocManager m_docManager{m_document};
     // Declared after the document, whose view it is, so that it goes first.

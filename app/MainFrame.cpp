@@ -131,7 +131,8 @@ void CMainFrame::CreateMenus() {
             }
         }
     }
-    for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_FILE_RELATIVE_PATHS})
+    for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_FILE_RELATIVE_PATHS, ID_VIEW_REFERENCE_LAYER,
+                        ID_VIEW_REFERENCE_DECODED})
         m_actions.at(id)->setCheckable(true);
     // One zoom is in force at a time: the four items are one exclusive group, shown with radio
     // marks rather than as four independent check boxes.
@@ -139,6 +140,13 @@ void CMainFrame::CreateMenus() {
     for (unsigned id : {ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_4}) {
         m_actions.at(id)->setCheckable(true);
         zooms->addAction(m_actions.at(id));
+    }
+    // Likewise the reference layer's opacity.
+    auto* opacities = new QActionGroup(this);
+    for (unsigned id :
+         {ID_VIEW_REFERENCE_25, ID_VIEW_REFERENCE_50, ID_VIEW_REFERENCE_75, ID_VIEW_REFERENCE_100}) {
+        m_actions.at(id)->setCheckable(true);
+        opacities->addAction(m_actions.at(id));
     }
 }
 

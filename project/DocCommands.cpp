@@ -63,6 +63,25 @@ bool CKorvexDoc::OnCommand(unsigned id) {
     case ID_EDIT_ARRANGE:
         OnEditArrange();
         return true;
+    case ID_FILE_OPEN_REFERENCE:
+        OnFileOpenReference();
+        return true;
+    case ID_FILE_CLOSE_REFERENCE:
+        CloseReference();
+        return true;
+    case ID_VIEW_REFERENCE_LAYER:
+        OnViewReferenceLayer();
+        return true;
+    case ID_VIEW_REFERENCE_DECODED:
+        m_referenceDecoded = !m_referenceDecoded;
+        UpdateAllViews(nullptr, HINT_REBUILD);
+        return true;
+    case ID_VIEW_REFERENCE_25:
+    case ID_VIEW_REFERENCE_50:
+    case ID_VIEW_REFERENCE_75:
+    case ID_VIEW_REFERENCE_100:
+        OnViewReferenceOpacity(id);
+        return true;
     case ID_VIEW_ZOOM_HALF:
     case ID_VIEW_ZOOM_1:
     case ID_VIEW_ZOOM_2:
@@ -99,6 +118,15 @@ bool CKorvexDoc::OnUpdateCommand(unsigned id, bool& enabled) const {
         return true;
     case ID_EDIT_ARRANGE:
         enabled = OnUpdateEditArrange();
+        return true;
+    case ID_FILE_CLOSE_REFERENCE:
+    case ID_VIEW_REFERENCE_LAYER:
+    case ID_VIEW_REFERENCE_25:
+    case ID_VIEW_REFERENCE_50:
+    case ID_VIEW_REFERENCE_75:
+    case ID_VIEW_REFERENCE_100:
+    case ID_VIEW_REFERENCE_DECODED:
+        enabled = m_reference != nullptr;
         return true;
     default:
         return false;

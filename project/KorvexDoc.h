@@ -4,6 +4,7 @@
 #include "Overlap.h"
 #include "TimEntry.h"
 #include "UndoHistory.h"
+#include "VramReference.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,33 @@ public:
     // a watcher of the files does not take the program's own writes for an editor's.
     std::function<void(const std::string& path)> m_onImageWritten;
 
+    // The console's VRAM as an emulator saved it, shown under the map and compared with the
+    // entries; null while none is loaded. It belongs to the run, not to the project: New and
+    // Open keep it, and the project file never holds it.
+    std::unique_ptr<CVramReference> m_reference;
+    // The file it came from, or the address it was fetched from.
+    std::string m_referenceSource;
+    // The last file opened as a reference, for the chooser's start (kept in the settings).
+    std::string m_lastReferencePath;
+    // Whether the map shows it, and how opaque (25, 50, 75 or 100 per cent).
+    bool m_showReference = false;
+    int m_referenceOpacity = 50;
+    // Whether each block shows the reference's words read the way the entry reads its own.
+    bool m_referenceDecoded = false;
+    // Counts every change of the reference's words, for views that keep a picture of them.
+    unsigned m_referenceGeneration = 0;
+
+    // Reads the reference from `path`; a file that cannot be read shows why, naming it, and
+    // the reference loaded before stays.
+    bool OpenReferenceFile(const std::string& path);
+    // Takes `reference` as the new one, shown, from `source`.
+    void SetReference(CVramReference reference, const std::string& source);
+    void CloseReference();
+    // A rectangle of the reference (VRAM words) taken out as a texture: asks its depth and CLUT,
+    // then the file to write (TIM, PNG or BMP by the name's extension), and imports that file
+    // at the same place as one step. A refused cut or a failed write is shown.
+    void TakeOutFromReference(int x, int y, int width, int height);
+
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
     // A save that fails after BMP or PNG entries were converted gives them back their paths:
@@ -102,6 +130,11 @@ public:
     void OnViewZoom(unsigned id);
     void OnEditUndo();
     void OnEditRedo();
+    // Asks for a VRAM reference with the chooser (starting at the last one's folder) and
+    // opens it.
+    void OnFileOpenReference();
+    void OnViewReferenceLayer();
+    void OnViewReferenceOpacity(unsigned id);
     // Asks how (mode, reserved areas), places every block by the console's rules as one step
     // of the history, and names the blocks that found no place or fit no texture page.
     void OnEditArrange();

@@ -63,6 +63,18 @@ CReferenceDifferences CompareWithReference(const CTimEntry& entry, const CVramRe
     return found;
 }
 
+std::vector<size_t> DifferingWords(const CTimEntry& entry, const CVramReference& reference) {
+    std::vector<size_t> found;
+    const uint16_t bits = reference.ComparedBits();
+    const auto note = [&](size_t at, uint16_t word) {
+        if (((word ^ reference.words[at]) & bits) != 0)
+            found.push_back(at);
+    };
+    UploadPixels(entry, note);
+    UploadClut(entry, note);
+    return found;
+}
+
 std::vector<uint8_t> VramImageBytes(const std::vector<uint16_t>& vram) {
     std::vector<uint8_t> bytes(vram.size() * 2);
     for (size_t i = 0; i < vram.size(); ++i)

@@ -22,3 +22,6 @@ struct CReferenceDifferences {
     bool Any() const { return pixelWords != 0 || clutWords != 0; }
 };
 CReferenceDifferences CompareWithReference(const CTimEntry& entry, const CVramReference& reference);
+
+// Where those words lie: their indexes in VRAM (y * 1024 + x), the pixel block's first.
+std::vector<size_t> DifferingWords(const CTimEntry& entry, const CVramReference& reference);

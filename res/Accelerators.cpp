@@ -7,6 +7,7 @@ namespace {
 constexpr unsigned kKeyBackspace = 0x08;
 constexpr unsigned kKeyInsert = 0x2D;
 constexpr unsigned kKeyDelete = 0x2E;
+constexpr unsigned kKeyF5 = 0x74;
 constexpr unsigned kKeyF6 = 0x75;
 
 constexpr unsigned kCtrl = ACCEL_VIRTKEY | ACCEL_CONTROL;
@@ -23,6 +24,7 @@ constexpr CAccelerator kMainAccelerators[] = {
     {kCtrl, 'V', ID_EDIT_PASTE},
     {kAlt, kKeyBackspace, ID_EDIT_UNDO},
     {kShift, kKeyDelete, ID_EDIT_CUT},
+    {ACCEL_VIRTKEY, kKeyF5, ID_FILE_REFRESH_REFERENCE},
     {ACCEL_VIRTKEY, kKeyF6, ID_NEXT_PANE},
     {kShift, kKeyF6, ID_PREV_PANE},
     {kCtrl, kKeyInsert, ID_EDIT_COPY},
@@ -41,6 +43,8 @@ std::string KeyName(unsigned key) {
         return "Ins";
     case kKeyDelete:
         return "Del";
+    case kKeyF5:
+        return "F5";
     case kKeyF6:
         return "F6";
     default:

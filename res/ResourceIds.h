@@ -24,6 +24,16 @@ constexpr unsigned ID_EDIT_DELETE_TIM = 1008;
 constexpr unsigned ID_EDIT_REPOSITION = 1012;
 constexpr unsigned ID_EDIT_ARRANGE = 1013;
 constexpr unsigned ID_FILE_RELATIVE_PATHS = 1030;
+constexpr unsigned ID_FILE_OPEN_REFERENCE = 1040;
+constexpr unsigned ID_FILE_CLOSE_REFERENCE = 1041;
+constexpr unsigned ID_FILE_REFRESH_REFERENCE = 1042;
+constexpr unsigned ID_VIEW_REFERENCE_LAYER = 1043;
+// The four opacities of the reference layer, in the order of kReferenceOpacities.
+constexpr unsigned ID_VIEW_REFERENCE_25 = 1044;
+constexpr unsigned ID_VIEW_REFERENCE_50 = 1045;
+constexpr unsigned ID_VIEW_REFERENCE_75 = 1046;
+constexpr unsigned ID_VIEW_REFERENCE_100 = 1047;
+constexpr unsigned ID_VIEW_REFERENCE_DECODED = 1048;
 constexpr unsigned ID_EDIT_PALETTE = 32772;
 
 // Standard commands
@@ -76,6 +86,10 @@ constexpr unsigned IDS_COL_DEPTH = 3011;
 constexpr unsigned IDS_EXPORT_ALL_DONE = 3012;
 constexpr unsigned IDS_CONVERT_BMP_QUESTION = 3013;
 constexpr unsigned IDS_REPLACE_NOT_TIM = 3014;
+constexpr unsigned IDS_REFERENCE_FILTER = 3015;
+constexpr unsigned IDS_REFERENCE_TITLE = 3016;
+constexpr unsigned IDS_COL_REFERENCE = 3017;
+constexpr unsigned IDS_TAKE_OUT_TITLE = 3018;
 constexpr unsigned IDS_UNUSED_4000 = 4000;
 constexpr unsigned IDS_BMP_BAD_WIDTH = 4001;
 constexpr unsigned IDS_BMP_COMPRESSED = 4002;
@@ -88,6 +102,9 @@ constexpr unsigned IDS_EXPORT_ALL_FAILED = 4008;
 constexpr unsigned IDS_NOT_A_PROJECT = 4009;
 constexpr unsigned IDS_ALREADY_IN_PROJECT = 4010;
 constexpr unsigned IDS_IMAGES_FOUND_ELSEWHERE = 4020;
+constexpr unsigned IDS_REFERENCE_FAILED = 4030;
+constexpr unsigned IDS_REFERENCE_FETCH_FAILED = 4031;
+constexpr unsigned IDS_TAKE_OUT_FAILED = 4032;
 
 // The framework's own messages, which this program words itself
 constexpr unsigned IDS_OPEN_FAILED = 5001;
@@ -101,6 +118,9 @@ constexpr unsigned IDS_DROP_SEVERAL_PROJECTS = 5007;
 // Texts of the status bar's position pane (%1 and %2: VRAM X and Y)
 constexpr unsigned IDS_MAP_POSITION = 5101;
 constexpr unsigned IDS_DROP_POSITION = 5102;
+// After the position while a VRAM reference is loaded: its word there (%1, four hexadecimal
+// digits), the word's 5-bit red, green and blue (%2 to %4) and its STP bit (%5)
+constexpr unsigned IDS_REFERENCE_WORD = 5103;
 
 // Names of the steps of the history, shown after "Undo" and "Redo" in the Edit menu
 constexpr unsigned IDS_STEP_MOVE = 6001;

@@ -27,6 +27,15 @@ constexpr CStringEntry kStrings[] = {
     {ID_EDIT_REPOSITION, "選択した TIM のプロパティを編集する"},
     {ID_EDIT_ARRANGE, "すべてのブロックを VRAM の規則どおりに自動で配置する"},
     {ID_FILE_RELATIVE_PATHS, "画像のパスをプロジェクト ファイルのフォルダからの相対パスで保存する"},
+    {ID_FILE_OPEN_REFERENCE, "エミュレータが保存した VRAM をリファレンスとして開く\nVRAM ﾘﾌｧﾚﾝｽを開く"},
+    {ID_FILE_CLOSE_REFERENCE, "VRAM リファレンスを閉じる\nVRAM ﾘﾌｧﾚﾝｽを閉じる"},
+    {ID_FILE_REFRESH_REFERENCE, "実行中のエミュレータから VRAM リファレンスを読み直す\nVRAM ﾘﾌｧﾚﾝｽを更新"},
+    {ID_VIEW_REFERENCE_LAYER, "VRAM リファレンスをマップの下に表示/非表示"},
+    {ID_VIEW_REFERENCE_25, "VRAM リファレンスの不透明度を 25% にする"},
+    {ID_VIEW_REFERENCE_50, "VRAM リファレンスの不透明度を 50% にする"},
+    {ID_VIEW_REFERENCE_75, "VRAM リファレンスの不透明度を 75% にする"},
+    {ID_VIEW_REFERENCE_100, "VRAM リファレンスの不透明度を 100% にする"},
+    {ID_VIEW_REFERENCE_DECODED, "各ブロックの中に VRAM リファレンスをそのブロックの深さとパレットで表示する"},
     {IDS_FILE_FILTER, "PlayStation TIM(*.tim)|*.tim|Windows Bitmap(*.bmp)|*.bmp|PNG image(*.png)|*.png|"
                       "All Files(*.*)|*.*||"},
     {IDS_IMPORT_TITLE, "Import TIM/BMP/PNG Files"},
@@ -45,6 +54,11 @@ constexpr CStringEntry kStrings[] = {
      "Yes: each BMP or PNG image is written as a TIM file beside it and the project "
      "lists the TIM file.\nNo: the project is saved as it is."},
     {IDS_REPLACE_NOT_TIM, "Replace %s with a TIM file?"},
+    {IDS_REFERENCE_FILTER, "VRAM Dumps and Save States(*.bin;*.raw;*.vram;*.png;*.sav;*.state;*.sstate;*.gz)|"
+                           "*.bin;*.raw;*.vram;*.png;*.sav;*.state;*.sstate;*.gz|All Files(*.*)|*.*||"},
+    {IDS_REFERENCE_TITLE, "Open VRAM Reference"},
+    {IDS_COL_REFERENCE, "Reference"},
+    {IDS_TAKE_OUT_TITLE, "Save the Texture Taken out of the VRAM Reference"},
     {IDS_UNUSED_4000, "Korvex"},
     {IDS_BMP_BAD_WIDTH, "The image width does not fit in VRAM words: a 4-bit image must be a multiple of 4 "
                         "pixels wide, an 8-bit image a multiple of 2."},
@@ -60,6 +74,10 @@ constexpr CStringEntry kStrings[] = {
     {IDS_ALREADY_IN_PROJECT, "This file is already in the project (%s)."},
     {IDS_IMAGES_FOUND_ELSEWHERE, "These images were not at the paths the project file gives and were found "
                                  "in the project's folder:\n%s\n\nSave the project to keep their new paths."},
+    {IDS_REFERENCE_FAILED, "The VRAM reference %s could not be opened; the reference shown before stays."},
+    {IDS_REFERENCE_FETCH_FAILED, "The VRAM could not be fetched from the emulator at %s; the reference shown "
+                                 "before stays."},
+    {IDS_TAKE_OUT_FAILED, "The texture could not be taken out of the VRAM reference: %s"},
     {IDS_OPEN_FAILED, "The project could not be opened (%s)."},
     {IDS_SAVE_FAILED, "The project could not be saved (%s)."},
     {IDS_SAVE_CHANGES, "Save changes to %s?"},
@@ -71,6 +89,7 @@ constexpr CStringEntry kStrings[] = {
      "was opened or imported."},
     {IDS_MAP_POSITION, "X %1 Y %2"},
     {IDS_DROP_POSITION, "→ %1, %2"},
+    {IDS_REFERENCE_WORD, "  %1  R %2 G %3 B %4 STP %5"},
     {IDS_STEP_MOVE, "Move"},
     {IDS_STEP_DELETE, "Delete"},
     {IDS_STEP_IMPORT_ONE, "Import 1 file"},

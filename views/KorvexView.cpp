@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QRegion>
 #include <QScrollBar>
 
@@ -95,10 +96,33 @@ void CKorvexView::OnUpdate(CView*, long lHint) {
     InvalidateMap(CRect{0, 0, Scaled(kVramWidth, m_zoomIndex), Scaled(kVramHeight, m_zoomIndex)});
 }
 
+const CReferenceLayer* CKorvexView::ReferenceLayer() {
+    const CKorvexDoc* doc = GetKorvexDoc();
+    if (doc == nullptr || !doc->m_reference || !doc->m_showReference)
+        return nullptr;
+    if (m_referenceGeneration != doc->m_referenceGeneration ||
+        m_referenceLayer.reference != doc->m_reference.get()) {
+        m_referenceGeneration = doc->m_referenceGeneration;
+        m_referenceLayer.Changed();
+    }
+    m_referenceLayer.reference = doc->m_reference.get();
+    m_referenceLayer.opacityPercent = doc->m_referenceOpacity;
+    return &m_referenceLayer;
+}
+
 void CKorvexView::OnDraw(CDC& dc) {
-    DrawBackground(dc, m_zoomIndex);
-    if (const CKorvexDoc* doc = GetKorvexDoc())
-        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex);
+    DrawBackground(dc, m_zoomIndex, ReferenceLayer());
+    if (const CKorvexDoc* doc = GetKorvexDoc()) {
+        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex,
+                    doc->m_referenceDecoded ? doc->m_reference.get() : nullptr);
+        DrawSelectedDifferences(dc);
+    }
+}
+
+void CKorvexView::DrawSelectedDifferences(CDC& dc) {
+    const CKorvexDoc* doc = GetKorvexDoc();
+    if (doc->m_reference && !doc->m_selList.empty())
+        DrawDifferences(dc, *doc->m_selList.front(), *doc->m_reference, m_zoomIndex);
 }
 
 void CKorvexView::MatchPictureToZoom() {
@@ -150,7 +174,9 @@ void CKorvexView::RepaintInvalidated() {
         m_entriesToRepaint = 0;
         CDC dc(*m_picture);
         const CKorvexDoc* doc = GetKorvexDoc();
-        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex);
+        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex,
+                    doc->m_referenceDecoded ? doc->m_reference.get() : nullptr);
+        DrawSelectedDifferences(dc);
     }
 }
 
@@ -186,6 +212,13 @@ void CKorvexView::paintEvent(QPaintEvent* event) {
     // Beyond the edges of VRAM the pane shows its plain background.
     for (const QRect& rect : outside)
         painter.fillRect(rect, palette().window());
+    if (m_cutting) {
+        const CRect words = CutRect();
+        painter.setPen(QPen(QColor(255, 0, 255), 1, Qt::DashLine));
+        painter.drawRect(QRect(
+            QPoint(Scaled(words.left, m_zoomIndex), Scaled(words.top, m_zoomIndex)) - offset,
+            QPoint(Scaled(words.right, m_zoomIndex) - 1, Scaled(words.bottom, m_zoomIndex) - 1) - offset));
+    }
 }
 
 void CKorvexView::resizeEvent(QResizeEvent* event) {
@@ -239,9 +272,32 @@ void CKorvexView::OnZoom4() {
 // The map takes every press, so that the moves and the release of a drag come back to
 // it even outside the window.
 void CKorvexView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr)
-        OnLButtonDown(ToCPoint(event->position()));
+    CKorvexDoc* doc = GetKorvexDoc();
+    if (event->button() == Qt::LeftButton && doc != nullptr) {
+        // Shift+drag marks a rectangle of the reference while there is one; without it, Shift
+        // changes nothing.
+        if (doc->m_reference && (event->modifiers() & Qt::ShiftModifier)) {
+            const CPoint point = ToCPoint(event->position());
+            const CPoint scroll = GetScrollPosition();
+            m_dragging = 0;
+            m_cutting = 1;
+            m_cutStart = m_cutEnd = CPoint{point.x + scroll.x, point.y + scroll.y};
+            viewport()->update();
+        } else {
+            OnLButtonDown(ToCPoint(event->position()));
+        }
+    }
     event->accept();
+}
+
+CRect CKorvexView::CutRect() const {
+    // Every word the marked pixels touch, inside VRAM.
+    const int z = Zoom();
+    const int left = std::clamp(std::min(m_cutStart.x, m_cutEnd.x) * 2 / z, 0, kVramWidth);
+    const int top = std::clamp(std::min(m_cutStart.y, m_cutEnd.y) * 2 / z, 0, kVramHeight);
+    const int right = std::clamp(((std::max(m_cutStart.x, m_cutEnd.x) + 1) * 2 + z - 1) / z, 0, kVramWidth);
+    const int bottom = std::clamp(((std::max(m_cutStart.y, m_cutEnd.y) + 1) * 2 + z - 1) / z, 0, kVramHeight);
+    return CRect{left, top, right, bottom};
 }
 
 void CKorvexView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -284,13 +340,41 @@ void CKorvexView::ShowPosition(CPoint point) {
     }
     const bool onMap = point.x >= 0 && point.y >= 0 && point.x < Scaled(kVramWidth, m_zoomIndex) &&
                        point.y < Scaled(kVramHeight, m_zoomIndex);
-    emit positionTextChanged(onMap ? text(IDS_MAP_POSITION, point.x * 2 / Zoom(), point.y * 2 / Zoom())
-                                   : QString());
+    if (!onMap) {
+        emit positionTextChanged(QString());
+        return;
+    }
+    const int x = point.x * 2 / Zoom();
+    const int y = point.y * 2 / Zoom();
+    QString shown = text(IDS_MAP_POSITION, x, y);
+    if (const CVramReference* reference = doc->m_reference.get()) {
+        const unsigned word = reference->At(x, y);
+        const std::string_view format = LoadString(IDS_REFERENCE_WORD);
+        // A PNG cannot hold the STP bit, so it is not known rather than 0.
+        shown += QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size()))
+                     .arg(QString::number(word, 16).rightJustified(4, QChar('0')).toUpper())
+                     .arg(word & 0x1F)
+                     .arg((word >> 5) & 0x1F)
+                     .arg((word >> 10) & 0x1F)
+                     .arg(reference->HasStpBits() ? QString::number(word >> 15) : QStringLiteral("?"));
+    }
+    emit positionTextChanged(shown);
 }
 
 void CKorvexView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr)
-        OnLButtonUp(ToCPoint(event->position()));
+    if (event->button() == Qt::LeftButton && GetKorvexDoc() != nullptr) {
+        if (m_cutting) {
+            const CPoint point = ToCPoint(event->position());
+            const CPoint scroll = GetScrollPosition();
+            m_cutEnd = CPoint{point.x + scroll.x, point.y + scroll.y};
+            m_cutting = 0;
+            viewport()->update();
+            const CRect rect = CutRect();
+            GetKorvexDoc()->TakeOutFromReference(rect.left, rect.top, rect.Width(), rect.Height());
+        } else {
+            OnLButtonUp(ToCPoint(event->position()));
+        }
+    }
     event->accept();
 }
 
@@ -361,6 +445,11 @@ void CKorvexView::OnMouseMove(CPoint point) {
     const CPoint scroll = GetScrollPosition();
     const CPoint mapPoint{point.x + scroll.x, point.y + scroll.y};
     ShowPosition(mapPoint);
+    if (m_cutting) {
+        m_cutEnd = mapPoint;
+        viewport()->update();
+        return;
+    }
     if (!m_dragging)
         return;
     if (!m_firstMove)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "MapPainter.h"
 #include "RgbBitmap.h"
 #include "ViewInterfaces.h"
 
@@ -109,4 +110,18 @@ private:
     std::vector<CRect> m_invalid;
     // Set by HINT_REFRESH: every entry is still to be painted again over the picture.
     uint8_t m_entriesToRepaint = 0;
+    // The document's reference as the painter blends it, with the picture it keeps of it; the
+    // generation tells when the document's words changed since that picture was made.
+    CReferenceLayer m_referenceLayer{nullptr, kDefaultReferenceOpacity};
+    // A Shift+drag over the reference: the map points where it started and where it is now.
+    uint8_t m_cutting = 0;
+    CPoint m_cutStart;
+    CPoint m_cutEnd;
+    // The VRAM words the marked rectangle covers.
+    CRect CutRect() const;
+    unsigned m_referenceGeneration = 0;
+    // The words of the selected entry that differ from the reference, over the entries.
+    void DrawSelectedDifferences(CDC& dc);
+    // The layer to paint with now, or null when there is no reference or it is hidden.
+    const CReferenceLayer* ReferenceLayer();
 };

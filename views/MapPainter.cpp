@@ -1,5 +1,8 @@
 #include "MapPainter.h"
 
+#include "ReferenceCut.h"
+#include "VramDump.h"
+
 #include "VramBlock.h"
 
 #include <algorithm>
@@ -196,16 +199,59 @@ void DrawBackground(CDC& dc, int zoomIndex, const CReferenceLayer* layer) {
     dc.SetClipRect(clip);
 }
 
+namespace {
+
+// `entry` with the reference's words in place of its own, or false to show it as it is.
+bool DecodedFromReference(const CTimEntry& entry, const CVramReference& reference, CTimEntry& decoded) {
+    CReferenceCut cut;
+    switch (entry.depth) {
+    case DEPTH_4BIT:
+        cut.depthBits = 4;
+        break;
+    case DEPTH_8BIT:
+        cut.depthBits = 8;
+        break;
+    case DEPTH_15BIT:
+        cut.depthBits = 15;
+        break;
+    default:
+        return false;
+    }
+    cut.x = entry.pixX;
+    cut.y = entry.pixY;
+    cut.width = entry.pixW;
+    cut.height = entry.pixH;
+    cut.hasClut = entry.HasClut() && entry.IsIndexed();
+    cut.clutX = entry.clutX;
+    cut.clutY = entry.clutY;
+    cut.clutRows = std::max(1, static_cast<int>(entry.clutH));
+    return CutFromReference(reference, cut, decoded);
+}
+
+void DrawEntryOrDecoded(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex,
+                        const CVramReference* decodeFrom) {
+    if (decodeFrom != nullptr) {
+        CTimEntry decoded;
+        if (DecodedFromReference(entry, *decodeFrom, decoded)) {
+            DrawEntry(dc, decoded, pen, zoomIndex);
+            return;
+        }
+    }
+    DrawEntry(dc, entry, pen, zoomIndex);
+}
+
+} // namespace
+
 void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
-                 int zoomIndex) {
+                 int zoomIndex, const CVramReference* decodeFrom) {
     const CPen unselected(PS_SOLID, 1, RGB(0, 192, 0));
     const CPen selected(PS_SOLID, 1, RGB(192, 0, 0));
 
     for (const CTimEntry& entry : timList)
         if (!entry.selected)
-            DrawEntry(dc, entry, unselected, zoomIndex);
+            DrawEntryOrDecoded(dc, entry, unselected, zoomIndex, decodeFrom);
     for (const CTimEntry* entry : selList)
-        DrawEntry(dc, *entry, selected, zoomIndex);
+        DrawEntryOrDecoded(dc, *entry, selected, zoomIndex, decodeFrom);
 }
 
 void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex) {
@@ -243,6 +289,27 @@ void DrawOutline(CDC& dc, const CRect& rect) {
     dc.LineTo(rect.right, rect.bottom);
     dc.LineTo(rect.right, rect.top);
     dc.LineTo(rect.left, rect.top);
+}
+
+void DrawDifferences(CDC& dc, const CTimEntry& entry, const CVramReference& reference, int zoomIndex) {
+    const std::vector<size_t> words = DifferingWords(entry, reference);
+    if (words.empty())
+        return;
+    const CPen previousPen = dc.SelectPen(CPen(PS_SOLID, 1, kDifferenceColour));
+    for (const size_t at : words) {
+        const int x = static_cast<int>(at % kVramWidth);
+        const int y = static_cast<int>(at / kVramWidth);
+        const int left = Scaled(x, zoomIndex);
+        const int top = Scaled(y, zoomIndex);
+        // At 1:2 two words share a pixel; it still shows.
+        const int right = std::max(Scaled(x + 1, zoomIndex), left + 1);
+        const int bottom = std::max(Scaled(y + 1, zoomIndex), top + 1);
+        if (right - left >= 3)
+            DrawOutline(dc, CRect{left, top, right - 1, bottom - 1});
+        else
+            dc.FillSolidRect(CRect{left, top, right, bottom}, kDifferenceColour);
+    }
+    dc.SelectPen(previousPen);
 }
 
 // The blue frame alone hardly shows on the yellow and the white regions, nor on a middle grey

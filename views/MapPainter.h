@@ -45,8 +45,12 @@ inline constexpr int kDefaultReferenceOpacity = 50;
 // grid every 8 units.
 void DrawBackground(CDC& dc, int zoomIndex, const CReferenceLayer* layer = nullptr);
 // Every unselected entry of `timList`, then the entries of `selList` on top, in that order.
+// With `decodeFrom`, each block shows those words of the reference instead of its own picture,
+// read the way the entry reads its own (its depth, its CLUT rows from the reference), so that an
+// indexed texture in a dump looks like a picture; a 24-bit entry, or an indexed one over a PNG
+// reference, keeps its own.
 void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
-                 int zoomIndex);
+                 int zoomIndex, const CVramReference* decodeFrom = nullptr);
 // The entry's picture and CLUT strip, each framed with `pen`.
 void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex);
 // A rectangle's frame with the selected pen: left-top, left-bottom, right-bottom,
@@ -66,6 +70,11 @@ CRect DragRect(const CTimEntry& entry, int part, const CPoint& topLeft, int zoom
 // The map pixels that a block of VRAM units covers with its outline, which reaches one
 // pixel past the scaled width and height.
 CRect BlockPaintRect(int x, int y, int width, int height, int zoomIndex);
+
+// Marks each word of `entry` that differs from `reference`: a frame of it where the zoom makes
+// a word large enough for one, else the word filled.
+void DrawDifferences(CDC& dc, const CTimEntry& entry, const CVramReference& reference, int zoomIndex);
+inline constexpr COLORREF kDifferenceColour = RGB(255, 0, 255);
 
 // What the view's OnDraw paints: the background, then the entries.
 void PaintMap(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,

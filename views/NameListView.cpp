@@ -9,6 +9,7 @@
 #include "StringTable.h"
 #include "TimEntry.h"
 #include "VirtualKeys.h"
+#include "VramDump.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -32,7 +33,9 @@ enum Column : int {
     COL_HEIGHT,
     COL_CLUT_X,
     COL_CLUT_Y,
-    COL_DEPTH
+    COL_DEPTH,
+    // Only while a VRAM reference is loaded.
+    COL_REFERENCE
 };
 
 constexpr unsigned kHeaderIds[CNameListView::kColumnCount] = {
@@ -175,6 +178,7 @@ void CNameListView::CreateColumns() {
 
 void CNameListView::OnUpdate(CView*, long lHint) {
     m_updating = 1;
+    MatchColumnsToReference();
     if (lHint == HINT_REFRESH || lHint == HINT_MOVED)
         RefreshRows();
     else
@@ -209,6 +213,24 @@ void CNameListView::SetRowPlaces(size_t index, QTreeWidgetItem& row, const CTimE
     const int icon = missing ? ICON_MISSING : overlaps.HasOverlap(&entry) ? ICON_OVERLAP : ICON_NO_OVERLAP;
     if (shown.icon != icon)
         row.setIcon(COL_NAME, Icon(shown.icon = icon));
+    if (const CVramReference* reference = GetKorvexDoc()->m_reference.get()) {
+        const CReferenceDifferences found = CompareWithReference(entry, *reference);
+        const long differing = static_cast<long>(found.pixelWords + found.clutWords);
+        if (shown.differing != differing)
+            row.setText(COL_REFERENCE, (shown.differing = differing) == 0 ? QStringLiteral("=")
+                                                                          : QString::number(differing));
+    }
+}
+
+void CNameListView::MatchColumnsToReference() {
+    const int wanted = kColumnCount + (GetKorvexDoc()->m_reference ? 1 : 0);
+    if (columnCount() == wanted)
+        return;
+    setColumnCount(wanted);
+    if (wanted > kColumnCount) {
+        headerItem()->setText(COL_REFERENCE, Utf8(LoadString(IDS_COL_REFERENCE)));
+        setColumnWidth(COL_REFERENCE, viewport()->width() / 12);
+    }
 }
 
 void CNameListView::RefreshRows() {

@@ -17,7 +17,8 @@ class QMenu;
 
 // The image list: one report row per entry in project order, with the entry's name,
 // block positions, picture size and depth, and an icon telling whether its blocks
-// overlap another entry's, or that its file is missing. Its single selection and the document's follow each
+// overlap another entry's, or that its file is missing; while a VRAM reference is loaded, also
+// how many of its words differ from it ("=" for none). Its single selection and the document's follow each
 // other.
 class CNameListView : public QTreeWidget, public IListView {
     Q_OBJECT
@@ -65,6 +66,8 @@ private:
     void CreateColumns();
     void RefreshRows();
     void RebuildRows();
+    // The comparison column is there while the document has a VRAM reference.
+    void MatchColumnsToReference();
     void MatchCurrentRowToSelection();
     void SetRowPlaces(size_t index, QTreeWidgetItem& row, const CTimEntry& entry,
                       const COverlapIndex& overlaps);
@@ -81,6 +84,7 @@ private:
         int clutX = -1;
         int clutY = -1;
         int icon = -1;
+        long differing = -1; // words differing from the reference
     };
     std::vector<CRowShown> m_rows;
 };

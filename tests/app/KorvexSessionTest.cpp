@@ -5,12 +5,18 @@
 #include "EntryPositionsChange.h"
 #include "KorvexApp.h"
 #include "KorvexView.h"
+#include "LoopbackServer.h"
 #include "MainFrame.h"
+#include "MapPainter.h"
 #include "NameListView.h"
 #include "Overlap.h"
+#include "ReferenceCut.h"
+#include "ReferenceCutDialog.h"
+#include "ReferenceFixtures.h"
 #include "ReservedPresets.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
+#include "VramDump.h"
 #include "VramRules.h"
 
 #include <QAction>
@@ -26,6 +32,8 @@
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -193,7 +201,9 @@ TEST_F(KorvexSessionTest, CaptionMarksUnsavedChangesUntilTheSave) {
 TEST_F(KorvexSessionTest, PreferredSizeShowsTheWholeMapAtOneToOneAndTenListRows) {
     std::vector<std::string> images;
     for (int i = 0; i < 12; ++i)
-        images.push_back(WriteTimFile(m_dir, "e" + std::to_string(i) + ".tim", Tim4At(64 * i, 0)));
+        // Appended rather than "e" + ...: GCC 12 at -O2 warns falsely (-Wrestrict) on that form.
+        images.push_back(WriteTimFile(m_dir, std::string("e").append(std::to_string(i)).append(".tim"),
+                                      Tim4At(64 * i, 0)));
     ASSERT_TRUE(Start({WriteProject("layout.kpj", images)}));
     auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
     auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
@@ -617,6 +627,321 @@ TEST_F(KorvexSessionTest, OpenTellsOfImagesFoundInANewPlace) {
     auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->topLevelItemCount(), 1);
+}
+
+// Whether the map's picture is what the shared painter draws with `layer` (null: none).
+::testing::AssertionResult MapIsPainted(CKorvexView& map, const CKorvexDoc& doc,
+                                        const CReferenceLayer* layer) {
+    const CRgbBitmap* shown = map.Picture();
+    const std::unique_ptr<CRgbBitmap> expected =
+        RenderMap(map.ZoomIndex(), doc.m_timList, doc.m_selList, layer);
+    if (shown == nullptr || expected == nullptr)
+        return ::testing::AssertionFailure() << "no picture";
+    if (shown->Width() != expected->Width() || shown->Height() != expected->Height() ||
+        std::memcmp(shown->Bits(), expected->Bits(), sizeof(uint32_t) * shown->Width() * shown->Height()) !=
+            0)
+        return ::testing::AssertionFailure() << "the map differs from the painter's picture";
+    return ::testing::AssertionSuccess();
+}
+
+// A VRAM reference from the File menu: painted under the blocks, its layer and opacity from the
+// View menu, a refused file named with its reason while the old reference stays, and the
+// opacity and the last file's folder kept for the next run.
+TEST_F(KorvexSessionTest, VramReferenceIsPaintedUnderTheMapWithItsLayerItemsAndSettings) {
+    const std::string a = m_dir.File("a.tim");
+    WriteFileBytes(a, MakeTim(Tim4At(64, 64)));
+    std::filesystem::create_directories(m_dir.Path() / "dumps");
+    const std::string dump = (m_dir.Path() / "dumps" / "vram.bin").string();
+    const std::vector<uint16_t> words = PatternVram();
+    WriteFileBytes(dump, RawVramBytes(words));
+    const std::string broken = m_dir.File("broken.bin");
+    WriteFileBytes(broken, std::vector<uint8_t>(1000, 0x55));
+
+    ASSERT_TRUE(Start());
+    Doc().ImportFiles({a});
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    for (unsigned id : {ID_FILE_CLOSE_REFERENCE, ID_VIEW_REFERENCE_LAYER, ID_VIEW_REFERENCE_50})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(ID_FILE_OPEN_REFERENCE));
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), nullptr));
+
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    ASSERT_EQ(m_services->openRequests.size(), 1u);
+    const auto filters = ParseFileFilter(m_services->openRequests[0].filter);
+    ASSERT_EQ(filters.size(), 2u) << "one filter for every form, then all files";
+    EXPECT_EQ(filters[1].second, "*.*");
+    ASSERT_NE(Doc().m_reference, nullptr);
+    EXPECT_EQ(Doc().m_reference->words, words);
+    EXPECT_TRUE(Enabled(ID_VIEW_REFERENCE_LAYER));
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->isChecked());
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_50)->isChecked());
+    const CReferenceLayer half(Doc().m_reference.get(), 50);
+    EXPECT_FALSE(MapIsPainted(*map, Doc(), nullptr));
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &half));
+
+    Frame().CommandAction(ID_VIEW_REFERENCE_100)->trigger();
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_100)->isChecked());
+    EXPECT_FALSE(Frame().CommandAction(ID_VIEW_REFERENCE_50)->isChecked());
+    const CReferenceLayer full(Doc().m_reference.get(), 100);
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &full));
+    Frame().CommandAction(ID_VIEW_ZOOM_2)->trigger();
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &full));
+
+    Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->trigger();
+    EXPECT_FALSE(Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->isChecked());
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), nullptr));
+    Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->trigger();
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &full));
+
+    // A refused file: its name and why, and the reference shown before stays as it was.
+    m_services->openAnswers = {{broken}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    ASSERT_EQ(m_messages->ids, std::vector<unsigned>{IDS_REFERENCE_FAILED});
+    EXPECT_NE(m_messages->texts[0].find(broken), std::string::npos) << m_messages->texts[0];
+    EXPECT_NE(m_messages->texts[0].find("1,000 bytes"), std::string::npos) << m_messages->texts[0];
+    ASSERT_NE(Doc().m_reference, nullptr);
+    EXPECT_EQ(Doc().m_reference->words, words);
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &full));
+
+    // Changed words are painted, not a picture kept of the old ones.
+    std::vector<uint16_t> other = words;
+    std::fill(other.begin(), other.begin() + 64 * 1024, uint16_t{0x7C00});
+    WriteFileBytes(dump, RawVramBytes(other));
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    const CReferenceLayer changed(Doc().m_reference.get(), 100);
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), &changed));
+
+    Frame().CommandAction(ID_FILE_CLOSE_REFERENCE)->trigger();
+    EXPECT_EQ(Doc().m_reference, nullptr);
+    EXPECT_FALSE(Enabled(ID_VIEW_REFERENCE_LAYER));
+    EXPECT_FALSE(Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->isChecked());
+    EXPECT_TRUE(MapIsPainted(*map, Doc(), nullptr));
+
+    TearDown();
+    ASSERT_TRUE(Start());
+    Frame().UpdateCommandUI();
+    EXPECT_EQ(Doc().m_reference, nullptr);
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_100)->isChecked());
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    ASSERT_EQ(m_services->openRequests.size(), 1u);
+    EXPECT_EQ(m_services->openRequests[0].initialFolder, (m_dir.Path() / "dumps").string());
+}
+
+// While a reference is loaded the list counts each entry's words that differ from it, and
+// the map marks those of the selected entry at every zoom; closing it takes both away.
+TEST_F(KorvexSessionTest, ReferenceComparisonIsAListColumnAndMarksOnTheMap) {
+    const std::string a = m_dir.File("a.tim");
+    const std::string b = m_dir.File("b.tim");
+    WriteFileBytes(a, MakeTim(Tim4At(64, 64, 0, 480)));
+    WriteFileBytes(b, MakeTim(Tim15At(128, 64)));
+    ASSERT_TRUE(Start());
+    Doc().ImportFiles({a, b});
+    std::vector<uint16_t> vram = BuildVramImage(Doc().m_timList);
+    vram[64 * 1024 + 65] ^= 0x0421; // a pixel word of a
+    vram[480 * 1024 + 3] ^= 0x0001; // a CLUT word of a
+    const std::string dump = m_dir.File("vram.bin");
+    WriteFileBytes(dump, RawVramBytes(vram));
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_TRUE(list && map);
+    EXPECT_EQ(list->columnCount(), CNameListView::kColumnCount);
+
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    ASSERT_EQ(list->columnCount(), CNameListView::kColumnCount + 1);
+    const int column = CNameListView::kColumnCount;
+    EXPECT_EQ(list->headerItem()->text(column), "Reference");
+    EXPECT_EQ(list->topLevelItem(0)->text(column), "2");
+    EXPECT_EQ(list->topLevelItem(1)->text(column), "=");
+
+    const uint32_t mark = RgbPixel(255, 0, 255);
+    const auto select = [&](size_t index) {
+        Doc().ClearSelection();
+        Doc().AddToSelection(&*std::next(Doc().m_timList.begin(), static_cast<long>(index)));
+        Doc().UpdateAllViews(nullptr, HINT_REFRESH);
+    };
+    select(1);
+    Frame().CommandAction(ID_VIEW_ZOOM_1)->trigger();
+    EXPECT_NE(map->Picture()->Pixel(65, 64), mark);
+    select(0);
+    EXPECT_EQ(map->Picture()->Pixel(65, 64), mark);
+    EXPECT_EQ(map->Picture()->Pixel(3, 480), mark);
+    EXPECT_NE(map->Picture()->Pixel(64, 64), mark) << "an equal word is left as it is";
+    Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
+    EXPECT_EQ(map->Picture()->Pixel(65 * 4, 64 * 4), mark);
+    EXPECT_EQ(map->Picture()->Pixel(65 * 4 + 3, 64 * 4 + 3), mark);
+    EXPECT_NE(map->Picture()->Pixel(65 * 4 + 1, 64 * 4 + 1), mark) << "a frame, the word seen inside";
+    select(1);
+    EXPECT_NE(map->Picture()->Pixel(65 * 4, 64 * 4), mark) << "the marks go with the selection";
+
+    // A change of the entry is counted again: its CLUT moved off the changed word.
+    Doc().m_timList.front().clutY = 481;
+    Doc().UpdateAllViews(nullptr, HINT_REFRESH);
+    EXPECT_EQ(list->topLevelItem(0)->text(column), "1");
+
+    Frame().CommandAction(ID_FILE_CLOSE_REFERENCE)->trigger();
+    EXPECT_EQ(list->columnCount(), CNameListView::kColumnCount);
+    select(0);
+    EXPECT_NE(map->Picture()->Pixel(65 * 4, 64 * 4), mark);
+}
+
+// F5 takes the emulator's VRAM from the address in the settings; an answer of the wrong size
+// is named with the address and its reason, and the reference already shown stays.
+TEST_F(KorvexSessionTest, F5RefreshesTheReferenceFromTheEmulatorOrKeepsTheOldOne) {
+    ASSERT_TRUE(Start());
+    CLoopbackServer right;
+    QByteArray vram(static_cast<qsizetype>(kReferenceBytes), '\0');
+    vram[2 * (7 * 1024 + 5)] = 0x1F; // the word at (5, 7), little-endian
+    vram[2 * (7 * 1024 + 5) + 1] = static_cast<char>(0x80);
+    right.answer = CLoopbackServer::Answer(200, vram);
+    CLoopbackServer shortAnswer;
+    shortAnswer.answer = CLoopbackServer::Answer(200, vram.left(4096));
+    QSettings().setValue("Settings/EmulatorVramUrl", right.Url());
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    map->setFocus();
+    EXPECT_TRUE(Enabled(ID_FILE_REFRESH_REFERENCE));
+
+    QTest::keyClick(map, Qt::Key_F5);
+    ASSERT_NE(Doc().m_reference, nullptr);
+    EXPECT_TRUE(m_messages->ids.empty());
+    EXPECT_EQ(Doc().m_reference->At(5, 7), 0x801F);
+    EXPECT_EQ(Doc().m_reference->At(6, 7), 0);
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->isChecked());
+
+    QSettings().setValue("Settings/EmulatorVramUrl", shortAnswer.Url());
+    QTest::keyClick(map, Qt::Key_F5);
+    ASSERT_EQ(m_messages->ids, std::vector<unsigned>{IDS_REFERENCE_FETCH_FAILED});
+    EXPECT_NE(m_messages->texts[0].find(shortAnswer.Url().toStdString()), std::string::npos);
+    EXPECT_NE(m_messages->texts[0].find("4096 bytes"), std::string::npos) << m_messages->texts[0];
+    ASSERT_NE(Doc().m_reference, nullptr);
+    EXPECT_EQ(Doc().m_reference->At(5, 7), 0x801F);
+}
+
+// View > Reference as Entries Read It: each block shows the reference's words at its own
+// depth, an indexed one with its CLUT rows taken from the reference too.
+TEST_F(KorvexSessionTest, BlocksCanShowTheReferenceReadAtTheirOwnDepth) {
+    const std::string a = m_dir.File("a.tim");
+    const std::string b = m_dir.File("b.tim");
+    WriteFileBytes(a, MakeTim(Tim4At(64, 64, 0, 480)));
+    WriteFileBytes(b, MakeTim(Tim15At(128, 64)));
+    std::vector<uint16_t> vram(kReferenceBytes / 2, 0);
+    for (int i = 0; i < 16; ++i)
+        vram[480 * 1024 + i] = static_cast<uint16_t>(i * 0x0842); // a grey ramp as the CLUT
+    for (int y = 64; y < 66; ++y)
+        for (int x = 64; x < 66; ++x)
+            vram[y * 1024 + x] = 0xFEDC; // indexes 12, 13, 14, 15
+    vram[64 * 1024 + 128] = 0x001F;
+    vram[65 * 1024 + 129] = 0x7C00;
+    const std::string dump = m_dir.File("vram.bin");
+    WriteFileBytes(dump, RawVramBytes(vram));
+    ASSERT_TRUE(Start());
+    Doc().ImportFiles({a, b});
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(Enabled(ID_VIEW_REFERENCE_DECODED));
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
+
+    // What the blocks should show: the same places cut out of the reference.
+    std::list<CTimEntry> decoded(2);
+    CReferenceCut four{64, 64, 2, 2, 4, true, 0, 480, 1};
+    CReferenceCut fifteen{128, 64, 2, 2, 15, false, 0, 0, 1};
+    ASSERT_TRUE(CutFromReference(*Doc().m_reference, four, decoded.front()));
+    ASSERT_TRUE(CutFromReference(*Doc().m_reference, fifteen, decoded.back()));
+    const std::unique_ptr<CRgbBitmap> expected = RenderMap(3, decoded, {});
+    const auto insideMatch = [&](const CRgbBitmap& shown) {
+        int matching = 0;
+        for (int x0 : {64, 128})
+            for (int y = 64 * 4 + 1; y < 66 * 4; ++y)
+                for (int x = x0 * 4 + 1; x < (x0 + 2) * 4; ++x)
+                    matching += shown.Pixel(x, y) == expected->Pixel(x, y);
+        return matching == 2 * 7 * 7;
+    };
+    EXPECT_FALSE(insideMatch(*map->Picture())) << "the entries' own pictures";
+    Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->trigger();
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->isChecked());
+    EXPECT_TRUE(insideMatch(*map->Picture()));
+    Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->trigger();
+    EXPECT_FALSE(insideMatch(*map->Picture()));
+}
+
+// The dialog of a take-out, scripted: it answers with `answer` (the rectangle kept) or cancels.
+class CScriptedCutDialog final : public IReferenceCutDialog {
+public:
+    bool Run(CReferenceCut& cut) override {
+        asked.push_back(cut);
+        if (!answer)
+            return false;
+        const CReferenceCut rect = cut;
+        cut = *answer;
+        cut.x = rect.x, cut.y = rect.y, cut.width = rect.width, cut.height = rect.height;
+        return true;
+    }
+    std::optional<CReferenceCut> answer;
+    std::vector<CReferenceCut> asked;
+};
+
+// Shift+drag over the reference takes the words under it out as a texture, written where the
+// save chooser says and added at the same place as one undoable import; a refused cut adds
+// nothing; without a reference Shift+drag is an ordinary press.
+TEST_F(KorvexSessionTest, ShiftDragTakesATextureOutOfTheReference) {
+    const std::vector<uint16_t> words = PatternVram();
+    const std::string dump = m_dir.File("vram.bin");
+    WriteFileBytes(dump, RawVramBytes(words));
+    ASSERT_TRUE(Start());
+    CScriptedCutDialog dialog;
+    CScopedReferenceCutDialog installed(dialog);
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(map, nullptr);
+    Frame().CommandAction(ID_VIEW_ZOOM_1)->trigger();
+    const auto shiftDrag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(map->viewport(), Qt::LeftButton, Qt::ShiftModifier, from);
+        QTest::mouseMove(map->viewport(), to);
+        QTest::mouseRelease(map->viewport(), Qt::LeftButton, Qt::ShiftModifier, to);
+    };
+
+    shiftDrag({100, 50}, {103, 51});
+    EXPECT_TRUE(dialog.asked.empty()) << "no reference, no take-out";
+
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    dialog.answer = CReferenceCut{};
+    dialog.answer->depthBits = 15;
+    const std::string target = m_dir.File("cut.tim");
+    m_services->saveAnswers = {target};
+    shiftDrag({103, 51}, {100, 50});
+    ASSERT_EQ(dialog.asked.size(), 1u);
+    EXPECT_EQ((std::vector<int>{dialog.asked[0].x, dialog.asked[0].y, dialog.asked[0].width,
+                                dialog.asked[0].height}),
+              (std::vector<int>{100, 50, 4, 2}));
+    ASSERT_EQ(Doc().m_timList.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(target));
+    const CTimEntry& added = Doc().m_timList.front();
+    EXPECT_EQ((std::vector<int>{added.pixX, added.pixY, added.pixW, added.pixH}),
+              (std::vector<int>{100, 50, 4, 2}));
+    const std::vector<uint16_t> uploaded = BuildVramImage(Doc().m_timList);
+    for (int y = 50; y < 52; ++y)
+        for (int x = 100; x < 104; ++x)
+            EXPECT_EQ(uploaded[y * 1024 + x], words[y * 1024 + x]) << x << "," << y;
+    EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+    Frame().CommandAction(ID_EDIT_UNDO)->trigger();
+    EXPECT_TRUE(Doc().m_timList.empty());
+
+    // A CLUT that would reach past VRAM is refused with the reason; nothing is asked or added.
+    dialog.answer->depthBits = 4;
+    dialog.answer->hasClut = true;
+    dialog.answer->clutX = 1020;
+    m_services->saveAnswers = {m_dir.File("never.tim")};
+    shiftDrag({200, 50}, {207, 53});
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_TAKE_OUT_FAILED});
+    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_EQ(m_services->saveAnswers.size(), 1u) << "no file chooser after a refusal";
 }
 
 } // namespace

@@ -193,8 +193,8 @@ TEST_F(MainFrameTest, EveryAcceleratorIsAWindowShortcut) {
         keys << shortcut->key().toString(QKeySequence::PortableText);
     }
     EXPECT_EQ(keys, QStringList({"Ctrl+C", "Ctrl+E", "Ctrl+I", "Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+V",
-                                 "Alt+Backspace", "Shift+Del", "F6", "Shift+F6", "Ctrl+Ins", "Shift+Ins",
-                                 "Ctrl+X", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"}));
+                                 "Alt+Backspace", "Shift+Del", "F5", "F6", "Shift+F6", "Ctrl+Ins",
+                                 "Shift+Ins", "Ctrl+X", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"}));
 }
 
 TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnly) {
@@ -320,10 +320,12 @@ TEST_F(MainFrameTest, RecentFilesReplaceTheGrayedPlaceholder) {
     EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1 + 1)->text(), "&2 /p/b&&c.kpj");
     EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1 + 1)->statusTip(), "指定のﾌｧｲﾙを開く");
     const QList<QAction*> items = frame.menuBar()->actions().front()->menu()->actions();
-    EXPECT_EQ(items.size(), 14);
-    EXPECT_TRUE(items[9]->isSeparator());
-    EXPECT_EQ(items[10], frame.CommandAction(ID_FILE_MRU_FILE1));
-    EXPECT_TRUE(items[12]->isSeparator());
+    const qsizetype first = items.indexOf(frame.CommandAction(ID_FILE_MRU_FILE1));
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(items.size(), first + 4); // the two files, a separator, Exit
+    EXPECT_TRUE(items[first - 1]->isSeparator());
+    EXPECT_EQ(items[first + 1], frame.CommandAction(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_TRUE(items[first + 2]->isSeparator());
 
     frame.SetRecentFiles({});
     EXPECT_EQ(frame.CommandAction(ID_FILE_MRU_FILE1)->text(), "       ");

@@ -38,7 +38,7 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
     EXPECT_EQ(menu[3].title, "&Help");
 
     const std::vector<CExpectedItem> file = Items(menu[0]);
-    ASSERT_EQ(file.size(), 13u);
+    ASSERT_EQ(file.size(), 17u);
     const std::vector<CExpectedItem> fileHead = {{"&New Project\tCtrl+N", ID_FILE_NEW},
                                                  {"&Open Project...\tCtrl+O", ID_FILE_OPEN},
                                                  {"&Save Project\tCtrl+S", ID_FILE_SAVE},
@@ -51,7 +51,14 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
     EXPECT_EQ(file[8].id, ID_FILE_EXPORT_ALL);
     EXPECT_NE(file[8].text.find("TIM"), std::string::npos);
     const std::vector<CExpectedItem> fileTail = {
-        {"", ID_SEPARATOR}, {"       ", ID_FILE_MRU_FILE1}, {"", ID_SEPARATOR}, {"E&xit", ID_APP_EXIT}};
+        {"", ID_SEPARATOR},
+        {"Open &VRAM Reference...", ID_FILE_OPEN_REFERENCE},
+        {"Re&fresh VRAM Reference from Emulator\tF5", ID_FILE_REFRESH_REFERENCE},
+        {"&Close VRAM Reference", ID_FILE_CLOSE_REFERENCE},
+        {"", ID_SEPARATOR},
+        {"       ", ID_FILE_MRU_FILE1},
+        {"", ID_SEPARATOR},
+        {"E&xit", ID_APP_EXIT}};
     EXPECT_EQ(std::vector<CExpectedItem>(file.begin() + 9, file.end()), fileTail);
 
     const std::vector<CExpectedItem> edit = {{"&Undo\tCtrl+Z", ID_EDIT_UNDO},
@@ -64,10 +71,20 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
                                              {"", ID_SEPARATOR},
                                              {"&Arrange VRAM...", ID_EDIT_ARRANGE}};
     EXPECT_EQ(Items(menu[1]), edit);
-    const std::vector<CExpectedItem> view = {
-        {"1:2", ID_VIEW_ZOOM_HALF},     {"1:1", ID_VIEW_ZOOM_1}, {"2:1", ID_VIEW_ZOOM_2},
-        {"4:1", ID_VIEW_ZOOM_4},        {"", ID_SEPARATOR},      {"&Toolbar", ID_VIEW_TOOLBAR},
-        {"&Status", ID_VIEW_STATUS_BAR}};
+    const std::vector<CExpectedItem> view = {{"1:2", ID_VIEW_ZOOM_HALF},
+                                             {"1:1", ID_VIEW_ZOOM_1},
+                                             {"2:1", ID_VIEW_ZOOM_2},
+                                             {"4:1", ID_VIEW_ZOOM_4},
+                                             {"", ID_SEPARATOR},
+                                             {"Reference &Layer", ID_VIEW_REFERENCE_LAYER},
+                                             {"Reference Opacity 25 %", ID_VIEW_REFERENCE_25},
+                                             {"Reference Opacity 50 %", ID_VIEW_REFERENCE_50},
+                                             {"Reference Opacity 75 %", ID_VIEW_REFERENCE_75},
+                                             {"Reference Opacity 100 %", ID_VIEW_REFERENCE_100},
+                                             {"Reference as &Entries Read It", ID_VIEW_REFERENCE_DECODED},
+                                             {"", ID_SEPARATOR},
+                                             {"&Toolbar", ID_VIEW_TOOLBAR},
+                                             {"&Status", ID_VIEW_STATUS_BAR}};
     EXPECT_EQ(Items(menu[2]), view);
     EXPECT_EQ(Items(menu[3]), (std::vector<CExpectedItem>{{"&About Korvex...", ID_APP_ABOUT}}));
 }
@@ -112,12 +129,15 @@ TEST(AcceleratorResources, EveryEntryInResourceOrder) {
         entries.emplace_back(AcceleratorKeyName(accelerator), accelerator.command);
     }
     const std::vector<std::pair<std::string, unsigned>> expected = {
-        {"Ctrl+C", ID_EDIT_COPY},     {"Ctrl+E", ID_FILE_EXPORT},      {"Ctrl+I", ID_FILE_IMPORT},
-        {"Ctrl+N", ID_FILE_NEW},      {"Ctrl+O", ID_FILE_OPEN},        {"Ctrl+S", ID_FILE_SAVE},
-        {"Ctrl+V", ID_EDIT_PASTE},    {"Alt+Backspace", ID_EDIT_UNDO}, {"Shift+Del", ID_EDIT_CUT},
-        {"F6", ID_NEXT_PANE},         {"Shift+F6", ID_PREV_PANE},      {"Ctrl+Ins", ID_EDIT_COPY},
-        {"Shift+Ins", ID_EDIT_PASTE}, {"Ctrl+X", ID_EDIT_CUT},         {"Ctrl+Z", ID_EDIT_UNDO},
-        {"Ctrl+Y", ID_EDIT_REDO},     {"Ctrl+Shift+Z", ID_EDIT_REDO},
+        {"Ctrl+C", ID_EDIT_COPY},   {"Ctrl+E", ID_FILE_EXPORT},
+        {"Ctrl+I", ID_FILE_IMPORT}, {"Ctrl+N", ID_FILE_NEW},
+        {"Ctrl+O", ID_FILE_OPEN},   {"Ctrl+S", ID_FILE_SAVE},
+        {"Ctrl+V", ID_EDIT_PASTE},  {"Alt+Backspace", ID_EDIT_UNDO},
+        {"Shift+Del", ID_EDIT_CUT}, {"F5", ID_FILE_REFRESH_REFERENCE},
+        {"F6", ID_NEXT_PANE},       {"Shift+F6", ID_PREV_PANE},
+        {"Ctrl+Ins", ID_EDIT_COPY}, {"Shift+Ins", ID_EDIT_PASTE},
+        {"Ctrl+X", ID_EDIT_CUT},    {"Ctrl+Z", ID_EDIT_UNDO},
+        {"Ctrl+Y", ID_EDIT_REDO},   {"Ctrl+Shift+Z", ID_EDIT_REDO},
     };
     EXPECT_EQ(entries, expected);
 }

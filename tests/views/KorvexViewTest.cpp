@@ -202,6 +202,27 @@ TEST_F(KorvexViewTest, StatusTellsTheVramPlaceUnderThePointerWhileOverTheMap) {
     EXPECT_EQ(status.takeLast().at(0).toString(), "") << "off the map";
 }
 
+// With a VRAM reference the word under the pointer follows the place, split into its colour
+// and STP bit; a PNG reference cannot tell the STP bit.
+TEST_F(KorvexViewTest, StatusTellsTheReferenceWordUnderThePointer) {
+    CVramReference reference;
+    reference.words.assign(kReferenceBytes / 2, 0);
+    reference.words[128 * 1024 + 320] = 0x8000 | (3 << 10) | (17 << 5) | 31;
+    reference.words[128 * 1024 + 322] = 0x7FFF;
+    m_doc.SetReference(reference, "test");
+    QSignalSpy status(m_map, &CKorvexView::positionTextChanged);
+    SetZoom(1);
+    MoveMap(QPoint(320, 128));
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.takeLast().at(0).toString(), "X 320 Y 128  8E3F  R 31 G 17 B 3 STP 1");
+    MoveMap(QPoint(321, 128));
+    EXPECT_EQ(status.takeLast().at(0).toString(), "X 321 Y 128  0000  R 0 G 0 B 0 STP 0");
+    reference.form = EReferenceForm::Png;
+    m_doc.SetReference(reference, "test.png");
+    MoveMap(QPoint(322, 128));
+    EXPECT_EQ(status.takeLast().at(0).toString(), "X 322 Y 128  7FFF  R 31 G 31 B 31 STP ?");
+}
+
 TEST_F(KorvexViewTest, DropUsesTheScrollPosition) {
     CTimEntry& entry = AddTim15(600, 110, 16, 16);
     SetZoom(3);

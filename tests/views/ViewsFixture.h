@@ -99,12 +99,13 @@ protected:
         m_doc.UpdateAllViews(nullptr, HINT_REBUILD);
         return m_doc.m_timList.back();
     }
-    CTimEntry& AddTim15(int x, int y, int w, int h) {
-        return AddFile("e" + std::to_string(m_doc.m_timList.size()) + ".tim", Tim15(x, y, w, h));
+    // Appended rather than "e" + ...: GCC 12 at -O2 warns falsely (-Wrestrict) on that form.
+    std::string NextName() const {
+        return std::string("e").append(std::to_string(m_doc.m_timList.size())).append(".tim");
     }
+    CTimEntry& AddTim15(int x, int y, int w, int h) { return AddFile(NextName(), Tim15(x, y, w, h)); }
     CTimEntry& AddTim4(int x, int y, int w, int h, int clutX, int clutY) {
-        return AddFile("e" + std::to_string(m_doc.m_timList.size()) + ".tim",
-                       TimIndexed(16, x, y, w, h, clutX, clutY));
+        return AddFile(NextName(), TimIndexed(16, x, y, w, h, clutX, clutY));
     }
 
     int Scale(int u) const { return Scaled(u, m_map->ZoomIndex()); }
