@@ -125,10 +125,12 @@ void ExpectInfoLineOrNothing(const CManifestRow& row) {
         return;
     }
     std::string expected = path + "\t" + DepthTextOfFlag(flag);
+    // Appended piece by piece: GCC 12 at -O3 takes "\t" + std::to_string(...) for an overlapping copy.
     for (const char* column : {"pix_x", "pix_y", "pix_w", "pix_h", "px_width", "pix_h"})
-        expected += "\t" + std::to_string(row.Number(column));
+        expected.append("\t").append(std::to_string(row.Number(column)));
     for (const char* column : {"clut_x", "clut_y", "clut_w", "clut_h"})
-        expected += "\t" + (FlagHasClut(flag) ? std::to_string(row.Number(column)) : std::string("---"));
+        expected.append("\t").append(FlagHasClut(flag) ? std::to_string(row.Number(column))
+                                                       : std::string("---"));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, expected + "\n");
 }

@@ -11,6 +11,10 @@
 // can show that a failed operation left the entry exactly as it was.
 inline std::vector<uint8_t> EntryState(const CTimEntry& e) {
     std::vector<uint8_t> state;
+    // Room for everything at once: GCC 12 at -O3 warns of an overflow in the chain of growing
+    // inserts that cannot happen.
+    state.reserve(64 + e.path.size() + e.pixBnum + size_t{e.ClutWordsHeld()} * 2 +
+                  static_cast<size_t>(e.dibSize) + 40 + 256 * sizeof(RGBQUAD));
     auto add = [&state](const void* p, size_t n) {
         if (p != nullptr)
             state.insert(state.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
