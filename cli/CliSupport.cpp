@@ -24,17 +24,6 @@ bool LoadEntry(const std::string& path, CTimEntry& entry, std::string& error) {
     return true;
 }
 
-EImageFormat ImageFormatOf(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    if (extension == ".tim")
-        return EImageFormat::Tim;
-    if (extension == ".bmp")
-        return EImageFormat::Bmp;
-    if (extension == ".png")
-        return EImageFormat::Png;
-    return EImageFormat::Unknown;
-}
-
 bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error) {
     if (path == kStandardOutput) {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
@@ -46,20 +35,5 @@ bool WriteOutput(const std::string& path, std::string_view bytes, std::string& e
     if (file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit())
         return true;
     error = file.Error();
-    return false;
-}
-
-bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, std::string& error) {
-    switch (format) {
-    case EImageFormat::Tim:
-        return entry.WriteTim(path, &error);
-    case EImageFormat::Bmp:
-        return entry.WriteBmp(path, &error);
-    case EImageFormat::Png:
-        return entry.WritePng(path, &error);
-    case EImageFormat::Unknown:
-        break;
-    }
-    error = kUnknownImageFormat;
     return false;
 }

@@ -22,11 +22,8 @@ void PrintFileError(const std::string& path, const std::string& error);
 // is not printed, so the caller's "PATH: reason" line is the one report).
 bool LoadEntry(const std::string& path, CTimEntry& entry, std::string& error);
 
-enum class EImageFormat { Unknown, Tim, Bmp, Png };
+// For an output whose name ImageFormatOf (TimEntry.h) gives no format.
 constexpr const char* kUnknownImageFormat = "unknown file type: the name must end in .tim, .bmp or .png";
-
-// By the path's extension in any letter case, as files are loaded.
-EImageFormat ImageFormatOf(const std::string& path);
 
 // The output name that means standard output.
 constexpr std::string_view kStandardOutput = "-";
@@ -34,6 +31,3 @@ constexpr std::string_view kStandardOutput = "-";
 // Writes `bytes` to standard output for "-", else to the file `path`, which is replaced only
 // when every byte is written. On failure `error` tells why.
 bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error);
-
-// Writes `entry` to `path` in `format` (Tim, Bmp or Png). On failure `error` tells why.
-bool WriteEntry(CTimEntry& entry, const std::string& path, EImageFormat format, std::string& error);

@@ -79,7 +79,7 @@ int RunConvert(const CConvertOptions& options) {
     if (!Place(*options.pPixelOption, options.pixel, PixelBlock(entry), false) ||
         (entry.HasClut() && !Place(*options.pClutOption, options.clut, ClutBlock(entry), !options.force)))
         return kExitUsage;
-    if (!WriteEntry(entry, options.output, format, error)) {
+    if (!entry.WriteAs(format, options.output, &error)) {
         PrintFileError(options.output, error);
         return kExitFileFailed;
     }

@@ -90,7 +90,7 @@ int RunExtract(const CExtractOptions& options) {
     }
     entry.path = options.output;
     std::string error;
-    if (!WriteEntry(entry, options.output, format, error)) {
+    if (!entry.WriteAs(format, options.output, &error)) {
         PrintFileError(options.output, error);
         return kExitFileFailed;
     }

@@ -1,5 +1,7 @@
 #include "TimEntry.h"
 
+#include "FileHandle.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -15,48 +17,62 @@ std::string LowerExtension(const std::string& path) {
 
 namespace {
 
-enum class CImageReader { None, Tim, Png, Bmp };
-
-// The one place that ties extensions to readers.
-CImageReader ReaderFor(const std::string& path) {
-    const std::string ext = LowerExtension(path);
-    if (ext == ".tim")
-        return CImageReader::Tim;
-    if (ext == ".png")
-        return CImageReader::Png;
-    if (ext == ".bmp")
-        return CImageReader::Bmp;
-    return CImageReader::None;
-}
+constexpr const char* kNoFormatReason = "the file name does not end in .tim, .bmp or .png";
 
 } // namespace
 
+EImageFormat ImageFormatOf(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    if (ext == ".tim")
+        return EImageFormat::Tim;
+    if (ext == ".png")
+        return EImageFormat::Png;
+    if (ext == ".bmp")
+        return EImageFormat::Bmp;
+    return EImageFormat::Unknown;
+}
+
 bool IsImageFileName(const std::string& path) {
-    return ReaderFor(path) != CImageReader::None;
+    return ImageFormatOf(path) != EImageFormat::Unknown;
+}
+
+bool CTimEntry::WriteAs(EImageFormat format, const std::string& targetPath, std::string* reason) {
+    switch (format) {
+    case EImageFormat::Tim:
+        return WriteTim(targetPath, reason);
+    case EImageFormat::Bmp:
+        return WriteBmp(targetPath, reason);
+    case EImageFormat::Png:
+        return WritePng(targetPath, reason);
+    case EImageFormat::Unknown:
+        break;
+    }
+    return FailWithReason(reason, kNoFormatReason);
 }
 
 bool CTimEntry::LoadFromFile(std::string* reason) {
     bool loaded = false;
-    switch (ReaderFor(path)) {
-    case CImageReader::Tim:
-    case CImageReader::Png:
+    const EImageFormat format = ImageFormatOf(path);
+    switch (format) {
+    case EImageFormat::Tim:
+    case EImageFormat::Png:
         // Both readers fill the TIM form, from which the DIB form follows.
-        loaded = ReaderFor(path) == CImageReader::Tim ? ReadTim(reason) : ReadPng(reason);
+        loaded = format == EImageFormat::Tim ? ReadTim(reason) : ReadPng(reason);
         if (loaded) {
             UnpackTimToDib();
             loaded = pDibBits != nullptr;
         }
         break;
-    case CImageReader::Bmp:
+    case EImageFormat::Bmp:
         loaded = ReadBmp(reason);
         if (loaded) {
             PackDibToTim();
             loaded = pPixData != nullptr;
         }
         break;
-    case CImageReader::None:
+    case EImageFormat::Unknown:
         if (reason)
-            *reason = "the file name does not end in .tim, .bmp or .png";
+            *reason = kNoFormatReason;
         break;
     }
     if (!loaded) {

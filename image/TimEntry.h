@@ -55,6 +55,10 @@ constexpr uint8_t WordBlue(uint16_t w) {
 }
 constexpr uint16_t kStpBit = 0x8000;
 
+// The image formats Korvex reads and writes, told by the path's extension in any letter case:
+// the one place that ties names to formats, for loading and for every writer that picks one.
+enum class EImageFormat { Unknown, Tim, Bmp, Png };
+
 // One image of a project, held in TIM form (headers, CLUT, TIM pixel data) and DIB form
 // (BITMAPINFO block, palette, bottom-up rows), with two display bitmaps made from the DIB.
 //
@@ -155,6 +159,8 @@ public:
     // opaque, without a CLUT block), 15-bit entries as RGBA, 24-bit ones as RGB; the word 0x0000
     // is transparent, STP bits of other colours are not kept.
     bool WritePng(const std::string& targetPath, std::string* reason = nullptr) const;
+    // WriteTim, WriteBmp or WritePng as `format` says; false for Unknown, with the reason.
+    bool WriteAs(EImageFormat format, const std::string& targetPath, std::string* reason = nullptr);
     void BuildDisplayBitmaps();
     // Whether reading an image (ReadBmp, UnpackTimToDib) builds its display bitmaps. A process
     // that shows nothing, the command line, turns it off for the whole run and calls
@@ -212,5 +218,7 @@ uint32_t ClutWordsNeeded(int32_t depth, uint16_t clutW, uint16_t clutH, uint32_t
 // The text from the path's last '.' to its end, in lower case; empty without a '.'. This is
 // how loading tells a file's kind, so writers choosing a format by name use it too.
 std::string LowerExtension(const std::string& path);
-// Whether LoadFromFile has a reader for the path's extension, in any letter case.
+// The format ImageFormatOf gives the path (EImageFormat above).
+EImageFormat ImageFormatOf(const std::string& path);
+// Whether LoadFromFile has a reader for the path's extension.
 bool IsImageFileName(const std::string& path);

@@ -32,19 +32,6 @@ std::string TimTargetOf(const std::string& path) {
     return path + ".tim";
 }
 
-// The text after the last dot of the file name in lower case, empty when the name has none.
-std::string FileExtensionOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || dot < nameStart)
-        return {};
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 } // namespace
 
 void CKorvexDoc::OnFileImport() {
@@ -116,19 +103,14 @@ void CKorvexDoc::OnFileExport() {
         return;
     // Only the chosen name decides the format, in any letter case (out.BMP is a BMP file, as
     // loading reads it); the filter the user picked does not.
-    const std::string extension = FileExtensionOf(target);
-    bool written = true;
+    const EImageFormat format = ImageFormatOf(target);
+    if (format == EImageFormat::Unknown)
+        return;
     std::string reason;
-    if (extension == "bmp")
-        written = entry.WriteBmp(target, &reason);
-    else if (extension == "png")
-        written = entry.WritePng(target, &reason);
-    else if (extension == "tim")
-        written = entry.WriteTim(target, &reason);
-    if (!written)
-        ShowFailure(IDS_WRITE_FAILED, {target, reason});
-    else
+    if (entry.WriteAs(format, target, &reason))
         NoteImageWritten(target);
+    else
+        ShowFailure(IDS_WRITE_FAILED, {target, reason});
 }
 
 void CKorvexDoc::OnFileExportAll() {
