@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class AboutDlgTest : public ::testing::Test {
@@ -25,7 +27,6 @@ TEST_F(AboutDlgTest, ShowsTheVersionIconAndOkLaidOutInDialogUnits) {
     const CDialogUnits units(about.font());
     const auto x = [&](int u) { return units.ToPixelsX(u); };
     const auto y = [&](int u) { return units.ToPixelsY(u); };
-    EXPECT_EQ(about.size(), QSize(x(217), y(55)));
 
     QLabel* version = nullptr;
     QLabel* notice = nullptr;
@@ -35,10 +36,17 @@ TEST_F(AboutDlgTest, ShowsTheVersionIconAndOkLaidOutInDialogUnits) {
         else if (!label->text().isEmpty())
             notice = label;
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->geometry(), QRect(x(40), y(10), x(119), y(8)));
-    // The authorship notice on the line below.
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->geometry(), QRect(x(40), y(25), x(119), y(8)));
+    // Where the font makes a line wider than its place, the box grows by as much (whether it
+    // does depends on the fonts installed); everything else stays where the template puts it.
+    const int lineWidth = std::max({x(119), version->sizeHint().width(), notice->sizeHint().width()});
+    const int overflow = lineWidth - x(119);
+    EXPECT_EQ(about.size(), QSize(x(217) + overflow, y(55)));
+    EXPECT_EQ(version->geometry().topLeft(), QPoint(x(40), y(10)));
+    // The authorship notice on the line below.
+    EXPECT_EQ(notice->geometry().topLeft(), QPoint(x(40), y(25)));
+    for (QLabel* line : {version, notice})
+        EXPECT_EQ(line->size(), QSize(std::max(x(119), line->sizeHint().width()), y(8)));
 
     auto* icon = about.findChild<QLabel*>("icon");
     ASSERT_NE(icon, nullptr);
@@ -49,7 +57,7 @@ TEST_F(AboutDlgTest, ShowsTheVersionIconAndOkLaidOutInDialogUnits) {
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(ok->geometry(), QRect(x(178), y(7), x(32), y(14)));
+    EXPECT_EQ(ok->geometry(), QRect(x(178) + overflow, y(7), x(32), y(14)));
 }
 
 // In the program's font and in a fixed-pitch one, whose letters are as wide as its widest.

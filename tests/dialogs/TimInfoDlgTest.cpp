@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 QLineEdit* Edit(CTimInfoDlg& dialog, int id) {
@@ -219,10 +222,17 @@ TEST(TimInfoDlg, ReadOnlyFieldsLookReadOnly) {
     const QColor face = dialog.palette().color(QPalette::Window);
     const QColor base = dialog.palette().color(QPalette::Base);
     ASSERT_NE(face, base);
-    // Right of the text, inside the frame.
+    // The colour most pixels of the field have: no fixed point is free of text, since the
+    // file name field shows a path whose length depends on where the test runs.
     const auto background = [&](int id) {
-        QWidget* field = dialog.GetDlgItem(id);
-        return field->grab().toImage().pixelColor(field->width() - 5, field->height() / 2);
+        const QImage picture = dialog.GetDlgItem(id)->grab().toImage();
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                ++counts[picture.pixel(x, y)];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](auto& a, auto& b) { return a.second < b.second; });
+        return QColor(most->first);
     };
     for (int id : {IDC_INFO_FILENAME, IDC_INFO_PIX_W, IDC_INFO_PIX_H, IDC_INFO_CLUT_W, IDC_INFO_CLUT_H})
         EXPECT_EQ(background(id), face) << id;
