@@ -390,13 +390,23 @@ bool CAtomicFile::Seal() {
 // content stays under the temporary's name until the batch is through: a later failure can
 // swap it back, and the old files are let go many at once (freeing their blocks is most of
 // what a rename over a file costs). Elsewhere, and for a new file, a plain rename.
+// Only the file Open found is swapped: a swap would as readily move a folder or another file
+// that took its name meanwhile to the temporary's name, where nothing should be removed.
 bool CAtomicFile::SwapIntoPlace() {
 #ifdef __linux__
-    if (m_replaces && !m_failed &&
+    const auto isTheTarget = [this](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == m_device &&
+               st.st_ino == m_inode;
+    };
+    if (m_replaces && !m_failed && isTheTarget(m_target) &&
         ::renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE) == 0) {
-        m_swapped = true;
-        m_committed = true;
-        return true;
+        if (isTheTarget(m_temp)) {
+            m_swapped = true;
+            m_committed = true;
+            return true;
+        }
+        ::renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE);
     }
 #endif
     return Rename();
