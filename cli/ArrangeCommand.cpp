@@ -229,8 +229,8 @@ CCliCommand AddArrangeCommand(CLI::App& parent) {
         "is a multiple of 16 and every texture can be addressed from one texture page. Each move is "
         "printed (\"PATH: pixels 320,0 -> 384,0\", or clut) and the TIM files that moved are rewritten in "
         "place. A block too large for one texture page is placed without overlaps and named with a "
-        "warning. When a block finds no free place, or an image does not load, nothing is written "
-        "(exit code 1).");
+        "warning. When a block finds no free place, an image does not load or one of the files cannot be "
+        "written (it is named with the reason), nothing is written (exit code 1).");
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     app->add_flag("--all", options->all,
                   "Place every block afresh, largest first, for the tightest layout; without it only blocks "
