@@ -16,7 +16,7 @@ namespace {
 
 // VRAM as a game leaves it: two 320 x 240 display buffers of shaded pictures, 4-bit texture
 // pages of few distinct indices, CLUT rows, and unused words that stayed zero. zstd packs
-// it to about a third; noise (PatternVram) it stores as raw blocks, so that unpacking noise
+// it to about a quarter; noise (PatternVram) it stores as raw blocks, so that unpacking noise
 // is a memcpy.
 std::vector<uint16_t> SceneVram() {
     std::vector<uint16_t> words(kReferenceBytes / 2, 0);
