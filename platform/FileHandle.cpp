@@ -604,7 +604,10 @@ void CAtomicFileBatch::SealOpenMembers() {
 void CAtomicFileBatch::MakeDurable(const std::vector<CAtomicFile*>& members) {
     ForEachAtOnce(members.size(), [&members](size_t i) {
         CAtomicFile& member = *members[i];
-        const int fd = ::open(member.m_temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        // The temporary has the target's mode by now, which may allow writing only.
+        int fd = ::open(member.m_temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(member.m_temp.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0 || ::fsync(fd) != 0)
             member.FailWithErrno();
         if (fd >= 0)
