@@ -4,6 +4,7 @@
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "EntryReport.h"
+#include "FileHandle.h"
 #include "ReservedPresets.h"
 #include "TimEntry.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -158,19 +160,20 @@ int RunArrange(const CArrangeCliOptions& options) {
             moved[i] = arrangement.items[i].pixels != before[i].pixels ||
                        arrangement.items[i].clut != before[i].clut;
         MoveEntries(project.m_timList, arrangement.items);
+        // The new layout is one whole: a part of it written would leave blocks meeting, so the
+        // files are written together, all or none, with one wait for the disk.
+        CAtomicFileBatch batch;
+        std::vector<std::tuple<CTimEntry*, size_t, std::string>> joined; // entry, member, target
         size_t i = 0;
         for (CTimEntry& entry : project.m_timList) {
             const bool image = ImageFormatOf(entry.path) != EImageFormat::Tim;
             if (image || moved[i]) {
                 const std::string target = image ? TimPathOf(entry.path) : entry.path;
                 std::string reason;
-                const CKorvexDoc::EBesideWrite result = project.WriteTimBeside(entry, target, reason);
+                const size_t member = batch.Size();
+                const CKorvexDoc::EBesideWrite result = project.WriteTimBeside(entry, target, reason, &batch);
                 if (result == CKorvexDoc::EBesideWrite::Written) {
-                    report.written.push_back(target);
-                    if (image) {
-                        report.converted.emplace_back(entry.path, target);
-                        entry.path = target;
-                    }
+                    joined.emplace_back(&entry, member, target);
                 } else {
                     // A refused replacement has been reported as such.
                     if (result == CKorvexDoc::EBesideWrite::Failed)
@@ -180,6 +183,26 @@ int RunArrange(const CArrangeCliOptions& options) {
             }
             ++i;
         }
+        if (writesFailed) {
+            batch.Discard();
+        } else if (!batch.Commit(CAtomicFileBatch::EMode::AllOrNothing)) {
+            for (const CAtomicFileBatch::CFailure& failure : batch.CommitFailures())
+                PrintFileError(failure.path, failure.reason);
+            writesFailed = true;
+        }
+        for (const auto& [entry, member, target] : joined) {
+            if (!batch.Member(member).Committed())
+                continue;
+            report.written.push_back(target);
+            if (ImageFormatOf(entry->path) != EImageFormat::Tim) {
+                report.converted.emplace_back(entry->path, target);
+                entry->path = target;
+            }
+        }
+        if (writesFailed)
+            PrintError(report.written.empty()
+                           ? "nothing was written: the files named above could not be written"
+                           : "the files named above could not be written, after others had been");
         if (!report.converted.empty() && !writesFailed) {
             if (project.OnSaveDocument(options.project))
                 report.written.push_back(options.project);
@@ -206,8 +229,8 @@ CCliCommand AddArrangeCommand(CLI::App& parent) {
         "is a multiple of 16 and every texture can be addressed from one texture page. Each move is "
         "printed (\"PATH: pixels 320,0 -> 384,0\", or clut) and the TIM files that moved are rewritten in "
         "place. A block too large for one texture page is placed without overlaps and named with a "
-        "warning. When a block finds no free place, or an image does not load, nothing is written "
-        "(exit code 1).");
+        "warning. When a block finds no free place, an image does not load or one of the files cannot be "
+        "written (it is named with the reason), nothing is written (exit code 1).");
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     app->add_flag("--all", options->all,
                   "Place every block afresh, largest first, for the tightest layout; without it only blocks "

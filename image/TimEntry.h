@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class CAtomicFileBatch;
 class CFileHandle;
 class CRgbBitmap;
 
@@ -144,8 +145,10 @@ public:
     bool WriteTim(const std::string& targetPath, std::string* reason = nullptr);
     // The same for a TIM file written beside a user's image: when the target already holds a
     // TIM, whatever follows its first image (more images, as some tools write them) follows
-    // the new one.
-    bool RewriteTim(const std::string& targetPath, std::string* reason = nullptr);
+    // the new one. With a batch the file joins it, complete, and the batch's Commit puts it in
+    // place.
+    bool RewriteTim(const std::string& targetPath, std::string* reason = nullptr,
+                    CAtomicFileBatch* batch = nullptr);
     void PackDibToTim();
     bool ReadBmp(std::string* reason = nullptr);
     void UnpackTimToDib();
@@ -186,7 +189,8 @@ public:
     void SwapImage(CTimEntry& other);
 
 private:
-    bool WriteTimFile(const std::string& targetPath, CFileHandle* following, std::string* reason);
+    bool WriteTimFile(const std::string& targetPath, CFileHandle* following, std::string* reason,
+                      CAtomicFileBatch* batch = nullptr);
     void CopyFieldsFrom(const CTimEntry& other);
     void ReleaseBuffers();
 };

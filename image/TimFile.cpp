@@ -169,21 +169,23 @@ bool CTimEntry::WriteTim(const std::string& targetPath, std::string* reason) {
     return WriteTimFile(targetPath, nullptr, reason);
 }
 
-bool CTimEntry::RewriteTim(const std::string& targetPath, std::string* reason) {
+bool CTimEntry::RewriteTim(const std::string& targetPath, std::string* reason, CAtomicFileBatch* batch) {
     CFileHandle old;
     if (old.OpenRead(targetPath) && TimImageEnd(old) >= 0)
-        return WriteTimFile(targetPath, &old, reason);
-    return WriteTimFile(targetPath, nullptr, reason);
+        return WriteTimFile(targetPath, &old, reason, batch);
+    return WriteTimFile(targetPath, nullptr, reason, batch);
 }
 
-bool CTimEntry::WriteTimFile(const std::string& targetPath, CFileHandle* following, std::string* reason) {
+bool CTimEntry::WriteTimFile(const std::string& targetPath, CFileHandle* following, std::string* reason,
+                             CAtomicFileBatch* batch) {
     if (pPixData == nullptr)
         PackDibToTim();
     if (pPixData == nullptr || pixBnum < kTimBlockHeaderSize ||
         (HasClut() && (pClut == nullptr || clutBnum < kTimBlockHeaderSize)))
         return FailWithReason(reason, kIncompleteImageReason);
 
-    CAtomicFile file;
+    CAtomicFile single;
+    CAtomicFile& file = batch ? batch->Add() : single;
     uint8_t header[kTimFileHeaderSize];
     WriteLE32(header, timId);
     WriteLE32(header + 4, timFlag);
@@ -219,9 +221,13 @@ bool CTimEntry::WriteTimFile(const std::string& targetPath, CFileHandle* followi
             left -= static_cast<int64_t>(count);
         }
         if (!ok && file.Error().empty())
-            return FailWithReason(reason, "the images after the first one could not be read");
+            file.Abandon("the images after the first one could not be read");
     }
-    return (ok && file.Commit()) || FailWithReason(reason, file.Error());
+    if (ok && (batch ? file.Finish() : file.Commit()))
+        return true;
+    // A batch leaves out, or fails for, a member whose writer gave up.
+    file.Abandon(file.Error());
+    return FailWithReason(reason, file.Error());
 }
 
 void CTimEntry::PackDibToTim() {

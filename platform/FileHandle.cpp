@@ -1,5 +1,6 @@
 #include "FileHandle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -11,7 +12,10 @@
 #include <iterator>
 #include <signal.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -134,22 +138,37 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// The temporaries being written, for the signal handler to remove: a fixed table, since the
-// handler may neither allocate nor lock. A slot is taken (2) while its path is copied in and
-// only then marked in use (1).
+} // namespace
+
+// The temporaries being written, for the signal handler to remove. The handler may neither
+// allocate nor lock, and a batch holds many temporaries at once, so the slots come in chunks
+// that are chained as they are needed and never freed: whatever the handler reads, on any
+// thread, stays valid memory. A slot is taken (2) while its path is copied in and only then
+// marked in use (1).
 struct CTemporarySlot {
     std::atomic<int> state{0};
-    char path[PATH_MAX];
+    std::atomic<const char*> path{nullptr};
+    char shortPath[256];
+    char* longPath = nullptr; // PATH_MAX bytes, made for the first long path and kept
 };
-CTemporarySlot g_temporaries[8];
+
+namespace {
+
+struct CTemporaryChunk {
+    CTemporarySlot slots[64];
+    std::atomic<CTemporaryChunk*> next{nullptr};
+};
+CTemporaryChunk g_temporaries;
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots");
+static_assert(std::atomic<CTemporaryChunk*>::is_always_lock_free, "the handler follows the chain");
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void RemoveTemporariesAndEnd(int signalNumber) {
-    for (CTemporarySlot& slot : g_temporaries)
-        if (slot.state.load() == 1)
-            ::unlink(slot.path);
+    for (CTemporaryChunk* chunk = &g_temporaries; chunk; chunk = chunk->next.load())
+        for (CTemporarySlot& slot : chunk->slots)
+            if (slot.state.load() == 1)
+                ::unlink(slot.path.load());
     // Ended as the signal would have ended the program without the handler.
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);
@@ -177,26 +196,48 @@ void InstallTemporaryCleanup() {
         ::signal(SIGXFSZ, SIG_IGN);
 }
 
-// -1 when the table is full or the path too long: that temporary is then only removed by the
-// program's own paths.
-int RegisterTemporary(const std::string& path) {
+// Null when the path is too long: that temporary is then only removed by the program's own
+// paths.
+CTemporarySlot* RegisterTemporary(const std::string& path) {
     if (path.size() >= PATH_MAX)
-        return -1;
-    for (int i = 0; i < static_cast<int>(std::size(g_temporaries)); ++i) {
-        int expected = 0;
-        if (g_temporaries[i].state.compare_exchange_strong(expected, 2)) {
-            std::memcpy(g_temporaries[i].path, path.c_str(), path.size() + 1);
-            g_temporaries[i].state.store(1);
-            return i;
+        return nullptr;
+    for (CTemporaryChunk* chunk = &g_temporaries;;) {
+        for (CTemporarySlot& slot : chunk->slots) {
+            int expected = 0;
+            if (slot.state.load(std::memory_order_relaxed) != 0 ||
+                !slot.state.compare_exchange_strong(expected, 2))
+                continue;
+            char* copy = slot.shortPath;
+            if (path.size() >= sizeof slot.shortPath) {
+                if (!slot.longPath)
+                    slot.longPath = new char[PATH_MAX];
+                copy = slot.longPath;
+            }
+            std::memcpy(copy, path.c_str(), path.size() + 1);
+            slot.path.store(copy);
+            slot.state.store(1);
+            return &slot;
         }
+        CTemporaryChunk* next = chunk->next.load();
+        if (!next) {
+            // Another thread may chain one first; then this one goes after it.
+            auto* made = new CTemporaryChunk;
+            CTemporaryChunk* none = nullptr;
+            if (chunk->next.compare_exchange_strong(none, made))
+                next = made;
+            else {
+                delete made;
+                next = none;
+            }
+        }
+        chunk = next;
     }
-    return -1;
 }
 
-void UnregisterTemporary(int& slot) {
-    if (slot >= 0)
-        g_temporaries[slot].state.store(0);
-    slot = -1;
+void UnregisterTemporary(CTemporarySlot*& slot) {
+    if (slot)
+        slot->state.store(0);
+    slot = nullptr;
 }
 
 unsigned DefaultNewFileMode() {
@@ -226,6 +267,7 @@ CAtomicFile::~CAtomicFile() {
 bool CAtomicFile::Open(const std::string& targetPath) {
     Discard();
     m_failed = false;
+    m_committed = false;
     m_error.clear();
     m_path = targetPath;
     m_target = targetPath;
@@ -260,7 +302,11 @@ bool CAtomicFile::Open(const std::string& targetPath) {
         m_linked = false;
     }
 
-    InstallTemporaryCleanup();
+    // A batch looks at the signals once for all its members.
+    if (!m_batch || !m_batch->m_cleanupInstalled)
+        InstallTemporaryCleanup();
+    if (m_batch)
+        m_batch->m_cleanupInstalled = true;
     std::string pattern = FolderOf(m_target) + "/.korvex-XXXXXX";
     {
         // Made and registered as one step, so that no signal finds it unregistered.
@@ -272,6 +318,12 @@ bool CAtomicFile::Open(const std::string& targetPath) {
         m_slot = RegisterTemporary(m_temp);
     }
     return true;
+}
+
+bool CAtomicFile::Finish() {
+    if (!m_batch)
+        return !m_failed && m_fd >= 0;
+    return Seal();
 }
 
 bool CAtomicFile::Write(const void* data, size_t count) {
@@ -299,17 +351,84 @@ bool CAtomicFile::Commit() {
     }
     if (m_linked)
         return CommitInPlace();
+    SetOwnerAndMode();
+    // Space that the file system only allots at the end shows up as a failing fsync or close.
+    if (!m_failed && ::fsync(m_fd) != 0)
+        FailWithErrno();
+    if (::close(m_fd) != 0)
+        FailWithErrno();
+    m_fd = -1;
+    return Rename();
+}
+
+void CAtomicFile::SetOwnerAndMode() {
     // The replaced file's owner and group stay where the system lets us keep them (root, or a
     // group of our own); the mode is set afterwards, as a change of owner may clear bits of it.
     if (m_replaces && ::fchown(m_fd, m_owner, m_group) != 0) {
         // Not allowed: the file becomes ours, as any file we make.
     }
-    // Space that the file system only allots at the end shows up as a failing fsync or close.
-    if (::fchmod(m_fd, static_cast<mode_t>(m_mode)) != 0 || ::fsync(m_fd) != 0)
+    if (::fchmod(m_fd, static_cast<mode_t>(m_mode)) != 0)
         FailWithErrno();
+}
+
+// A batch member's descriptor is closed as soon as its content is complete, so that a batch
+// of thousands stays within the limit of open files; the batch syncs it later. A linked file
+// keeps its descriptor: its content is copied from it at the commit.
+bool CAtomicFile::Seal() {
+    if (m_fd < 0 || m_failed)
+        return !m_failed && !m_temp.empty();
+    if (m_linked)
+        return true;
+    SetOwnerAndMode();
     if (::close(m_fd) != 0)
         FailWithErrno();
     m_fd = -1;
+    return !m_failed;
+}
+
+// A replaced file is swapped with its temporary where the file system can, so that its old
+// content stays under the temporary's name until the batch is through: a later failure can
+// swap it back, and the old files are let go many at once (freeing their blocks is most of
+// what a rename over a file costs). Elsewhere, and for a new file, a plain rename.
+// Only the file Open found is swapped: a swap would as readily move a folder or another file
+// that took its name meanwhile to the temporary's name, where nothing should be removed.
+bool CAtomicFile::SwapIntoPlace() {
+#ifdef __linux__
+    const auto isTheTarget = [this](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == m_device &&
+               st.st_ino == m_inode;
+    };
+    if (m_replaces && !m_failed && isTheTarget(m_target) &&
+        ::renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE) == 0) {
+        if (isTheTarget(m_temp)) {
+            m_swapped = true;
+            m_committed = true;
+            return true;
+        }
+        ::renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE);
+    }
+#endif
+    return Rename();
+}
+
+// Puts back what SwapIntoPlace replaced; a new file goes away again. A file renamed over
+// without a swap has no old content left to put back.
+void CAtomicFile::SwapBack() {
+#ifdef __linux__
+    if (m_swapped) {
+        if (::renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE) == 0) {
+            m_swapped = false;
+            m_committed = false;
+        }
+        return;
+    }
+#endif
+    if (m_committed && !m_replaces && ::unlink(m_target.c_str()) == 0)
+        m_committed = false;
+}
+
+bool CAtomicFile::Rename() {
     if (!m_failed && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         FailWithErrno();
     if (m_failed) {
@@ -318,6 +437,7 @@ bool CAtomicFile::Commit() {
     }
     m_temp.clear();
     UnregisterTemporary(m_slot);
+    m_committed = true;
     return true;
 }
 
@@ -397,6 +517,7 @@ bool CAtomicFile::CommitInPlace() {
     if (target >= 0 && ::close(target) != 0)
         FailWithErrno();
     Discard();
+    m_committed = !m_failed;
     return !m_failed;
 }
 
@@ -409,7 +530,13 @@ void CAtomicFile::Discard() {
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+    m_swapped = false;
     UnregisterTemporary(m_slot);
+}
+
+void CAtomicFile::Abandon(const std::string& reason) {
+    Fail(reason);
+    Discard();
 }
 
 bool CAtomicFile::Fail(std::string reason) {
@@ -422,4 +549,161 @@ bool CAtomicFile::Fail(std::string reason) {
 
 bool CAtomicFile::FailWithErrno() {
     return Fail(SystemErrorText(errno));
+}
+
+namespace {
+
+// Runs work(i) for every i below count on up to 64 threads, this one among them: what the disk
+// takes together (fsyncs, files let go) is done at once. Without threads it is done here.
+template <typename Work> void ForEachAtOnce(size_t count, const Work& work) {
+    std::atomic<size_t> next{0};
+    auto some = [&work, &next, count] {
+        for (size_t i; (i = next.fetch_add(1)) < count;)
+            work(i);
+    };
+    const size_t helpers = count == 0 ? 0 : std::min<size_t>(count - 1, 63);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    try {
+        for (size_t i = 0; i < helpers; ++i)
+            threads.emplace_back(some);
+    } catch (const std::system_error&) {
+        // No more threads: the ones there are, and this one, share the work.
+    }
+    some();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+} // namespace
+
+CAtomicFileBatch::~CAtomicFileBatch() {
+    Discard();
+}
+
+CAtomicFile& CAtomicFileBatch::Add() {
+    SealOpenMembers();
+    CAtomicFile& member = m_members.emplace_back();
+    member.m_batch = this;
+    return member;
+}
+
+void CAtomicFileBatch::SealOpenMembers() {
+    for (; m_sealed < m_members.size(); ++m_sealed) {
+        CAtomicFile& member = m_members[m_sealed];
+        if (member.m_fd >= 0 && !member.m_linked && !member.m_failed && !member.Seal())
+            m_commitFailures.push_back({member.Path(), member.Error()});
+    }
+}
+
+// An fsync of every member, dozens at once: the disk takes them together, and each tells its
+// own failure (a reopened descriptor sees a write-back failure of its file that no one has
+// seen yet). One syncfs of the file system was faster here when the disk was quiet, but it
+// waits for every other program's unwritten data too (ten times as long while builds ran
+// beside) and, before Linux 5.8, reported no failure.
+void CAtomicFileBatch::MakeDurable(const std::vector<CAtomicFile*>& members) {
+    ForEachAtOnce(members.size(), [&members](size_t i) {
+        CAtomicFile& member = *members[i];
+        // The temporary has the target's mode by now, which may allow writing only.
+        int fd = ::open(member.m_temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(member.m_temp.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 || ::fsync(fd) != 0)
+            member.FailWithErrno();
+        if (fd >= 0)
+            ::close(fd);
+    });
+    for (CAtomicFile* member : members)
+        if (member->m_failed)
+            m_commitFailures.push_back({member->Path(), member->Error()});
+}
+
+// The renames are written to their folders' entries: each folder once.
+void CAtomicFileBatch::SyncFolders() {
+    std::unordered_set<std::string> folders;
+    for (CAtomicFile& member : m_members) {
+        if (!member.m_committed || member.m_linked)
+            continue;
+        const std::string folder = FolderOf(member.m_target);
+        if (!folders.insert(folder).second)
+            continue;
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+        // A folder that cannot be opened cannot be synced (a lone file never syncs its own), and
+        // some file systems sync no folder.
+        if (fd < 0)
+            continue;
+        if (::fsync(fd) != 0 && errno != EINVAL)
+            m_commitFailures.push_back({folder, SystemErrorText(errno)});
+        ::close(fd);
+    }
+}
+
+bool CAtomicFileBatch::Commit(EMode mode) {
+    SealOpenMembers();
+    const bool allOrNothing = mode == EMode::AllOrNothing;
+    std::vector<CAtomicFile*> plain;
+    std::vector<CAtomicFile*> linked;
+    bool failed = !m_commitFailures.empty();
+    for (CAtomicFile& member : m_members) {
+        if (member.m_failed)
+            failed = true;
+        else if (!member.m_temp.empty())
+            (member.m_linked ? linked : plain).push_back(&member);
+    }
+    const auto leaveOutFailed = [](std::vector<CAtomicFile*>& members) {
+        std::erase_if(members, [](CAtomicFile* member) { return member->m_failed; });
+    };
+    if (!(failed && allOrNothing)) {
+        MakeDurable(plain);
+        failed = failed || !m_commitFailures.empty();
+        leaveOutFailed(plain);
+    }
+    // A linked file is the one whose rewrite can still fail for want of space: before any rename.
+    for (CAtomicFile* member : linked) {
+        if (failed && allOrNothing)
+            break;
+        if (!member->CommitInPlace()) {
+            m_commitFailures.push_back({member->Path(), member->Error()});
+            failed = true;
+        }
+    }
+    if (!(failed && allOrNothing)) {
+        // No ending signal comes between the renames: it finds the batch before or after them.
+        CEndingSignalsBlocked blocked;
+        for (CAtomicFile* member : plain) {
+            if (!member->SwapIntoPlace()) {
+                m_commitFailures.push_back({member->Path(), member->Error()});
+                failed = true;
+                if (allOrNothing)
+                    break;
+            }
+        }
+        if (failed && allOrNothing)
+            for (CAtomicFile* member : plain)
+                member->SwapBack();
+        // The old files, under the temporaries' names, are let go together.
+        ForEachAtOnce(plain.size(), [&plain](size_t i) { plain[i]->Discard(); });
+    }
+    SyncFolders();
+    Discard();
+
+    m_error.clear();
+    m_failedPath.clear();
+    for (CAtomicFile& member : m_members)
+        if (member.m_failed) {
+            m_error = member.Error();
+            m_failedPath = member.Path();
+            break;
+        }
+    if (m_error.empty() && !m_commitFailures.empty()) {
+        m_error = m_commitFailures.front().reason;
+        m_failedPath = m_commitFailures.front().path;
+    }
+    return m_error.empty();
+}
+
+void CAtomicFileBatch::Discard() {
+    for (CAtomicFile& member : m_members)
+        member.Discard();
+    m_sealed = m_members.size();
 }

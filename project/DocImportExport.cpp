@@ -1,6 +1,7 @@
 #include "KorvexDoc.h"
 
 #include "EntryListChange.h"
+#include "FileHandle.h"
 #include "ImagePaths.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
@@ -119,23 +120,35 @@ void CKorvexDoc::OnFileExportAll() {
 }
 
 int CKorvexDoc::ExportAllAsTim() {
-    int written = 0;
+    // One wait for the disk for all the files, each of which still stands on its own: one that
+    // fails is named and the others are written.
+    CAtomicFileBatch batch;
+    std::vector<std::pair<size_t, std::string>> joined; // member, target
     for (CTimEntry& entry : m_timList) {
         const std::string target = TimTargetOf(entry.path);
         std::string reason;
-        const EBesideWrite result = WriteTimBeside(entry, target, reason);
-        if (result == EBesideWrite::Written) {
+        const size_t member = batch.Size();
+        const EBesideWrite result = WriteTimBeside(entry, target, reason, &batch);
+        if (result == EBesideWrite::Written)
+            joined.emplace_back(member, target);
+        else if (result == EBesideWrite::Failed)
+            ShowFailure(IDS_EXPORT_ALL_FAILED, {target, reason});
+    }
+    batch.Commit(CAtomicFileBatch::EMode::EachOnItsOwn);
+    for (const CAtomicFileBatch::CFailure& failure : batch.CommitFailures())
+        ShowFailure(IDS_EXPORT_ALL_FAILED, {failure.path, failure.reason});
+    int written = 0;
+    for (const auto& [member, target] : joined) {
+        if (batch.Member(member).Committed()) {
             NoteImageWritten(target);
             ++written;
-        } else if (result == EBesideWrite::Failed) {
-            ShowFailure(IDS_EXPORT_ALL_FAILED, {target, reason});
         }
     }
     return written;
 }
 
 CKorvexDoc::EBesideWrite CKorvexDoc::WriteTimBeside(CTimEntry& entry, const std::string& target,
-                                                    std::string& reason) {
+                                                    std::string& reason, CAtomicFileBatch* batch) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status link = fs::symlink_status(target, error);
@@ -147,5 +160,5 @@ CKorvexDoc::EBesideWrite CKorvexDoc::WriteTimBeside(CTimEntry& entry, const std:
         if (AskAboutFile(IDS_REPLACE_NOT_TIM, {target, why}) != IDYES)
             return EBesideWrite::Declined;
     }
-    return entry.RewriteTim(target, &reason) ? EBesideWrite::Written : EBesideWrite::Failed;
+    return entry.RewriteTim(target, &reason, batch) ? EBesideWrite::Written : EBesideWrite::Failed;
 }

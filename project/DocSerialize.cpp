@@ -1,6 +1,7 @@
 #include "KorvexDoc.h"
 
 #include "Archive.h"
+#include "FileHandle.h"
 #include "ImagePaths.h"
 #include "MessageBox.h"
 #include "ProjectFileHead.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <filesystem>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -64,7 +66,9 @@ void CKorvexDoc::StoreProject(CArchive& ar) {
 
 // BMP and PNG entries, by their extension as written (".BMP" and ".PNG" are left alone).
 bool CKorvexDoc::ConvertImageEntriesToTim() {
-    bool converted = false;
+    // Written together, each on its own: an entry whose file fails keeps its image.
+    CAtomicFileBatch batch;
+    std::vector<std::tuple<CTimEntry*, size_t, std::string>> joined; // entry, member, TIM path
     for (CTimEntry& entry : m_timList) {
         const size_t dot = entry.path.find_last_of('.');
         if (dot == std::string::npos)
@@ -74,14 +78,23 @@ bool CKorvexDoc::ConvertImageEntriesToTim() {
             continue;
         const std::string timPath = entry.path.substr(0, dot) + ".tim";
         std::string reason;
-        const EBesideWrite result = WriteTimBeside(entry, timPath, reason);
-        if (result == EBesideWrite::Written) {
-            NoteImageWritten(timPath);
-            entry.path = timPath;
-            converted = true;
-        } else if (result == EBesideWrite::Failed) {
+        const size_t member = batch.Size();
+        const EBesideWrite result = WriteTimBeside(entry, timPath, reason, &batch);
+        if (result == EBesideWrite::Written)
+            joined.emplace_back(&entry, member, timPath);
+        else if (result == EBesideWrite::Failed)
             ShowFailure(IDS_WRITE_FAILED, {timPath, reason});
-        }
+    }
+    batch.Commit(CAtomicFileBatch::EMode::EachOnItsOwn);
+    for (const CAtomicFileBatch::CFailure& failure : batch.CommitFailures())
+        ShowFailure(IDS_WRITE_FAILED, {failure.path, failure.reason});
+    bool converted = false;
+    for (const auto& [entry, member, timPath] : joined) {
+        if (!batch.Member(member).Committed())
+            continue;
+        NoteImageWritten(timPath);
+        entry->path = timPath;
+        converted = true;
     }
     return converted;
 }

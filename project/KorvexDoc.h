@@ -164,8 +164,10 @@ public:
     // A TIM file that the program writes beside a user's image, under a name the user did not
     // give, replaces a file there only when it holds a TIM image (then what follows its first
     // image is kept) or when the user agrees to replace it; a link counts as what it leads to.
+    // With a batch, Written means the file joined it complete; its Commit puts it in place.
     enum class EBesideWrite { Written, Declined, Failed };
-    EBesideWrite WriteTimBeside(CTimEntry& entry, const std::string& target, std::string& reason);
+    EBesideWrite WriteTimBeside(CTimEntry& entry, const std::string& target, std::string& reason,
+                                CAtomicFileBatch* batch = nullptr);
 
 protected:
     // Called for each entry of a project file that does not load. The GUI skips such

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,4 +151,39 @@ TEST_F(CliArrange, NoPlaceOrAnImageThatDoesNotLoadWritesNothing) {
     EXPECT_EQ(warned.err, "korvex-cli: " + wide +
                               ": pixels: too large for one texture page; placed without "
                               "overlaps, but not addressable as one texture\n");
+}
+
+// The new layout is written all or none: one moved file that cannot be written is named with
+// its reason, and no other moved file changes.
+TEST_F(CliArrange, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
+    const std::string a = Tim("a.tim", Tim4At(320, 0, 320, 480));
+    const std::string b = Tim("b.tim", Tim4At(320, 0, 320, 480));
+    const std::string c = Tim("c.tim", Tim4At(320, 0, 320, 480));
+    ::chmod(b.c_str(), 0444);
+    const std::string project = Project({a, b, c});
+    const auto before = Files();
+    const CCliResult result = RunCli({"arrange", project});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("korvex-cli: " + b + ": the file is read-only"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("korvex-cli: nothing was written"), std::string::npos) << result.err;
+    EXPECT_EQ(Files(), before);
+}
+
+// SIGTERM while the moved files are synced ends arrange by that signal, with every file as it
+// was and none of the many temporaries left.
+TEST_F(CliArrange, TerminationWhileWritingLeavesEveryFileAsItWas) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 120; ++i)
+        paths.push_back(Tim("s" + std::to_string(i) + ".tim", Tim4At(320, 0, 320, 480)));
+    const std::string project = Project(paths);
+    const auto before = Files();
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const CCliResult result = RunProgram(
+        KORVEX_CLI_PATH, {"arrange", project},
+        {std::string("LD_PRELOAD=") + KORVEX_SIGNAL_SHIM,
+         "KORVEX_TEST_SIGNAL_AT_FSYNC=" + std::to_string(SIGTERM),
+         std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0"});
+    EXPECT_EQ(result.exitCode, -1) << "ended by the signal: " << result.err;
+    EXPECT_EQ(Files(), before);
 }
