@@ -871,19 +871,24 @@ TEST_F(KorvexSessionTest, BlocksCanShowTheReferenceReadAtTheirOwnDepth) {
     EXPECT_FALSE(insideMatch(*map->Picture()));
 }
 
-// The dialog of a take-out, scripted: it answers with `answer` (the rectangle kept) or cancels.
+// The dialog of a take-out, scripted: it answers with `answer` in the rectangle form, the
+// rectangle it was shown kept, or cancels; `answers` is how many times it still answers.
 class CScriptedCutDialog final : public IReferenceCutDialog {
 public:
-    bool Run(CReferenceCut& cut) override {
-        asked.push_back(cut);
-        if (!answer)
+    bool Run(CReferenceCutRequest& request) override {
+        asked.push_back(request.rectangle);
+        if (!answer || answers == 0)
             return false;
-        const CReferenceCut rect = cut;
-        cut = *answer;
-        cut.x = rect.x, cut.y = rect.y, cut.width = rect.width, cut.height = rect.height;
+        --answers;
+        const CReferenceCut rect = request.rectangle;
+        request.byTexturePage = false;
+        request.rectangle = *answer;
+        request.rectangle.x = rect.x, request.rectangle.y = rect.y;
+        request.rectangle.width = rect.width, request.rectangle.height = rect.height;
         return true;
     }
     std::optional<CReferenceCut> answer;
+    int answers = 1;
     std::vector<CReferenceCut> asked;
 };
 
@@ -908,6 +913,7 @@ TEST_F(KorvexSessionTest, ShiftDragTakesATextureOutOfTheReference) {
 
     shiftDrag({100, 50}, {103, 51});
     EXPECT_TRUE(dialog.asked.empty()) << "no reference, no take-out";
+    EXPECT_FALSE(Enabled(ID_FILE_TAKE_OUT_REFERENCE));
 
     m_services->openAnswers = {{dump}};
     Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
@@ -933,15 +939,30 @@ TEST_F(KorvexSessionTest, ShiftDragTakesATextureOutOfTheReference) {
     Frame().CommandAction(ID_EDIT_UNDO)->trigger();
     EXPECT_TRUE(Doc().m_timList.empty());
 
-    // A CLUT that would reach past VRAM is refused with the reason; nothing is asked or added.
+    // A CLUT that would reach past VRAM is refused with the reason and the dialog comes back
+    // with the marked rectangle; cancelled, nothing is asked or added.
     dialog.answer->depthBits = 4;
     dialog.answer->hasClut = true;
     dialog.answer->clutX = 1020;
+    dialog.answers = 1;
     m_services->saveAnswers = {m_dir.File("never.tim")};
     shiftDrag({200, 50}, {207, 53});
     EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_TAKE_OUT_FAILED});
+    ASSERT_EQ(dialog.asked.size(), 3u);
+    EXPECT_EQ((std::vector<int>{dialog.asked[2].x, dialog.asked[2].y, dialog.asked[2].width,
+                                dialog.asked[2].height, dialog.asked[2].clutX}),
+              (std::vector<int>{200, 50, 8, 4, 1020}));
     EXPECT_TRUE(Doc().m_timList.empty());
     EXPECT_EQ(m_services->saveAnswers.size(), 1u) << "no file chooser after a refusal";
+
+    // The File menu's item asks the same dialog, starting from what was asked last.
+    EXPECT_TRUE(Enabled(ID_FILE_TAKE_OUT_REFERENCE));
+    Frame().CommandAction(ID_FILE_TAKE_OUT_REFERENCE)->trigger();
+    ASSERT_EQ(dialog.asked.size(), 4u);
+    EXPECT_EQ((std::vector<int>{dialog.asked[3].x, dialog.asked[3].y, dialog.asked[3].depthBits}),
+              (std::vector<int>{200, 50, 4}));
+    Frame().CommandAction(ID_FILE_CLOSE_REFERENCE)->trigger();
+    EXPECT_FALSE(Enabled(ID_FILE_TAKE_OUT_REFERENCE));
 }
 
 } // namespace
