@@ -849,12 +849,16 @@ TEST_F(KorvexSessionTest, BlocksCanShowTheReferenceReadAtTheirOwnDepth) {
     Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
 
     // What the blocks should show: the same places cut out of the reference.
-    std::list<CTimEntry> decoded(2);
-    CReferenceCut four{64, 64, 2, 2, 4, true, 0, 480, 1};
-    CReferenceCut fifteen{128, 64, 2, 2, 15, false, 0, 0, 1};
-    ASSERT_TRUE(CutFromReference(*Doc().m_reference, four, decoded.front()));
-    ASSERT_TRUE(CutFromReference(*Doc().m_reference, fifteen, decoded.back()));
-    const std::unique_ptr<CRgbBitmap> expected = RenderMap(3, decoded, {});
+    const CReferenceCut four{64, 64, 2, 2, 4, true, 0, 480, 1};
+    const CReferenceCut fifteen{128, 64, 2, 2, 15, false, 0, 0, 1};
+    std::unique_ptr<CRgbBitmap> expected;
+    const auto expectReference = [&] {
+        std::list<CTimEntry> decoded(2);
+        ASSERT_TRUE(CutFromReference(*Doc().m_reference, four, decoded.front()));
+        ASSERT_TRUE(CutFromReference(*Doc().m_reference, fifteen, decoded.back()));
+        expected = RenderMap(3, decoded, {});
+    };
+    expectReference();
     const auto insideMatch = [&](const CRgbBitmap& shown) {
         int matching = 0;
         for (int x0 : {64, 128})
@@ -866,6 +870,16 @@ TEST_F(KorvexSessionTest, BlocksCanShowTheReferenceReadAtTheirOwnDepth) {
     EXPECT_FALSE(insideMatch(*map->Picture())) << "the entries' own pictures";
     Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->trigger();
     EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->isChecked());
+    EXPECT_TRUE(insideMatch(*map->Picture()));
+
+    // Another reference's words are shown, not the pictures kept of the first one's.
+    for (int i = 0; i < 16; ++i)
+        vram[480 * 1024 + i] = static_cast<uint16_t>((15 - i) * 0x0842);
+    vram[65 * 1024 + 129] = 0x03E0;
+    WriteFileBytes(dump, RawVramBytes(vram));
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    expectReference();
     EXPECT_TRUE(insideMatch(*map->Picture()));
     Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->trigger();
     EXPECT_FALSE(insideMatch(*map->Picture()));
