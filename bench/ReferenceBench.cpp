@@ -1,6 +1,6 @@
-// A VRAM reference: opening a zstd save state and a PNG dump against unpacking the same data
-// alone, and the map painted with the reference layer, and with the blocks read from the
-// reference over it, against the same map without the layer.
+// A VRAM reference: opening a zstd save state (of noise, and of VRAM as a game leaves it) and a
+// PNG dump against unpacking the same data alone, and the map painted with the reference layer,
+// and with the blocks read from the reference over it, against the same map without the layer.
 
 #include "BenchImages.h"
 #include "BenchSupport.h"
@@ -14,15 +14,43 @@
 
 namespace {
 
-const std::vector<uint8_t>& UnpackedState() {
-    static const std::vector<uint8_t> data = StateData(RawVramBytes(PatternVram()));
-    return data;
+// VRAM as a game leaves it: two 320 x 240 display buffers of shaded pictures, 4-bit texture
+// pages of few distinct indices, CLUT rows, and unused words that stayed zero. zstd packs
+// it to about a quarter; noise (PatternVram) it stores as raw blocks, so that unpacking noise
+// is a memcpy.
+std::vector<uint16_t> SceneVram() {
+    std::vector<uint16_t> words(kReferenceBytes / 2, 0);
+    uint32_t seed = 99;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const int r = (x / 10 + y / 16) & 31, g = (y / 8) & 31, b = (x * y / 700 + (next() & 1)) & 31;
+            words[static_cast<size_t>(y) * kReferenceWidth + x] = static_cast<uint16_t>(r | g << 5 | b << 10);
+        }
+    for (int y = 0; y < 256; ++y)
+        for (int x = 320; x < 960; ++x) {
+            // Each 16 x 16 tile uses four of its sixteen indices, in runs.
+            const uint32_t tile = static_cast<uint32_t>((y / 16) * 64 + x / 4) * 2654435761u;
+            uint16_t w = 0;
+            for (int n = 0; n < 4; ++n)
+                w = static_cast<uint16_t>(w | ((((tile >> ((next() & 3) * 4)) & 15) << (4 * n))));
+            words[static_cast<size_t>(y) * kReferenceWidth + x] =
+                (next() & 3) == 0 ? w : words[y * 1024 + x - 1];
+        }
+    for (int y = 480; y < 496; ++y)
+        for (int x = 0; x < 256; ++x)
+            words[static_cast<size_t>(y) * kReferenceWidth + x] = static_cast<uint16_t>(next() & 0xFFFF);
+    return words;
 }
 
-void BM_ReferenceOpenZstdState(benchmark::State& state) {
-    const std::vector<uint8_t> file = StateFile(kStateZstd, UnpackedState());
+void BM_ReferenceOpenZstdState(benchmark::State& state, bool scene) {
+    const std::vector<uint8_t> data = StateData(RawVramBytes(scene ? SceneVram() : PatternVram()));
+    const std::vector<uint8_t> file = StateFile(kStateZstd, data);
     const std::vector<uint8_t> frame(file.begin() + kSaveStateHeaderSize + 8, file.end());
-    std::vector<uint8_t> unpacked(UnpackedState().size());
+    std::vector<uint8_t> unpacked(data.size());
     RunAgainst(
         state, "vs ZSTD_decompress", kReferenceBytes,
         [&] {
@@ -35,6 +63,7 @@ void BM_ReferenceOpenZstdState(benchmark::State& state) {
                     ZSTD_decompress(unpacked.data(), unpacked.size(), frame.data(), frame.size()));
             });
         });
+    state.counters["packed_KiB"] = static_cast<double>(frame.size()) / 1024.0;
     SetTarget(state, 1.5);
 }
 
@@ -127,7 +156,8 @@ void BM_MapDecodedView(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ReferenceOpenZstdState)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReferenceOpenZstdState, noise, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReferenceOpenZstdState, scene, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceOpenPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapWithReference)
     ->ArgNames({"zoom", "entries"})

@@ -1,11 +1,14 @@
 // Writes the seed corpora: small valid files of every kind the readers accept, each showing one
 // layout the readers must handle. The fuzzers start from these and mutate them.
-// Usage: korvex-fuzz-seeds CORPUS-FOLDER   (fills its load_tim, load_bmp, load_png and open_project
-// folders)
+// Usage: korvex-fuzz-seeds CORPUS-FOLDER   (fills its load_tim, load_bmp, load_png, open_project
+// and read_reference folders)
+//        korvex-fuzz-seeds --large FOLDER  (the VRAM references of 1 MiB and more, raw and stored,
+// into FOLDER/read_reference: made at build time rather than kept in the repository)
 
 #include "FuzzSupport.h"
 #include "ImageFixtures.h"
 #include "PngFixtures.h"
+#include "ReferenceFixtures.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -221,21 +224,60 @@ void WriteProjectSeeds(const fs::path& folder) {
     Save(folder / "trailing-bytes.kpj", trailing);
 }
 
+// VRAM that packs small: a ramp in the first row, every bit pattern of a CLUT row, zeros.
+std::vector<uint16_t> SeedVram() {
+    std::vector<uint16_t> words(kReferenceBytes / 2, 0);
+    for (size_t i = 0; i < 256; ++i)
+        words[i] = static_cast<uint16_t>(i * 0x0421);
+    for (size_t i = 0; i < 16; ++i)
+        words[480 * kReferenceWidth + i] = static_cast<uint16_t>(0x8000 | (i * 0x0842));
+    return words;
+}
+
+// Every packed form, a zstd frame without its content size, a marker lying across the edge
+// of the reader's search window, and the PNG and gzip forms; all of them small packed.
+void WriteReferenceSeeds(const fs::path& folder) {
+    const std::vector<uint8_t> vram = RawVramBytes(SeedVram());
+    const std::vector<uint8_t> data = StateData(vram);
+    Save(folder / "state-zlib.bin", StateFile(kStateZlib, data));
+    Save(folder / "state-zstd.bin", StateFile(kStateZstd, data));
+    Save(folder / "state-zstd-no-content-size.bin", StateFile(kStateZstd, data, false));
+    Save(folder / "state-xz.bin", StateFile(kStateXz, data));
+    CByteWriter across;
+    across.Fill(kSaveStateSearchWindow - 5, 0);
+    across.bytes.insert(across.bytes.end(), std::begin(kSaveStateVramMarker), std::end(kSaveStateVramMarker));
+    Save(folder / "state-zstd-marker-across-window.bin", StateFile(kStateZstd, across.Append(vram).bytes));
+    Save(folder / "gzip-state.bin", ZlibBytes(GzipStateMessage(vram), true));
+    Save(folder / "vram-rgb.png", PngVramBytes(SeedVram(), 2));
+    Save(folder / "vram-rgba.png", PngVramBytes(SeedVram(), 6));
+}
+
+void WriteLargeReferenceSeeds(const fs::path& folder) {
+    const std::vector<uint8_t> vram = RawVramBytes(SeedVram());
+    Save(folder / "raw.bin", vram);
+    Save(folder / "state-stored.bin", StateFile(kStateStored, StateData(vram)));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--large") {
+        const fs::path folder = fs::path(argv[2]) / "read_reference";
+        fs::create_directories(folder);
+        WriteLargeReferenceSeeds(folder);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CORPUS-FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s CORPUS-FOLDER | --large FOLDER\n", argv[0]);
         return 2;
     }
     const fs::path root = argv[1];
-    fs::create_directories(root / "load_tim");
-    fs::create_directories(root / "load_bmp");
-    fs::create_directories(root / "load_png");
-    fs::create_directories(root / "open_project");
+    for (const char* target : {"load_tim", "load_bmp", "load_png", "open_project", "read_reference"})
+        fs::create_directories(root / target);
     WriteTimSeeds(root / "load_tim");
     WriteBmpSeeds(root / "load_bmp");
     WritePngSeeds(root / "load_png");
     WriteProjectSeeds(root / "open_project");
+    WriteReferenceSeeds(root / "read_reference");
     return 0;
 }

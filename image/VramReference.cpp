@@ -9,7 +9,10 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -76,80 +79,239 @@ std::string Shortfall(const char* what, uint64_t got, uint64_t expected) {
 
 constexpr const char* kTooLong = " holds more than the header's size";
 
-bool InflateExactly(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out, bool gzip, const char* what,
-                    std::string* reason) {
-    z_stream s{};
-    if (inflateInit2(&s, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK)
-        return FailWithReason(reason, "zlib could not start");
-    s.next_in = const_cast<Bytef*>(in);
-    s.avail_in = static_cast<uInt>(inSize);
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&s, Z_FINISH);
-    const uint64_t produced = s.total_out;
-    const std::string message = s.msg ? s.msg : "";
-    inflateEnd(&s);
-    if (result == Z_STREAM_END && produced == out.size())
-        return true;
-    if (result == Z_BUF_ERROR && produced == out.size())
-        return FailWithReason(reason, std::string(what) + kTooLong);
-    if (result == Z_BUF_ERROR || result == Z_STREAM_END)
-        return FailWithReason(reason, Shortfall(what, produced, out.size()));
-    return FailWithReason(reason, std::string(what) + " is damaged (zlib: " +
-                                      (message.empty() ? "error " + std::to_string(result) : message) + ")");
-}
+// What one call of a packed stream's unpacking came to.
+enum class EUnpack {
+    Going,   // the room is full; the stream goes on
+    Ended,   // the stream's own end
+    Starved, // the input ran out before the stream's end
+    Failed,  // damaged, or beyond the memory it may take
+};
 
-bool UnzstdExactly(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out, const char* what,
-                   std::string* reason) {
-    ZSTD_DCtx* ctx = ZSTD_createDCtx();
-    if (ctx == nullptr)
-        return FailWithReason(reason, "zstd could not start");
-    ZSTD_inBuffer input{in, inSize, 0};
-    ZSTD_outBuffer output{out.data(), out.size(), 0};
-    size_t result = 1;
-    // The frame may or may not carry its content size, so it is streamed into the header's size.
-    while (result != 0) {
-        const size_t before = input.pos + output.pos;
-        result = ZSTD_decompressStream(ctx, &output, &input);
-        if (ZSTD_isError(result) || input.pos + output.pos == before)
-            break;
+// One packed stream, unpacked a piece at a time, whatever packed it.
+class CUnpacker {
+public:
+    virtual ~CUnpacker() = default;
+    // Fills [out, out + room) as far as the stream goes; `produced` is what was written.
+    virtual EUnpack Unpack(uint8_t* out, size_t room, size_t& produced) = 0;
+    // After Failed: what is wrong, said after the stream's name.
+    const std::string& Failure() const { return m_failure; }
+
+protected:
+    EUnpack Fail(std::string text) {
+        m_failure = std::move(text);
+        return EUnpack::Failed;
     }
-    ZSTD_freeDCtx(ctx);
-    if (ZSTD_isError(result))
-        return FailWithReason(reason,
-                              std::string(what) + " is damaged (zstd: " + ZSTD_getErrorName(result) + ")");
-    if (result != 0 && output.pos == out.size())
-        return FailWithReason(reason, std::string(what) + kTooLong);
-    if (result != 0 || output.pos != out.size())
-        return FailWithReason(reason, Shortfall(what, output.pos, out.size()));
-    return true;
+
+private:
+    std::string m_failure;
+};
+
+class CZlibUnpacker final : public CUnpacker {
+public:
+    CZlibUnpacker(const uint8_t* in, size_t size, bool gzip) {
+        m_started = inflateInit2(&m_s, gzip ? 16 + MAX_WBITS : MAX_WBITS) == Z_OK;
+        m_s.next_in = const_cast<Bytef*>(in);
+        m_s.avail_in = static_cast<uInt>(size);
+    }
+    ~CZlibUnpacker() override {
+        if (m_started)
+            inflateEnd(&m_s);
+    }
+    bool Started() const { return m_started; }
+
+    EUnpack Unpack(uint8_t* out, size_t room, size_t& produced) override {
+        m_s.next_out = out;
+        m_s.avail_out = static_cast<uInt>(room);
+        EUnpack step = EUnpack::Going;
+        while (m_s.avail_out > 0) {
+            const int result = inflate(&m_s, Z_NO_FLUSH);
+            if (result == Z_OK)
+                continue;
+            if (result == Z_STREAM_END) {
+                step = EUnpack::Ended;
+            } else if (result == Z_BUF_ERROR) {
+                step = EUnpack::Starved;
+            } else {
+                step = Fail(" is damaged (zlib: " +
+                            (m_s.msg != nullptr ? std::string(m_s.msg) : "error " + std::to_string(result)) +
+                            ")");
+            }
+            break;
+        }
+        produced = room - m_s.avail_out;
+        return step;
+    }
+
+private:
+    z_stream m_s{};
+    bool m_started = false;
+};
+
+class CZstdUnpacker final : public CUnpacker {
+public:
+    CZstdUnpacker(const uint8_t* in, size_t size) : m_ctx(ZSTD_createDCtx()), m_in{in, size, 0} {}
+    ~CZstdUnpacker() override { ZSTD_freeDCtx(m_ctx); }
+    bool Started() const { return m_ctx != nullptr; }
+
+    // The frame may or may not carry its content size: either way it is streamed.
+    EUnpack Unpack(uint8_t* out, size_t room, size_t& produced) override {
+        ZSTD_outBuffer output{out, room, 0};
+        EUnpack step = EUnpack::Going;
+        while (output.pos < output.size) {
+            const size_t before = m_in.pos + output.pos;
+            const size_t result = ZSTD_decompressStream(m_ctx, &output, &m_in);
+            if (ZSTD_isError(result)) {
+                step = Fail(std::string(" is damaged (zstd: ") + ZSTD_getErrorName(result) + ")");
+                break;
+            }
+            if (result == 0) {
+                step = EUnpack::Ended;
+                break;
+            }
+            if (m_in.pos + output.pos == before) {
+                step = EUnpack::Starved;
+                break;
+            }
+        }
+        produced = output.pos;
+        return step;
+    }
+
+private:
+    ZSTD_DCtx* m_ctx;
+    ZSTD_inBuffer m_in;
+};
+
+class CXzUnpacker final : public CUnpacker {
+public:
+    CXzUnpacker(const uint8_t* in, size_t size) {
+        m_started = lzma_stream_decoder(&m_s, kXzMemoryLimit, 0) == LZMA_OK;
+        m_s.next_in = in;
+        m_s.avail_in = size;
+    }
+    ~CXzUnpacker() override { lzma_end(&m_s); }
+    bool Started() const { return m_started; }
+
+    EUnpack Unpack(uint8_t* out, size_t room, size_t& produced) override {
+        m_s.next_out = out;
+        m_s.avail_out = room;
+        EUnpack step = EUnpack::Going;
+        while (m_s.avail_out > 0) {
+            // All the input is there from the start, so every call may finish the stream.
+            const lzma_ret result = lzma_code(&m_s, LZMA_FINISH);
+            if (result == LZMA_OK)
+                continue;
+            if (result == LZMA_STREAM_END)
+                step = EUnpack::Ended;
+            else if (result == LZMA_BUF_ERROR)
+                step = EUnpack::Starved;
+            else if (result == LZMA_MEMLIMIT_ERROR)
+                step = Fail(" asks for more than " + Bytes(kXzMemoryLimit) + " of memory to unpack");
+            else
+                step = Fail(" is damaged (xz: error " + std::to_string(result) + ")");
+            break;
+        }
+        produced = room - m_s.avail_out;
+        return step;
+    }
+
+private:
+    lzma_stream m_s = LZMA_STREAM_INIT;
+    bool m_started = false;
+};
+
+// A packed stream held to the size its header declares: Read never goes past that size, and
+// Finish checks that the stream ends exactly there, so a state is judged whole or not at all,
+// however little of it the reader needed.
+class CDeclaredStream {
+public:
+    CDeclaredStream(CUnpacker& unpacker, uint64_t declared, const char* what)
+        : m_unpacker(unpacker), m_declared(declared), m_what(what) {}
+
+    uint64_t Produced() const { return m_produced; }
+    uint64_t Left() const { return m_declared - m_produced; }
+
+    // Up to `room` bytes (never past the declared size); fewer only when the stream stopped,
+    // which Finish then reports.
+    size_t Read(uint8_t* out, size_t room) {
+        room = static_cast<size_t>(std::min<uint64_t>(room, Left()));
+        if (room == 0 || m_step != EUnpack::Going)
+            return 0;
+        size_t produced = 0;
+        m_step = m_unpacker.Unpack(out, room, produced);
+        m_produced += produced;
+        return produced;
+    }
+
+    // Unpacks what is left of the declared size into `scratch` and checks that the stream
+    // ends there.
+    bool Finish(uint8_t* scratch, size_t scratchSize, std::string* reason) {
+        while (Left() > 0 && m_step == EUnpack::Going)
+            Read(scratch, scratchSize);
+        if (m_step == EUnpack::Going) {
+            uint8_t probe = 0;
+            size_t produced = 0;
+            m_step = m_unpacker.Unpack(&probe, 1, produced);
+            if (produced > 0)
+                return FailWithReason(reason, std::string(m_what) + kTooLong);
+            if (m_step == EUnpack::Starved)
+                return FailWithReason(reason, std::string(m_what) + " stops after the " + Bytes(m_declared) +
+                                                  " its header gives, without its end");
+        }
+        if (m_step == EUnpack::Failed)
+            return FailWithReason(reason, m_what + m_unpacker.Failure());
+        if (Left() > 0)
+            return FailWithReason(reason, Shortfall(m_what, m_produced, m_declared));
+        return true;
+    }
+
+private:
+    CUnpacker& m_unpacker;
+    const uint64_t m_declared;
+    const char* m_what;
+    uint64_t m_produced = 0;
+    EUnpack m_step = EUnpack::Going;
+};
+
+std::unique_ptr<CUnpacker> StartUnpacker(uint32_t compression, const uint8_t* in, size_t size, bool gzip,
+                                         std::string* reason) {
+    if (compression == kStateZlib) {
+        auto zlib = std::make_unique<CZlibUnpacker>(in, size, gzip);
+        if (zlib->Started())
+            return zlib;
+        FailWithReason(reason, "zlib could not start");
+    } else if (compression == kStateZstd) {
+        auto zstd = std::make_unique<CZstdUnpacker>(in, size);
+        if (zstd->Started())
+            return zstd;
+        FailWithReason(reason, "zstd could not start");
+    } else {
+        auto xz = std::make_unique<CXzUnpacker>(in, size);
+        if (xz->Started())
+            return xz;
+        FailWithReason(reason, "liblzma could not start");
+    }
+    return nullptr;
 }
 
-bool UnxzExactly(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out, const char* what,
-                 std::string* reason) {
-    lzma_stream s = LZMA_STREAM_INIT;
-    if (lzma_stream_decoder(&s, kXzMemoryLimit, 0) != LZMA_OK)
-        return FailWithReason(reason, "liblzma could not start");
-    s.next_in = in;
-    s.avail_in = inSize;
-    s.next_out = out.data();
-    s.avail_out = out.size();
-    lzma_ret result = LZMA_OK;
-    while (result == LZMA_OK)
-        result = lzma_code(&s, LZMA_FINISH);
-    const uint64_t produced = s.total_out;
-    lzma_end(&s);
-    if (result == LZMA_STREAM_END && produced == out.size())
-        return true;
-    if (result == LZMA_BUF_ERROR && produced == out.size())
-        return FailWithReason(reason, std::string(what) + kTooLong);
-    if (result == LZMA_BUF_ERROR || result == LZMA_STREAM_END)
-        return FailWithReason(reason, Shortfall(what, produced, out.size()));
-    if (result == LZMA_MEMLIMIT_ERROR)
-        return FailWithReason(reason, std::string(what) + " asks for more than " + Bytes(kXzMemoryLimit) +
-                                          " of memory to unpack");
-    return FailWithReason(reason,
-                          std::string(what) + " is damaged (xz: error " + std::to_string(result) + ")");
+constexpr const char* kNoMarker = "no VRAM in the save state: its data has no \"GPU-VRAM\" marker";
+
+std::string ShortVram(uint64_t found) {
+    return "the save state's VRAM after its \"GPU-VRAM\" marker holds only " + Bytes(found) + ": expected " +
+           kExpectedVram;
+}
+
+// The bytes of VRAM in order are the words' own bytes on a little-endian processor.
+uint8_t* WordBytes(CVramReference& out) {
+    out.words.resize(kReferenceBytes / 2);
+    return reinterpret_cast<uint8_t*>(out.words.data());
+}
+
+void WordsFromLittleEndian(CVramReference& out) {
+    if constexpr (std::endian::native == std::endian::big) {
+        for (uint16_t& word : out.words)
+            word = static_cast<uint16_t>((word >> 8) | (word << 8));
+    }
 }
 
 bool FromStateData(const uint8_t* data, size_t size, CVramReference& out, std::string* reason) {
@@ -157,12 +319,60 @@ bool FromStateData(const uint8_t* data, size_t size, CVramReference& out, std::s
     const uint8_t* marker =
         std::search(data, end, std::begin(kSaveStateVramMarker), std::end(kSaveStateVramMarker));
     if (marker == end)
-        return FailWithReason(reason, "no VRAM in the save state: its data has no \"GPU-VRAM\" marker");
+        return FailWithReason(reason, kNoMarker);
     const uint8_t* vram = marker + sizeof kSaveStateVramMarker;
     if (static_cast<size_t>(end - vram) < kReferenceBytes)
-        return FailWithReason(reason, "the save state's VRAM after its \"GPU-VRAM\" marker holds only " +
-                                          Bytes(end - vram) + ": expected " + kExpectedVram);
+        return FailWithReason(reason, ShortVram(end - vram));
     FromRaw(vram, out);
+    out.form = EReferenceForm::SaveState;
+    return true;
+}
+
+// Unpacks only as far as the marker through a small window, then VRAM straight into the
+// words, then the rest through the window again to check the stream's size and end: the
+// unpacked data is never held whole.
+bool FromPackedStateData(CDeclaredStream& stream, CVramReference& out, std::string* reason) {
+    constexpr size_t kKeep = sizeof kSaveStateVramMarker - 1;
+    // The last bytes of each window are kept in front of the next, for a marker cut in two.
+    std::vector<uint8_t> window(kKeep + kSaveStateSearchWindow);
+    const std::boyer_moore_horspool_searcher searcher(std::begin(kSaveStateVramMarker),
+                                                      std::end(kSaveStateVramMarker));
+    size_t kept = 0;
+    const uint8_t* vram = nullptr; // in the window
+    size_t filled = 0;
+    while (vram == nullptr) {
+        const size_t fresh = stream.Read(window.data() + kept, kSaveStateSearchWindow);
+        if (fresh == 0)
+            break;
+        filled = kept + fresh;
+        const auto marker = std::search(window.begin(), window.begin() + filled, searcher);
+        if (marker != window.begin() + filled) {
+            vram = &*marker + sizeof kSaveStateVramMarker;
+            break;
+        }
+        kept = std::min(kKeep, filled);
+        std::copy(window.begin() + (filled - kept), window.begin() + filled, window.begin());
+    }
+    if (vram == nullptr) {
+        if (!stream.Finish(window.data(), window.size(), reason))
+            return false;
+        return FailWithReason(reason, kNoMarker);
+    }
+    uint8_t* words = WordBytes(out);
+    const size_t inWindow = std::min<size_t>(window.data() + filled - vram, kReferenceBytes);
+    std::copy(vram, vram + inWindow, words);
+    size_t have = inWindow;
+    while (have < kReferenceBytes) {
+        const size_t fresh = stream.Read(words + have, kReferenceBytes - have);
+        if (fresh == 0)
+            break;
+        have += fresh;
+    }
+    if (!stream.Finish(window.data(), window.size(), reason))
+        return false;
+    if (have < kReferenceBytes)
+        return FailWithReason(reason, ShortVram(have));
+    WordsFromLittleEndian(out);
     out.form = EReferenceForm::SaveState;
     return true;
 }
@@ -191,13 +401,11 @@ bool FromSaveState(const uint8_t* data, size_t size, CVramReference& out, std::s
     const uint8_t* in = data + offset;
     if (compression == kStateStored)
         return FromStateData(in, unpacked, out, reason);
-    std::vector<uint8_t> buffer(unpacked);
-    const char* what = "the save state's data";
-    const bool unpackedAll = compression == kStateZlib
-                                 ? InflateExactly(in, packed, buffer, false, what, reason)
-                             : compression == kStateZstd ? UnzstdExactly(in, packed, buffer, what, reason)
-                                                         : UnxzExactly(in, packed, buffer, what, reason);
-    return unpackedAll && FromStateData(buffer.data(), buffer.size(), out, reason);
+    const std::unique_ptr<CUnpacker> unpacker = StartUnpacker(compression, in, packed, false, reason);
+    if (unpacker == nullptr)
+        return false;
+    CDeclaredStream stream(*unpacker, unpacked, "the save state's data");
+    return FromPackedStateData(stream, out, reason);
 }
 
 // Protobuf's wire format: just enough to walk a message's fields.
@@ -289,8 +497,15 @@ bool FromGzipState(const uint8_t* data, size_t size, CVramReference& out, std::s
     if (unpacked > kReferenceInputLimit)
         return FailWithReason(reason, "a gzip save state that unpacks to " + Bytes(unpacked) + ": at most " +
                                           Bytes(kReferenceInputLimit) + " are read");
+    const std::unique_ptr<CUnpacker> unpacker = StartUnpacker(kStateZlib, data, size, true, reason);
+    if (unpacker == nullptr)
+        return false;
+    // The message is walked field by field, so it is unpacked whole.
     std::vector<uint8_t> buffer(unpacked);
-    return InflateExactly(data, size, buffer, true, "the gzip save state", reason) &&
+    CDeclaredStream stream(*unpacker, unpacked, "the gzip save state");
+    stream.Read(buffer.data(), buffer.size());
+    uint8_t scratch[64];
+    return stream.Finish(scratch, sizeof scratch, reason) &&
            FromStateMessage(buffer.data(), buffer.size(), out, reason);
 }
 

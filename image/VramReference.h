@@ -48,3 +48,6 @@ inline constexpr size_t kSaveStateHeaderSize = 216;
 enum : uint32_t { kStateStored = 0, kStateZlib = 1, kStateZstd = 2, kStateXz = 3 };
 // What stands before VRAM's bytes in a state's unpacked data: a length, then the name.
 inline constexpr uint8_t kSaveStateVramMarker[12] = {8, 0, 0, 0, 'G', 'P', 'U', '-', 'V', 'R', 'A', 'M'};
+// A packed state's data is unpacked in steps of this many bytes until the marker is found, so
+// that only VRAM itself is unpacked into the words.
+inline constexpr size_t kSaveStateSearchWindow = size_t{64} << 10;

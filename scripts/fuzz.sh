@@ -8,7 +8,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    targets=(load_tim load_bmp load_png write_path open_project)
+    targets=(load_tim load_bmp load_png write_path open_project read_reference)
 fi
 
 "$root/scripts/deps.sh" clang-14 libclang-rt-14-dev

@@ -70,6 +70,43 @@ TEST(VramReference, EveryFormGivesTheRawWords) {
     }
 }
 
+// Packed data is searched in windows, so the marker may lie across the edge between two,
+// right behind a false start, and VRAM may end where the data does.
+TEST(VramReference, TheMarkerIsFoundWhereverItLiesInThePackedData) {
+    constexpr size_t kMarker = sizeof kSaveStateVramMarker;
+    const std::vector<uint8_t> falseStart(std::begin(kSaveStateVramMarker),
+                                          std::end(kSaveStateVramMarker) - 3);
+    const struct {
+        const char* name;
+        size_t markerAt;
+        size_t after; // bytes after VRAM
+    } places[] = {
+        {"at the start", 0, 0},
+        {"starting a window", kSaveStateSearchWindow, 100},
+        {"one byte across", kSaveStateSearchWindow - 1, 100},
+        {"half across", kSaveStateSearchWindow - kMarker / 2, 100},
+        {"all but a byte across", kSaveStateSearchWindow - kMarker + 1, 100},
+        {"ending a window", kSaveStateSearchWindow - kMarker, 100},
+        {"in the third window, VRAM to the end", 2 * kSaveStateSearchWindow + 5, 0},
+    };
+    for (const auto& place : places) {
+        CByteWriter w;
+        w.Fill(place.markerAt, 0x11);
+        if (place.markerAt >= falseStart.size())
+            std::copy(falseStart.begin(), falseStart.end(), w.bytes.end() - falseStart.size());
+        w.bytes.insert(w.bytes.end(), std::begin(kSaveStateVramMarker), std::end(kSaveStateVramMarker));
+        w.Append(Raw()).Fill(place.after, 0x33);
+        for (uint32_t compression : {kStateZlib, kStateZstd, kStateXz}) {
+            SCOPED_TRACE(std::string(place.name) + ", compression " + std::to_string(compression));
+            const std::vector<uint8_t> file = StateFile(compression, w.bytes);
+            CVramReference read;
+            std::string reason;
+            ASSERT_TRUE(ParseVramReference(file.data(), file.size(), read, &reason)) << reason;
+            EXPECT_TRUE(SameWords(read, 0xFFFF));
+        }
+    }
+}
+
 TEST(VramReference, DamagedFilesAreRefusedAndLeaveTheOldReference) {
     const std::vector<uint8_t> data = StateData(Raw());
     const std::vector<uint8_t> zstd = StateFile(kStateZstd, data);
@@ -143,6 +180,13 @@ TEST(VramReference, DamagedFilesAreRefusedAndLeaveTheOldReference) {
              return b;
          }(),
          "ends after"},
+        {"xz stream without its footer",
+         [&] {
+             std::vector<uint8_t> b = cut(xz, xz.size() - 12);
+             WriteLE32(b.data() + 204, static_cast<uint32_t>(b.size() - kSaveStateHeaderSize - 8));
+             return b;
+         }(),
+         "without its end"},
         {"zlib stream damaged", zlibDamaged, "damaged"},
         {"gzip cut short", cut(gzip, gzip.size() - 10), "gzip"},
         {"gzip claiming 2 GiB", gzipSizeLies, "at most 33,554,432"},
