@@ -50,6 +50,7 @@ constexpr unsigned kDocumentCommands[] = {
     ID_VIEW_REFERENCE_100,
     ID_FILE_REFRESH_REFERENCE,
     ID_VIEW_REFERENCE_DECODED,
+    ID_FILE_TAKE_OUT_REFERENCE,
 };
 
 bool IsReferenceOpacity(int value) {

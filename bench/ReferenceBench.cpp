@@ -1,6 +1,6 @@
 // A VRAM reference: opening a zstd save state (of noise, and of VRAM as a game leaves it) and a
-// PNG dump against unpacking the same data alone, and the map painted with the reference layer
-// against the same map without it.
+// PNG dump against unpacking the same data alone, and the map painted with the reference layer,
+// and with the blocks read from the reference over it, against the same map without the layer.
 
 #include "BenchImages.h"
 #include "BenchSupport.h"
@@ -121,6 +121,39 @@ void BM_MapWithReference(benchmark::State& state) {
     SetTarget(state, 1.5);
 }
 
+// View > Reference as Entries Read It over the layer, as the map paints it once the pictures
+// are kept (the first paint after a load or a refresh makes them); the `rebuild_us` counter is
+// a paint that makes every picture afresh, as each paint did before they were kept.
+void BM_MapDecodedView(benchmark::State& state) {
+    const int zoomIndex = static_cast<int>(state.range(0));
+    static const std::list<CTimEntry> entries = TinyEntries(5000);
+    CVramReference reference;
+    reference.words = PatternVram();
+    const CReferenceLayer layer{&reference, kDefaultReferenceOpacity};
+    CDecodedEntries decoded(&reference);
+    auto picture = CRgbBitmap::Create(Scaled(kVramWidth, zoomIndex), Scaled(kVramHeight, zoomIndex));
+    const auto paint = [&] {
+        CDC dc(*picture);
+        DrawBackground(dc, zoomIndex, &layer);
+        DrawEntries(dc, entries, {}, zoomIndex, &decoded);
+    };
+    RunAgainst(state, "vs the map without the layer", size_t{4} * picture->Width() * picture->Height(), paint,
+               [&] {
+                   return BestNanoseconds([&] {
+                       CDC dc(*picture);
+                       PaintMap(dc, entries, {}, zoomIndex);
+                   });
+               });
+    state.counters["rebuild_us"] = BestNanoseconds([&] {
+                                       decoded.Changed();
+                                       paint();
+                                   }) /
+                                   1000.0;
+    if (decoded.KeptPictures() != entries.size())
+        state.SkipWithError("not every block was decoded");
+    SetTarget(state, 1.5);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_ReferenceOpenZstdState, noise, false)->Unit(benchmark::kMillisecond);
@@ -130,3 +163,4 @@ BENCHMARK(BM_MapWithReference)
     ->ArgNames({"zoom", "entries"})
     ->ArgsProduct({{1, 2}, {0, 5000}})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDecodedView)->ArgName("zoom")->DenseRange(1, 2)->Unit(benchmark::kMicrosecond);

@@ -28,20 +28,8 @@ struct CExtractOptions {
     CLI::Option* pClutId = nullptr;
 };
 
-// 0x-prefixed hexadecimal, or decimal, up to 0xFFFF: the 16-bit values a game's code holds.
-std::optional<uint32_t> ParseId(const std::string& text) {
-    try {
-        size_t used = 0;
-        const unsigned long value = std::stoul(text, &used, 0);
-        if (used == text.size() && value <= 0xFFFF && !text.empty() && text[0] != '-' && text[0] != '+')
-            return static_cast<uint32_t>(value);
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
 std::string IdProblem(const std::string& text) {
-    return ParseId(text) ? std::string() : "expected a 16-bit value such as 0x1A or 26";
+    return ParseGpuValue(text) ? std::string() : "expected " + std::string(kGpuValueExpected);
 }
 
 std::string AreaProblem(const std::string& text) {
@@ -58,10 +46,9 @@ int RunExtract(const CExtractOptions& options) {
     std::string reason;
     if (!options.tpage.empty()) {
         const CRect texels = *ParseArea(options.uv);
-        const std::optional<uint32_t> clutId =
-            options.clutId.empty() ? std::nullopt : ParseId(options.clutId);
-        if (!CutFromTexturePage(*ParseId(options.tpage), texels.left, texels.top, texels.Width(),
-                                texels.Height(), clutId, options.clutRows, cut, &reason)) {
+        const CTexturePageCut typed{options.tpage,   texels.left,    texels.top,      texels.Width(),
+                                    texels.Height(), options.clutId, options.clutRows};
+        if (!CutFromTexturePage(typed, cut, &reason)) {
             PrintError("--tpage " + options.tpage + " --uv " + options.uv + ": " + reason);
             return kExitUsage;
         }

@@ -69,6 +69,9 @@ bool CKorvexDoc::OnCommand(unsigned id) {
     case ID_FILE_CLOSE_REFERENCE:
         CloseReference();
         return true;
+    case ID_FILE_TAKE_OUT_REFERENCE:
+        OnFileTakeOutReference();
+        return true;
     case ID_VIEW_REFERENCE_LAYER:
         OnViewReferenceLayer();
         return true;
@@ -120,6 +123,7 @@ bool CKorvexDoc::OnUpdateCommand(unsigned id, bool& enabled) const {
         enabled = OnUpdateEditArrange();
         return true;
     case ID_FILE_CLOSE_REFERENCE:
+    case ID_FILE_TAKE_OUT_REFERENCE:
     case ID_VIEW_REFERENCE_LAYER:
     case ID_VIEW_REFERENCE_25:
     case ID_VIEW_REFERENCE_50:

@@ -49,7 +49,8 @@ void CKorvexDoc::OnFileImport() {
     ImportFiles(paths);
 }
 
-void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
+void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths,
+                             const std::function<void(CTimEntry&)>& place) {
     // IsPathInProject for each file would compare every path with every entry's: a set of the
     // paths (the entries' own strings, which stay where they are) answers at once.
     std::unordered_set<std::string_view> inProject;
@@ -68,6 +69,8 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths) {
         }
         std::string reason;
         if (loaded.LoadFromFile(&reason)) {
+            if (place)
+                place(loaded);
             AppendEntry(loaded);
             inProject.insert(m_timList.back().path);
             ++added;

@@ -6,7 +6,6 @@
 #include "StringTable.h"
 #include "UserServices.h"
 
-#include <cctype>
 #include <filesystem>
 
 bool CKorvexDoc::OpenReferenceFile(const std::string& path) {
@@ -74,52 +73,62 @@ void CKorvexDoc::OnViewReferenceOpacity(unsigned id) {
 }
 
 void CKorvexDoc::TakeOutFromReference(int x, int y, int width, int height) {
-    if (!m_reference || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0)
+        return;
+    CReferenceCutRequest request = m_cutRequest;
+    request.byTexturePage = false;
+    request.rectangle.x = x;
+    request.rectangle.y = y;
+    request.rectangle.width = width;
+    request.rectangle.height = height;
+    TakeOutFromReference(request);
+}
+
+void CKorvexDoc::TakeOutFromReference(CReferenceCutRequest request) {
+    if (!m_reference)
         return;
     CReferenceCut cut;
-    cut.x = x;
-    cut.y = y;
-    cut.width = width;
-    cut.height = height;
-    if (!CurrentReferenceCutDialog().Run(cut))
-        return;
-    CTimEntry entry;
-    std::string reason;
-    if (!CutFromReference(*m_reference, cut, entry, &reason)) {
-        ShowMessage(IDS_TAKE_OUT_FAILED, reason);
-        return;
+    std::unique_ptr<CTimEntry> entry;
+    while (!entry) {
+        if (!CurrentReferenceCutDialog().Run(request))
+            return;
+        m_cutRequest = request;
+        auto taken = std::make_unique<CTimEntry>();
+        std::string reason;
+        if (CutOfRequest(request, cut, &reason) && CutFromReference(*m_reference, cut, *taken, &reason))
+            entry = std::move(taken);
+        else
+            ShowMessage(IDS_TAKE_OUT_FAILED, reason);
     }
     CSaveFileOptions options;
     options.filter = LoadString(IDS_FILE_FILTER);
     options.title = LoadString(IDS_TAKE_OUT_TITLE);
-    options.defaultName = "vram_" + std::to_string(x) + "_" + std::to_string(y) + ".tim";
+    options.defaultName = "vram_" + std::to_string(cut.x) + "_" + std::to_string(cut.y) + ".tim";
     options.defaultExtension = "tim";
     std::string target;
     if (!CurrentUserServices().ChooseSaveFile(options, target) || target.empty())
         return;
-    std::string extension = std::filesystem::path(target).extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool written = extension == ".bmp"   ? entry.WriteBmp(target, &reason)
-                         : extension == ".png" ? entry.WritePng(target, &reason)
-                                               : entry.WriteTim(target, &reason);
+    std::string reason;
+    const EImageFormat format = ImageFormatOf(target);
+    const bool written =
+        entry->WriteAs(format == EImageFormat::Unknown ? EImageFormat::Tim : format, target, &reason);
     if (!written) {
         ShowFailure(IDS_WRITE_FAILED, {target, reason});
         return;
     }
-    if (m_onImageWritten)
-        m_onImageWritten(target);
-    // A BMP or PNG does not hold the place; the entry it loads as is put where the cut lay.
-    const size_t before = m_timList.size();
-    ImportFiles({target});
-    if (m_timList.size() == before + 1) {
-        CTimEntry& added = m_timList.back();
-        added.pixX = static_cast<uint16_t>(x);
-        added.pixY = static_cast<uint16_t>(y);
-        if (cut.hasClut && added.HasClut()) {
-            added.clutX = static_cast<uint16_t>(cut.clutX);
-            added.clutY = static_cast<uint16_t>(cut.clutY);
+    NoteImageWritten(target);
+    // A BMP or PNG does not hold the place; the entry it loads as is put where the cut lay, as
+    // part of the import.
+    ImportFiles({target}, [&cut](CTimEntry& loaded) {
+        loaded.pixX = static_cast<uint16_t>(cut.x);
+        loaded.pixY = static_cast<uint16_t>(cut.y);
+        if (cut.hasClut && loaded.HasClut()) {
+            loaded.clutX = static_cast<uint16_t>(cut.clutX);
+            loaded.clutY = static_cast<uint16_t>(cut.clutY);
         }
-        UpdateAllViews(nullptr, HINT_REBUILD);
-    }
+    });
+}
+
+void CKorvexDoc::OnFileTakeOutReference() {
+    TakeOutFromReference(m_cutRequest);
 }

@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "Overlap.h"
+#include "ReferenceCutDialog.h"
 #include "TimEntry.h"
 #include "UndoHistory.h"
 #include "VramReference.h"
@@ -86,10 +87,15 @@ public:
     // Takes `reference` as the new one, shown, from `source`.
     void SetReference(CVramReference reference, const std::string& source);
     void CloseReference();
-    // A rectangle of the reference (VRAM words) taken out as a texture: asks its depth and CLUT,
-    // then the file to write (TIM, PNG or BMP by the name's extension), and imports that file
-    // at the same place as one step. A refused cut or a failed write is shown.
+    // A texture taken out of the reference: asks what (the dialog starts from `request`), then
+    // the file to write (TIM, PNG or BMP by the name's extension), and imports that file at the
+    // place the texture lay as one step. A refused cut is shown and the dialog asked again with
+    // what was typed; a failed write is shown.
+    void TakeOutFromReference(CReferenceCutRequest request);
+    // A rectangle of the reference (VRAM words) marked on the map: the dialog starts with it.
     void TakeOutFromReference(int x, int y, int width, int height);
+    // The take-out asked last, where the next one starts.
+    CReferenceCutRequest m_cutRequest;
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
@@ -133,6 +139,8 @@ public:
     // Asks for a VRAM reference with the chooser (starting at the last one's folder) and
     // opens it.
     void OnFileOpenReference();
+    // Asks for a texture to take out of the reference, typed, starting from the last one asked.
+    void OnFileTakeOutReference();
     void OnViewReferenceLayer();
     void OnViewReferenceOpacity(unsigned id);
     // Asks how (mode, reserved areas), places every block by the console's rules as one step
@@ -156,8 +164,11 @@ public:
     bool OnUpdateCommand(unsigned id, bool& enabled) const;
 
     // Import without the chooser: the files in order, with the duplicate and failure
-    // messages, then the modified flag and HINT_REBUILD. The CLI uses it too.
-    void ImportFiles(const std::vector<std::string>& paths);
+    // messages, then the modified flag and HINT_REBUILD. The CLI uses it too. `place`, when
+    // given, sees each loaded entry before it joins the project, so that a place it gives is
+    // part of the import's one step.
+    void ImportFiles(const std::vector<std::string>& paths,
+                     const std::function<void(CTimEntry&)>& place = nullptr);
     // The number of files written; a failed entry shows message 4008 and is not counted.
     int ExportAllAsTim();
 

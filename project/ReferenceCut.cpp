@@ -22,13 +22,42 @@ bool InsideVram(int x, int y, int w, int h) {
 
 } // namespace
 
+std::optional<uint32_t> ParseGpuValue(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty())
+        return std::nullopt;
+    uint32_t value = 0;
+    for (const char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+        if (value > 0xFFFF)
+            return std::nullopt;
+    }
+    return value;
+}
+
+int TexturePageDepthBits(uint32_t tpage) {
+    static constexpr int kDepthBits[] = {4, 8, 15, 0};
+    return kDepthBits[(tpage >> 7) & 3];
+}
+
 bool CutFromTexturePage(uint32_t tpage, int u, int v, int w, int h, std::optional<uint32_t> clutId,
                         int clutRows, CReferenceCut& cut, std::string* reason) {
-    static constexpr int kDepthBits[] = {4, 8, 15};
-    const uint32_t depthCode = (tpage >> 7) & 3;
-    if (depthCode == 3)
+    const int depthBits = TexturePageDepthBits(tpage);
+    if (depthBits == 0)
         return FailWithReason(reason, "the texture page's depth bits 7-8 are 3, which is reserved");
-    const int depthBits = kDepthBits[depthCode];
     const int perWord = TexelsPerWord(depthBits);
     if (u % perWord != 0 || w % perWord != 0)
         return FailWithReason(reason, "at " + std::to_string(depthBits) +
@@ -50,6 +79,24 @@ bool CutFromTexturePage(uint32_t tpage, int u, int v, int w, int h, std::optiona
         cut.clutY = static_cast<int>(*clutId >> 6);
     }
     return true;
+}
+
+bool CutFromTexturePage(const CTexturePageCut& typed, CReferenceCut& cut, std::string* reason) {
+    const auto parsed = [reason](const std::string& text, std::string_view what) {
+        const std::optional<uint32_t> value = ParseGpuValue(text);
+        if (!value)
+            FailWithReason(reason,
+                           std::string(what) + " \"" + text + "\" is not " + std::string(kGpuValueExpected));
+        return value;
+    };
+    const std::optional<uint32_t> tpage = parsed(typed.texturePage, "the texture page value");
+    if (!tpage)
+        return false;
+    std::optional<uint32_t> clutId;
+    if (!typed.clutId.empty() && !(clutId = parsed(typed.clutId, "the CLUT ID")))
+        return false;
+    return CutFromTexturePage(*tpage, typed.u, typed.v, typed.width, typed.height, clutId, typed.clutRows,
+                              cut, reason);
 }
 
 bool CutFromReference(const CVramReference& reference, const CReferenceCut& cut, CTimEntry& entry,

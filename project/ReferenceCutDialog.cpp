@@ -4,12 +4,19 @@ namespace {
 
 class CCancelledReferenceCutDialog final : public IReferenceCutDialog {
 public:
-    bool Run(CReferenceCut&) override { return false; }
+    bool Run(CReferenceCutRequest&) override { return false; }
 };
 
 CCancelledReferenceCutDialog g_cancelledDialog;
 
 } // namespace
+
+bool CutOfRequest(const CReferenceCutRequest& request, CReferenceCut& cut, std::string* reason) {
+    if (request.byTexturePage)
+        return CutFromTexturePage(request.texturePage, cut, reason);
+    cut = request.rectangle;
+    return true;
+}
 
 IReferenceCutDialog& CurrentReferenceCutDialog() {
     IReferenceCutDialog* dialog = CCurrentService<IReferenceCutDialog>::Get();

@@ -22,6 +22,7 @@ constexpr CMenuItem kFileItems[] = {
     kSeparator,
     {"Open &VRAM Reference...", ID_FILE_OPEN_REFERENCE},
     {"Re&fresh VRAM Reference from Emulator\tF5", ID_FILE_REFRESH_REFERENCE},
+    {"&Take Texture out of VRAM Reference...", ID_FILE_TAKE_OUT_REFERENCE},
     {"&Close VRAM Reference", ID_FILE_CLOSE_REFERENCE},
     kSeparator,
     // Stands in for the recent-project list while it is empty.

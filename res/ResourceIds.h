@@ -34,6 +34,7 @@ constexpr unsigned ID_VIEW_REFERENCE_50 = 1045;
 constexpr unsigned ID_VIEW_REFERENCE_75 = 1046;
 constexpr unsigned ID_VIEW_REFERENCE_100 = 1047;
 constexpr unsigned ID_VIEW_REFERENCE_DECODED = 1048;
+constexpr unsigned ID_FILE_TAKE_OUT_REFERENCE = 1049;
 constexpr unsigned ID_EDIT_PALETTE = 32772;
 
 // Standard commands

@@ -36,6 +36,9 @@ constexpr CStringEntry kStrings[] = {
     {ID_VIEW_REFERENCE_75, "VRAM リファレンスの不透明度を 75% にする"},
     {ID_VIEW_REFERENCE_100, "VRAM リファレンスの不透明度を 100% にする"},
     {ID_VIEW_REFERENCE_DECODED, "各ブロックの中に VRAM リファレンスをそのブロックの深さとパレットで表示する"},
+    {ID_FILE_TAKE_OUT_REFERENCE,
+     "VRAM リファレンスから座標またはテクスチャ ページと CLUT ID でテクスチャを取り出す\n"
+     "VRAM ﾘﾌｧﾚﾝｽから取り出す"},
     {IDS_FILE_FILTER, "PlayStation TIM(*.tim)|*.tim|Windows Bitmap(*.bmp)|*.bmp|PNG image(*.png)|*.png|"
                       "All Files(*.*)|*.*||"},
     {IDS_IMPORT_TITLE, "Import TIM/BMP/PNG Files"},

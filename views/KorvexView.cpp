@@ -110,11 +110,22 @@ const CReferenceLayer* CKorvexView::ReferenceLayer() {
     return &m_referenceLayer;
 }
 
+const CDecodedEntries* CKorvexView::DecodedEntries() {
+    const CKorvexDoc* doc = GetKorvexDoc();
+    if (doc == nullptr || !doc->m_reference || !doc->m_referenceDecoded)
+        return nullptr;
+    if (m_decodedGeneration != doc->m_referenceGeneration || m_decoded.reference != doc->m_reference.get()) {
+        m_decodedGeneration = doc->m_referenceGeneration;
+        m_decoded.Changed();
+    }
+    m_decoded.reference = doc->m_reference.get();
+    return &m_decoded;
+}
+
 void CKorvexView::OnDraw(CDC& dc) {
     DrawBackground(dc, m_zoomIndex, ReferenceLayer());
     if (const CKorvexDoc* doc = GetKorvexDoc()) {
-        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex,
-                    doc->m_referenceDecoded ? doc->m_reference.get() : nullptr);
+        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex, DecodedEntries());
         DrawSelectedDifferences(dc);
     }
 }
@@ -174,8 +185,7 @@ void CKorvexView::RepaintInvalidated() {
         m_entriesToRepaint = 0;
         CDC dc(*m_picture);
         const CKorvexDoc* doc = GetKorvexDoc();
-        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex,
-                    doc->m_referenceDecoded ? doc->m_reference.get() : nullptr);
+        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex, DecodedEntries());
         DrawSelectedDifferences(dc);
     }
 }

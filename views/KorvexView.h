@@ -124,4 +124,10 @@ private:
     void DrawSelectedDifferences(CDC& dc);
     // The layer to paint with now, or null when there is no reference or it is hidden.
     const CReferenceLayer* ReferenceLayer();
+    // The blocks' pictures read from the reference, kept between paints like the layer's, with
+    // the generation of the words they were made from.
+    CDecodedEntries m_decoded;
+    unsigned m_decodedGeneration = 0;
+    // The pictures to paint the blocks with now, or null when the blocks show their own.
+    const CDecodedEntries* DecodedEntries();
 };

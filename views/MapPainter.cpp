@@ -199,10 +199,9 @@ void DrawBackground(CDC& dc, int zoomIndex, const CReferenceLayer* layer) {
     dc.SetClipRect(clip);
 }
 
-namespace {
-
-// `entry` with the reference's words in place of its own, or false to show it as it is.
-bool DecodedFromReference(const CTimEntry& entry, const CVramReference& reference, CTimEntry& decoded) {
+const CTimEntry* CDecodedEntries::For(const CTimEntry& entry) const {
+    if (reference == nullptr)
+        return nullptr;
     CReferenceCut cut;
     switch (entry.depth) {
     case DEPTH_4BIT:
@@ -215,7 +214,7 @@ bool DecodedFromReference(const CTimEntry& entry, const CVramReference& referenc
         cut.depthBits = 15;
         break;
     default:
-        return false;
+        return nullptr;
     }
     cut.x = entry.pixX;
     cut.y = entry.pixY;
@@ -225,33 +224,47 @@ bool DecodedFromReference(const CTimEntry& entry, const CVramReference& referenc
     cut.clutX = entry.clutX;
     cut.clutY = entry.clutY;
     cut.clutRows = std::max(1, static_cast<int>(entry.clutH));
-    return CutFromReference(reference, cut, decoded);
-}
 
-void DrawEntryOrDecoded(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex,
-                        const CVramReference* decodeFrom) {
-    if (decodeFrom != nullptr) {
-        CTimEntry decoded;
-        if (DecodedFromReference(entry, *decodeFrom, decoded)) {
-            DrawEntry(dc, decoded, pen, zoomIndex);
-            return;
-        }
+    const CKey key{uint64_t{static_cast<uint8_t>(cut.depthBits)} | uint64_t{entry.pixX} << 8 |
+                       uint64_t{entry.pixY} << 24 | uint64_t{entry.pixW} << 40,
+                   uint64_t{entry.pixH} | uint64_t{entry.clutX} << 16 | uint64_t{entry.clutY} << 32 |
+                       static_cast<uint64_t>(cut.clutRows) << 48 | uint64_t{cut.hasClut} << 63};
+    CPicture& picture = m_pictures[key];
+    if (picture.pass == 0) {
+        auto decoded = std::make_unique<CTimEntry>();
+        if (CutFromReference(*reference, cut, *decoded))
+            picture.entry = std::move(decoded);
     }
-    DrawEntry(dc, entry, pen, zoomIndex);
+    picture.pass = m_pass == 0 ? 1 : m_pass;
+    return picture.entry.get();
 }
 
-} // namespace
+void CDecodedEntries::EndPass(size_t entries) const {
+    // A few strays cost less than a sweep on every paint; a drag that moved many blocks leaves
+    // many at once.
+    if (m_pictures.size() <= 2 * entries + 64)
+        return;
+    std::erase_if(m_pictures, [this](const auto& item) { return item.second.pass != m_pass; });
+}
 
 void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
-                 int zoomIndex, const CVramReference* decodeFrom) {
+                 int zoomIndex, const CDecodedEntries* decoded) {
     const CPen unselected(PS_SOLID, 1, RGB(0, 192, 0));
     const CPen selected(PS_SOLID, 1, RGB(192, 0, 0));
+    const auto draw = [&](const CTimEntry& entry, const CPen& pen) {
+        const CTimEntry* shown = decoded ? decoded->For(entry) : nullptr;
+        DrawEntry(dc, shown ? *shown : entry, pen, zoomIndex);
+    };
 
+    if (decoded)
+        decoded->BeginPass();
     for (const CTimEntry& entry : timList)
         if (!entry.selected)
-            DrawEntryOrDecoded(dc, entry, unselected, zoomIndex, decodeFrom);
+            draw(entry, unselected);
     for (const CTimEntry* entry : selList)
-        DrawEntryOrDecoded(dc, *entry, selected, zoomIndex, decodeFrom);
+        draw(*entry, selected);
+    if (decoded)
+        decoded->EndPass(timList.size());
 }
 
 void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex) {

@@ -6,8 +6,11 @@
 #include "TimEntry.h"
 #include "VramReference.h"
 
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
+#include <unordered_map>
 
 // The VRAM map's painting, free of widgets: the view, the tests and korvex-cli draw the
 // same picture through it. Coordinates are map pixels: (0, 0) is VRAM (0, 0).
@@ -38,6 +41,49 @@ struct CReferenceLayer {
     mutable int m_blendedZoom = -1;
     mutable int m_blendedOpacity = -1;
 };
+// Each block's picture as its entry would read the reference: its own depth, its CLUT rows
+// taken from the reference too, so that an indexed texture in a dump looks like a picture. The
+// pictures are kept from one paint to the next and made again only for a block whose place,
+// size, depth or CLUT changed, or for all when the words changed. A zoom change keeps them: the
+// painting scales them as it scales the entries' own.
+class CDecodedEntries {
+public:
+    explicit CDecodedEntries(const CVramReference* words = nullptr) : reference(words) {}
+
+    const CVramReference* reference = nullptr;
+    // The words changed: every kept picture is made again.
+    void Changed() { m_pictures.clear(); }
+
+    // What DrawEntries paints for `entry`: the entry made from the reference's words, or null to
+    // show the entry's own picture (a 24-bit entry, an indexed one over a PNG reference, or a
+    // block that does not lie inside VRAM).
+    const CTimEntry* For(const CTimEntry& entry) const;
+    // Around one pass over every entry of a project of `entries`: the pictures of blocks no
+    // entry asked for since, once they outnumber those asked for, are dropped.
+    void BeginPass() const { ++m_pass; }
+    void EndPass(size_t entries) const;
+    size_t KeptPictures() const { return m_pictures.size(); }
+
+private:
+    // Everything the decoding reads of an entry.
+    struct CKey {
+        uint64_t block = 0; // depth, X, Y, width
+        uint64_t rest = 0;  // height, CLUT X, Y, rows, whether there is one
+        bool operator==(const CKey&) const = default;
+    };
+    struct CKeyHash {
+        size_t operator()(const CKey& key) const {
+            return std::hash<uint64_t>()(key.block * 0x9E3779B97F4A7C15u ^ key.rest);
+        }
+    };
+    struct CPicture {
+        std::unique_ptr<CTimEntry> entry; // null: the entry shows its own
+        unsigned pass = 0;
+    };
+    mutable std::unordered_map<CKey, CPicture, CKeyHash> m_pictures;
+    mutable unsigned m_pass = 0;
+};
+
 inline constexpr int kReferenceOpacities[] = {25, 50, 75, 100};
 inline constexpr int kDefaultReferenceOpacity = 50;
 
@@ -45,12 +91,10 @@ inline constexpr int kDefaultReferenceOpacity = 50;
 // grid every 8 units.
 void DrawBackground(CDC& dc, int zoomIndex, const CReferenceLayer* layer = nullptr);
 // Every unselected entry of `timList`, then the entries of `selList` on top, in that order.
-// With `decodeFrom`, each block shows those words of the reference instead of its own picture,
-// read the way the entry reads its own (its depth, its CLUT rows from the reference), so that an
-// indexed texture in a dump looks like a picture; a 24-bit entry, or an indexed one over a PNG
-// reference, keeps its own.
+// With `decoded`, each block shows what it gives for the entry (the reference's words read the
+// way the entry reads its own) instead of its own picture.
 void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
-                 int zoomIndex, const CVramReference* decodeFrom = nullptr);
+                 int zoomIndex, const CDecodedEntries* decoded = nullptr);
 // The entry's picture and CLUT strip, each framed with `pen`.
 void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex);
 // A rectangle's frame with the selected pen: left-top, left-bottom, right-bottom,

@@ -849,12 +849,16 @@ TEST_F(KorvexSessionTest, BlocksCanShowTheReferenceReadAtTheirOwnDepth) {
     Frame().CommandAction(ID_VIEW_ZOOM_4)->trigger();
 
     // What the blocks should show: the same places cut out of the reference.
-    std::list<CTimEntry> decoded(2);
-    CReferenceCut four{64, 64, 2, 2, 4, true, 0, 480, 1};
-    CReferenceCut fifteen{128, 64, 2, 2, 15, false, 0, 0, 1};
-    ASSERT_TRUE(CutFromReference(*Doc().m_reference, four, decoded.front()));
-    ASSERT_TRUE(CutFromReference(*Doc().m_reference, fifteen, decoded.back()));
-    const std::unique_ptr<CRgbBitmap> expected = RenderMap(3, decoded, {});
+    const CReferenceCut four{64, 64, 2, 2, 4, true, 0, 480, 1};
+    const CReferenceCut fifteen{128, 64, 2, 2, 15, false, 0, 0, 1};
+    std::unique_ptr<CRgbBitmap> expected;
+    const auto expectReference = [&] {
+        std::list<CTimEntry> decoded(2);
+        ASSERT_TRUE(CutFromReference(*Doc().m_reference, four, decoded.front()));
+        ASSERT_TRUE(CutFromReference(*Doc().m_reference, fifteen, decoded.back()));
+        expected = RenderMap(3, decoded, {});
+    };
+    expectReference();
     const auto insideMatch = [&](const CRgbBitmap& shown) {
         int matching = 0;
         for (int x0 : {64, 128})
@@ -867,23 +871,38 @@ TEST_F(KorvexSessionTest, BlocksCanShowTheReferenceReadAtTheirOwnDepth) {
     Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->trigger();
     EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->isChecked());
     EXPECT_TRUE(insideMatch(*map->Picture()));
+
+    // Another reference's words are shown, not the pictures kept of the first one's.
+    for (int i = 0; i < 16; ++i)
+        vram[480 * 1024 + i] = static_cast<uint16_t>((15 - i) * 0x0842);
+    vram[65 * 1024 + 129] = 0x03E0;
+    WriteFileBytes(dump, RawVramBytes(vram));
+    m_services->openAnswers = {{dump}};
+    Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
+    expectReference();
+    EXPECT_TRUE(insideMatch(*map->Picture()));
     Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->trigger();
     EXPECT_FALSE(insideMatch(*map->Picture()));
 }
 
-// The dialog of a take-out, scripted: it answers with `answer` (the rectangle kept) or cancels.
+// The dialog of a take-out, scripted: it answers with `answer` in the rectangle form, the
+// rectangle it was shown kept, or cancels; `answers` is how many times it still answers.
 class CScriptedCutDialog final : public IReferenceCutDialog {
 public:
-    bool Run(CReferenceCut& cut) override {
-        asked.push_back(cut);
-        if (!answer)
+    bool Run(CReferenceCutRequest& request) override {
+        asked.push_back(request.rectangle);
+        if (!answer || answers == 0)
             return false;
-        const CReferenceCut rect = cut;
-        cut = *answer;
-        cut.x = rect.x, cut.y = rect.y, cut.width = rect.width, cut.height = rect.height;
+        --answers;
+        const CReferenceCut rect = request.rectangle;
+        request.byTexturePage = false;
+        request.rectangle = *answer;
+        request.rectangle.x = rect.x, request.rectangle.y = rect.y;
+        request.rectangle.width = rect.width, request.rectangle.height = rect.height;
         return true;
     }
     std::optional<CReferenceCut> answer;
+    int answers = 1;
     std::vector<CReferenceCut> asked;
 };
 
@@ -908,6 +927,7 @@ TEST_F(KorvexSessionTest, ShiftDragTakesATextureOutOfTheReference) {
 
     shiftDrag({100, 50}, {103, 51});
     EXPECT_TRUE(dialog.asked.empty()) << "no reference, no take-out";
+    EXPECT_FALSE(Enabled(ID_FILE_TAKE_OUT_REFERENCE));
 
     m_services->openAnswers = {{dump}};
     Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
@@ -933,15 +953,30 @@ TEST_F(KorvexSessionTest, ShiftDragTakesATextureOutOfTheReference) {
     Frame().CommandAction(ID_EDIT_UNDO)->trigger();
     EXPECT_TRUE(Doc().m_timList.empty());
 
-    // A CLUT that would reach past VRAM is refused with the reason; nothing is asked or added.
+    // A CLUT that would reach past VRAM is refused with the reason and the dialog comes back
+    // with the marked rectangle; cancelled, nothing is asked or added.
     dialog.answer->depthBits = 4;
     dialog.answer->hasClut = true;
     dialog.answer->clutX = 1020;
+    dialog.answers = 1;
     m_services->saveAnswers = {m_dir.File("never.tim")};
     shiftDrag({200, 50}, {207, 53});
     EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_TAKE_OUT_FAILED});
+    ASSERT_EQ(dialog.asked.size(), 3u);
+    EXPECT_EQ((std::vector<int>{dialog.asked[2].x, dialog.asked[2].y, dialog.asked[2].width,
+                                dialog.asked[2].height, dialog.asked[2].clutX}),
+              (std::vector<int>{200, 50, 8, 4, 1020}));
     EXPECT_TRUE(Doc().m_timList.empty());
     EXPECT_EQ(m_services->saveAnswers.size(), 1u) << "no file chooser after a refusal";
+
+    // The File menu's item asks the same dialog, starting from what was asked last.
+    EXPECT_TRUE(Enabled(ID_FILE_TAKE_OUT_REFERENCE));
+    Frame().CommandAction(ID_FILE_TAKE_OUT_REFERENCE)->trigger();
+    ASSERT_EQ(dialog.asked.size(), 4u);
+    EXPECT_EQ((std::vector<int>{dialog.asked[3].x, dialog.asked[3].y, dialog.asked[3].depthBits}),
+              (std::vector<int>{200, 50, 4}));
+    Frame().CommandAction(ID_FILE_CLOSE_REFERENCE)->trigger();
+    EXPECT_FALSE(Enabled(ID_FILE_TAKE_OUT_REFERENCE));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
     EXPECT_EQ(menu[3].title, "&Help");
 
     const std::vector<CExpectedItem> file = Items(menu[0]);
-    ASSERT_EQ(file.size(), 17u);
+    ASSERT_EQ(file.size(), 18u);
     const std::vector<CExpectedItem> fileHead = {{"&New Project\tCtrl+N", ID_FILE_NEW},
                                                  {"&Open Project...\tCtrl+O", ID_FILE_OPEN},
                                                  {"&Save Project\tCtrl+S", ID_FILE_SAVE},
@@ -54,6 +54,7 @@ TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
         {"", ID_SEPARATOR},
         {"Open &VRAM Reference...", ID_FILE_OPEN_REFERENCE},
         {"Re&fresh VRAM Reference from Emulator\tF5", ID_FILE_REFRESH_REFERENCE},
+        {"&Take Texture out of VRAM Reference...", ID_FILE_TAKE_OUT_REFERENCE},
         {"&Close VRAM Reference", ID_FILE_CLOSE_REFERENCE},
         {"", ID_SEPARATOR},
         {"       ", ID_FILE_MRU_FILE1},

@@ -1,5 +1,6 @@
 #include "MapPainter.h"
 #include "LittleEndian.h"
+#include "ReferenceCut.h"
 
 #include <gtest/gtest.h>
 
@@ -450,4 +451,72 @@ TEST(MapPainter, ReferenceLayerLiesOverTheRegionsAndUnderTheGridAndBlocks) {
     const auto changed = RenderMap(1, timList, kNoSelection, &layer);
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->Pixel(3, 3), RgbPixel(0, 255, 0));
+}
+
+// The blocks' pictures read from the reference are kept from paint to paint and across zooms,
+// and follow a block that moved or whose CLUT moved, and the words once they changed: each
+// paint shows what the reference gives for every block as it is now.
+TEST(MapPainter, DecodedBlocksAreKeptUntilTheirBlockOrTheWordsChange) {
+    CVramReference reference;
+    reference.words.assign(kReferenceBytes / 2, 0);
+    for (int i = 0; i < 16; ++i) {
+        reference.words[480 * kReferenceWidth + i] = static_cast<uint16_t>(i * 0x0842); // grey ramp
+        reference.words[481 * kReferenceWidth + i] = static_cast<uint16_t>(i);          // red ramp
+    }
+    for (int x = 100; x < 106; ++x)
+        for (int y = 100; y < 102; ++y)
+            reference.words[y * kReferenceWidth + x] = static_cast<uint16_t>(0x1234 * (x + y));
+    reference.words[100 * kReferenceWidth + 200] = 0x001F;
+    std::list<CTimEntry> timList;
+    CTimEntry& four = AddEntry(timList, DEPTH_4BIT, 100, 100, 2, 2, 8, 10);
+    four.timFlag |= kTimFlagClut;
+    SetClut(four, 0, 480, 16, 1, 20);
+    CTimEntry& fifteen = AddEntry(timList, DEPTH_15BIT, 200, 100, 2, 2, 2, 30);
+    AddEntry(timList, DEPTH_24BIT, 300, 100, 3, 2, 2, 40); // shows its own picture
+
+    // What each block should show: the same place cut out of the reference afresh.
+    const auto expected = [&](int zoom) {
+        std::list<CTimEntry> cuts;
+        for (const CTimEntry& e : timList) {
+            CTimEntry& cutOut = cuts.emplace_back();
+            const int bits = e.depth == DEPTH_4BIT ? 4 : 15;
+            const CReferenceCut cut{e.pixX, e.pixY, e.pixW, e.pixH, bits, e.HasClut(), e.clutX, e.clutY, 1};
+            if (e.depth == DEPTH_24BIT || !CutFromReference(reference, cut, cutOut)) {
+                cutOut = e;
+                cutOut.ownsBuffers = 0;
+            }
+        }
+        return RenderMap(zoom, cuts, kNoSelection);
+    };
+    CDecodedEntries decoded(&reference);
+    const auto shown = [&](int zoom) {
+        auto map = CRgbBitmap::Create(Scaled(kReferenceWidth, zoom), Scaled(kReferenceHeight, zoom));
+        CDC dc(*map);
+        DrawBackground(dc, zoom);
+        DrawEntries(dc, timList, kNoSelection, zoom, &decoded);
+        return Pixels(*map);
+    };
+
+    EXPECT_EQ(shown(1), Pixels(*expected(1)));
+    const CTimEntry* picture = decoded.For(four);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(decoded.For(timList.back()), nullptr) << "24 bits";
+    EXPECT_EQ(shown(3), Pixels(*expected(3)));
+    EXPECT_EQ(decoded.For(four), picture) << "kept across zooms";
+
+    reference.words[100 * kReferenceWidth + 100] = 0xFFFF;
+    decoded.Changed();
+    EXPECT_EQ(shown(1), Pixels(*expected(1))) << "the words changed";
+    four.pixX = 104;
+    EXPECT_EQ(shown(1), Pixels(*expected(1))) << "the block moved";
+    four.clutY = 481;
+    EXPECT_EQ(shown(1), Pixels(*expected(1))) << "the CLUT moved";
+
+    // A block dragged across many places leaves no trail of pictures behind.
+    for (int x = 0; x < 300; ++x) {
+        fifteen.pixX = static_cast<uint16_t>(x);
+        shown(0);
+    }
+    EXPECT_LE(decoded.KeptPictures(), 2 * timList.size() + 64);
+    EXPECT_EQ(shown(1), Pixels(*expected(1)));
 }
