@@ -152,6 +152,12 @@ int CKorvexDoc::ExportAllAsTim() {
 
 CKorvexDoc::EBesideWrite CKorvexDoc::WriteTimBeside(CTimEntry& entry, const std::string& target,
                                                     std::string& reason, CAtomicFileBatch* batch) {
+    // Another image's picture would silently become this one's, and after a conversion two
+    // entries would name one file.
+    if (target != entry.path && IsAnotherImagesFile(entry, target, batch)) {
+        reason = "is the file of another image in the project";
+        return EBesideWrite::Failed;
+    }
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status link = fs::symlink_status(target, error);
@@ -164,4 +170,16 @@ CKorvexDoc::EBesideWrite CKorvexDoc::WriteTimBeside(CTimEntry& entry, const std:
             return EBesideWrite::Declined;
     }
     return entry.RewriteTim(target, &reason, batch) ? EBesideWrite::Written : EBesideWrite::Failed;
+}
+
+bool CKorvexDoc::IsAnotherImagesFile(const CTimEntry& entry, const std::string& target,
+                                     CAtomicFileBatch* batch) {
+    for (const CTimEntry& other : m_timList)
+        if (&other != &entry && other.path == target)
+            return true;
+    if (batch)
+        for (size_t i = 0; i < batch->Size(); ++i)
+            if (batch->Member(i).Path() == target)
+                return true;
+    return false;
 }

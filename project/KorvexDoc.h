@@ -199,6 +199,9 @@ private:
     void LoadProject(CArchive& ar);
     // Whether at least one entry was converted.
     bool ConvertImageEntriesToTim();
+    // Whether the target is the file of an entry other than this one, or already the target of
+    // a member of the batch.
+    bool IsAnotherImagesFile(const CTimEntry& entry, const std::string& target, CAtomicFileBatch* batch);
     bool NudgeSelected(unsigned vk, bool shiftHeld);
     // After Undo or Redo moved through the history by `step`.
     void ShowHistoryStep(const CProjectCommand* step);

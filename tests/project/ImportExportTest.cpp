@@ -235,4 +235,38 @@ TEST_F(ImportExportTest, ExportAllWritesTimFilesBesideTheSourcesAndCounts) {
     EXPECT_EQ(messages.icons, std::vector<MsgIcon>(2, MsgIcon::Warning));
 }
 
+// A TIM name that is already another image's file is not written over: neither an entry's own
+// TIM beside a BMP of the same name, nor the TIM that a PNG of that name has just been given.
+TEST_F(ImportExportTest, ExportAllWritesNoImageOverAnotherImagesFile) {
+    const std::string tim = WriteTimFile(dir, "a.tim", Tim4At(0, 0));
+    const std::string bmpBesideTim = WriteBmpFile(dir, "a.bmp");
+    const std::string bmp = WriteBmpFile(dir, "b.bmp");
+    const std::string png = dir.File("b.png");
+    WriteFileBytes(png, MakePng(IndexedPng(4, 16)));
+    Import({tim, bmpBesideTim, bmp, png});
+    ASSERT_EQ(views.doc.m_timList.size(), 4u);
+    const auto timBytes = ReadFileBytes(tim);
+    messages.ids.clear();
+    messages.texts.clear();
+
+    views.doc.OnFileExportAll();
+    EXPECT_EQ(ReadFileBytes(tim), timBytes);
+    const std::string written = dir.File("b.tim");
+    CTimEntry fromBmp;
+    ASSERT_TRUE(LoadOwned(fromBmp, written));
+    const auto pixels = [](const CTimEntry& e) {
+        return std::vector<uint8_t>(e.pPixData, e.pPixData + (e.pixBnum - 12));
+    };
+    const CTimEntry& bmpEntry = *std::next(views.doc.m_timList.begin(), 2);
+    EXPECT_EQ(fromBmp.depth, bmpEntry.depth);
+    EXPECT_EQ(pixels(fromBmp), pixels(bmpEntry))
+        << "b.tim holds the BMP's picture, the first to claim the name";
+    const std::string why = " is the file of another image in the project.";
+    EXPECT_EQ(messages.ids,
+              (std::vector<unsigned>{IDS_EXPORT_ALL_FAILED, IDS_EXPORT_ALL_FAILED, IDS_EXPORT_ALL_DONE}));
+    EXPECT_EQ(messages.texts[0], FormatString(IDS_EXPORT_ALL_FAILED, tim) + "\n\n" + tim + why);
+    EXPECT_EQ(messages.texts[1], FormatString(IDS_EXPORT_ALL_FAILED, written) + "\n\n" + written + why);
+    EXPECT_EQ(messages.texts[2], FormatString(IDS_EXPORT_ALL_DONE, "2"));
+}
+
 } // namespace
