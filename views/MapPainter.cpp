@@ -228,12 +228,17 @@ const CTimEntry* CDecodedEntries::For(const CTimEntry& entry) const {
     const CKey key{uint64_t{static_cast<uint8_t>(cut.depthBits)} | uint64_t{entry.pixX} << 8 |
                        uint64_t{entry.pixY} << 24 | uint64_t{entry.pixW} << 40,
                    uint64_t{entry.pixH} | uint64_t{entry.clutX} << 16 | uint64_t{entry.clutY} << 32 |
-                       static_cast<uint64_t>(cut.clutRows) << 48 | uint64_t{cut.hasClut} << 63};
+                       static_cast<uint64_t>(cut.clutRows) << 48 | uint64_t{cut.hasClut} << 63,
+                   cut.hasClut ? entry.clutRow : uint16_t{0}};
     CPicture& picture = m_pictures[key];
     if (picture.pass == 0) {
         auto decoded = std::make_unique<CTimEntry>();
-        if (CutFromReference(*reference, cut, *decoded))
+        if (CutFromReference(*reference, cut, *decoded)) {
+            // The palette the user chose for the entry, read from the reference's CLUT rows.
+            if (key.shownRow != 0)
+                decoded->ShowClutRow(key.shownRow);
             picture.entry = std::move(decoded);
+        }
     }
     picture.pass = m_pass == 0 ? 1 : m_pass;
     return picture.entry.get();

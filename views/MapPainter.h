@@ -69,11 +69,12 @@ private:
     struct CKey {
         uint64_t block = 0; // depth, X, Y, width
         uint64_t rest = 0;  // height, CLUT X, Y, rows, whether there is one
+        uint16_t shownRow = 0;
         bool operator==(const CKey&) const = default;
     };
     struct CKeyHash {
         size_t operator()(const CKey& key) const {
-            return std::hash<uint64_t>()(key.block * 0x9E3779B97F4A7C15u ^ key.rest);
+            return std::hash<uint64_t>()((key.block * 0x9E3779B97F4A7C15u ^ key.rest) + key.shownRow);
         }
     };
     struct CPicture {

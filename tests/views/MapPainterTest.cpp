@@ -480,10 +480,14 @@ TEST(MapPainter, DecodedBlocksAreKeptUntilTheirBlockOrTheWordsChange) {
         for (const CTimEntry& e : timList) {
             CTimEntry& cutOut = cuts.emplace_back();
             const int bits = e.depth == DEPTH_4BIT ? 4 : 15;
-            const CReferenceCut cut{e.pixX, e.pixY, e.pixW, e.pixH, bits, e.HasClut(), e.clutX, e.clutY, 1};
+            const int rows = std::max(1, static_cast<int>(e.clutH));
+            const CReferenceCut cut{e.pixX,      e.pixY,  e.pixW,  e.pixH, bits,
+                                    e.HasClut(), e.clutX, e.clutY, rows};
             if (e.depth == DEPTH_24BIT || !CutFromReference(reference, cut, cutOut)) {
                 cutOut = e;
                 cutOut.ownsBuffers = 0;
+            } else {
+                cutOut.ShowClutRow(e.clutRow);
             }
         }
         return RenderMap(zoom, cuts, kNoSelection);
@@ -511,6 +515,9 @@ TEST(MapPainter, DecodedBlocksAreKeptUntilTheirBlockOrTheWordsChange) {
     EXPECT_EQ(shown(1), Pixels(*expected(1))) << "the block moved";
     four.clutY = 481;
     EXPECT_EQ(shown(1), Pixels(*expected(1))) << "the CLUT moved";
+    SetClut(four, 0, 480, 16, 2, 20);
+    four.clutRow = 1;
+    EXPECT_EQ(shown(1), Pixels(*expected(1))) << "the row the entry shows";
 
     // A block dragged across many places leaves no trail of pictures behind.
     for (int x = 0; x < 300; ++x) {
