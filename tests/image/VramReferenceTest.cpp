@@ -116,6 +116,12 @@ TEST(VramReference, DamagedFilesAreRefusedAndLeaveTheOldReference) {
         bytes.resize(keep);
         return bytes;
     };
+    // A packed state cut short, its header's packed size saying so: the stream itself ends early.
+    auto cutPacked = [&](const std::vector<uint8_t>& state, size_t drop) {
+        std::vector<uint8_t> b = cut(state, state.size() - drop);
+        WriteLE32(b.data() + 204, static_cast<uint32_t>(b.size() - kSaveStateHeaderSize - 8));
+        return b;
+    };
     auto header = [&](auto change) {
         CStateHeader h{kStateStored, 0, static_cast<uint32_t>(data.size()), kSaveStateHeaderSize};
         change(h);
@@ -159,13 +165,7 @@ TEST(VramReference, DamagedFilesAreRefusedAndLeaveTheOldReference) {
         {"state without the marker", StateFile(kStateStored, noMarker), "\"GPU-VRAM\""},
         {"state with VRAM cut at its end", StateFile(kStateStored, cut(data, data.size() - 400)),
          "holds only"},
-        {"zstd stream cut short",
-         [&] {
-             std::vector<uint8_t> b = cut(zstd, zstd.size() - 100);
-             WriteLE32(b.data() + 204, static_cast<uint32_t>(b.size() - kSaveStateHeaderSize - 8));
-             return b;
-         }(),
-         "ends after"},
+        {"zstd stream cut short", cutPacked(zstd, 100), "ends after"},
         {"zstd data larger than the header says",
          [&] {
              std::vector<uint8_t> b = zstd;
@@ -173,20 +173,8 @@ TEST(VramReference, DamagedFilesAreRefusedAndLeaveTheOldReference) {
              return b;
          }(),
          "more than"},
-        {"xz stream cut short",
-         [&] {
-             std::vector<uint8_t> b = cut(xz, xz.size() - 100);
-             WriteLE32(b.data() + 204, static_cast<uint32_t>(b.size() - kSaveStateHeaderSize - 8));
-             return b;
-         }(),
-         "ends after"},
-        {"xz stream without its footer",
-         [&] {
-             std::vector<uint8_t> b = cut(xz, xz.size() - 12);
-             WriteLE32(b.data() + 204, static_cast<uint32_t>(b.size() - kSaveStateHeaderSize - 8));
-             return b;
-         }(),
-         "without its end"},
+        {"xz stream cut short", cutPacked(xz, 100), "ends after"},
+        {"xz stream without its footer", cutPacked(xz, 12), "without its end"},
         {"zlib stream damaged", zlibDamaged, "damaged"},
         {"gzip cut short", cut(gzip, gzip.size() - 10), "gzip"},
         {"gzip claiming 2 GiB", gzipSizeLies, "at most 33,554,432"},
