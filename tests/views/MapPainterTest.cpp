@@ -53,6 +53,7 @@ void SetClut(CTimEntry& e, int x, int y, int w, int h, uint8_t tint) {
     e.clutY = static_cast<uint16_t>(y);
     e.clutW = static_cast<uint16_t>(w);
     e.clutH = static_cast<uint16_t>(h);
+    delete e.pClutBitmap; // a CLUT set again replaces the first
     e.pClutBitmap = CRgbBitmap::Create(w, h).release();
     PaintGradient(*e.pClutBitmap, tint);
 }
