@@ -47,7 +47,7 @@ std::vector<uint16_t> SceneVram() {
 }
 
 void BM_ReferenceOpenZstdState(benchmark::State& state, bool scene) {
-    const std::vector<uint8_t> data = StateData(RawVramBytes(scene ? SceneVram() : PatternVram()));
+    const std::vector<uint8_t> data = StateData(WordBytes(scene ? SceneVram() : PatternVram()));
     const std::vector<uint8_t> file = StateFile(kStateZstd, data);
     const std::vector<uint8_t> frame(file.begin() + kSaveStateHeaderSize + 8, file.end());
     std::vector<uint8_t> unpacked(data.size());

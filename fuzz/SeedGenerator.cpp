@@ -237,7 +237,7 @@ std::vector<uint16_t> SeedVram() {
 // Every packed form, a zstd frame without its content size, a marker lying across the edge
 // of the reader's search window, and the PNG and gzip forms; all of them small packed.
 void WriteReferenceSeeds(const fs::path& folder) {
-    const std::vector<uint8_t> vram = RawVramBytes(SeedVram());
+    const std::vector<uint8_t> vram = WordBytes(SeedVram());
     const std::vector<uint8_t> data = StateData(vram);
     Save(folder / "state-zlib.bin", StateFile(kStateZlib, data));
     Save(folder / "state-zstd.bin", StateFile(kStateZstd, data));
@@ -253,7 +253,7 @@ void WriteReferenceSeeds(const fs::path& folder) {
 }
 
 void WriteLargeReferenceSeeds(const fs::path& folder) {
-    const std::vector<uint8_t> vram = RawVramBytes(SeedVram());
+    const std::vector<uint8_t> vram = WordBytes(SeedVram());
     Save(folder / "raw.bin", vram);
     Save(folder / "state-stored.bin", StateFile(kStateStored, StateData(vram)));
 }

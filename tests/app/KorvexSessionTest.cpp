@@ -653,7 +653,7 @@ TEST_F(KorvexSessionTest, VramReferenceIsPaintedUnderTheMapWithItsLayerItemsAndS
     std::filesystem::create_directories(m_dir.Path() / "dumps");
     const std::string dump = (m_dir.Path() / "dumps" / "vram.bin").string();
     const std::vector<uint16_t> words = PatternVram();
-    WriteFileBytes(dump, RawVramBytes(words));
+    WriteFileBytes(dump, WordBytes(words));
     const std::string broken = m_dir.File("broken.bin");
     WriteFileBytes(broken, std::vector<uint8_t>(1000, 0x55));
 
@@ -708,7 +708,7 @@ TEST_F(KorvexSessionTest, VramReferenceIsPaintedUnderTheMapWithItsLayerItemsAndS
     // Changed words are painted, not a picture kept of the old ones.
     std::vector<uint16_t> other = words;
     std::fill(other.begin(), other.begin() + 64 * 1024, uint16_t{0x7C00});
-    WriteFileBytes(dump, RawVramBytes(other));
+    WriteFileBytes(dump, WordBytes(other));
     m_services->openAnswers = {{dump}};
     Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
     const CReferenceLayer changed(Doc().m_reference.get(), 100);
@@ -743,7 +743,7 @@ TEST_F(KorvexSessionTest, ReferenceComparisonIsAListColumnAndMarksOnTheMap) {
     vram[64 * 1024 + 65] ^= 0x0421; // a pixel word of a
     vram[480 * 1024 + 3] ^= 0x0001; // a CLUT word of a
     const std::string dump = m_dir.File("vram.bin");
-    WriteFileBytes(dump, RawVramBytes(vram));
+    WriteFileBytes(dump, WordBytes(vram));
     auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
     auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
     ASSERT_TRUE(list && map);
@@ -838,7 +838,7 @@ TEST_F(KorvexSessionTest, BlocksCanShowTheReferenceReadAtTheirOwnDepth) {
     vram[64 * 1024 + 128] = 0x001F;
     vram[65 * 1024 + 129] = 0x7C00;
     const std::string dump = m_dir.File("vram.bin");
-    WriteFileBytes(dump, RawVramBytes(vram));
+    WriteFileBytes(dump, WordBytes(vram));
     ASSERT_TRUE(Start());
     Doc().ImportFiles({a, b});
     auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
@@ -876,7 +876,7 @@ TEST_F(KorvexSessionTest, BlocksCanShowTheReferenceReadAtTheirOwnDepth) {
     for (int i = 0; i < 16; ++i)
         vram[480 * 1024 + i] = static_cast<uint16_t>((15 - i) * 0x0842);
     vram[65 * 1024 + 129] = 0x03E0;
-    WriteFileBytes(dump, RawVramBytes(vram));
+    WriteFileBytes(dump, WordBytes(vram));
     m_services->openAnswers = {{dump}};
     Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
     expectReference();
@@ -912,7 +912,7 @@ public:
 TEST_F(KorvexSessionTest, ShiftDragTakesATextureOutOfTheReference) {
     const std::vector<uint16_t> words = PatternVram();
     const std::string dump = m_dir.File("vram.bin");
-    WriteFileBytes(dump, RawVramBytes(words));
+    WriteFileBytes(dump, WordBytes(words));
     ASSERT_TRUE(Start());
     CScriptedCutDialog dialog;
     CScopedReferenceCutDialog installed(dialog);

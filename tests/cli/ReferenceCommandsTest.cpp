@@ -84,7 +84,7 @@ TEST_F(ReferenceCommands, CheckCountsTheWordsThatDifferPerBlock) {
         SCOPED_TRACE(c.name);
         const std::vector<uint16_t> words = Words(c.x, c.y, c.flip);
         const std::string dump = dir.File(c.png ? "dump.png" : "dump.raw");
-        WriteFileBytes(dump, c.png ? PngVramBytes(words) : RawVramBytes(words));
+        WriteFileBytes(dump, c.png ? PngVramBytes(words) : WordBytes(words));
         const CCliResult run = RunCli({"check", "--against", dump, project});
         EXPECT_EQ(Counts(run.out, fourPath), c.four) << run.out;
         EXPECT_EQ(Counts(run.out, directPath), c.direct) << run.out;
@@ -95,7 +95,7 @@ TEST_F(ReferenceCommands, CheckCountsTheWordsThatDifferPerBlock) {
 
 TEST_F(ReferenceCommands, CheckReportsCountsInJsonAndReadsStandardInput) {
     const std::string dump = dir.File("state.bin");
-    WriteFileBytes(dump, StateFile(kStateZstd, StateData(RawVramBytes(Words(644, 0, 1)))));
+    WriteFileBytes(dump, StateFile(kStateZstd, StateData(WordBytes(Words(644, 0, 1)))));
     // Through a shell: the runner gives the program an empty standard input.
     const CCliResult run =
         RunProgram("/bin/sh", {"-c", "exec \"$0\" check --json --against - \"$1\" < \"$2\"", KORVEX_CLI_PATH,
@@ -115,7 +115,7 @@ TEST_F(ReferenceCommands, CheckReportsCountsInJsonAndReadsStandardInput) {
               std::string::npos)
         << flood.err;
 
-    WriteFileBytes(dump, StateFile(kStateZstd, StateData(RawVramBytes(Words(640, 0, 1)))));
+    WriteFileBytes(dump, StateFile(kStateZstd, StateData(WordBytes(Words(640, 0, 1)))));
     const CCliResult differs = RunCli({"check", "--json", "--against", dump, project});
     EXPECT_EQ(differs.exitCode, 1);
     EXPECT_EQ(nlohmann::json::parse(differs.out)["entries"][0]["pixelWordsDiffering"], 1);
@@ -134,7 +134,7 @@ TEST_F(ReferenceCommands, RenderPaintsTheReferenceAsTheMapPainterDoes) {
     CVramReference reference;
     reference.words = PatternVram();
     const std::string dump = dir.File("dump.raw");
-    WriteFileBytes(dump, RawVramBytes(reference.words));
+    WriteFileBytes(dump, WordBytes(reference.words));
     std::list<CTimEntry> entries;
     for (const std::string& path : {fourPath, directPath}) {
         CTimEntry& entry = entries.emplace_back();

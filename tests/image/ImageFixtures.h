@@ -4,6 +4,7 @@
 #include "TimEntry.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Hand-made TIM and BMP files for the reader tests.
@@ -174,3 +175,18 @@ inline std::vector<uint8_t> MakeBmp(CBmpSpec s) {
     w.Append(s.palette).Fill(s.gapBeforeRows, 0xDD).Append(s.rows);
     return w.bytes;
 }
+
+// An entry loaded from `bytes`, written as `name` in a fresh folder; the entry owns what it
+// loaded.
+struct CLoadedFile {
+    CTempDir dir;
+    CTimEntry entry;
+    bool ok = false;
+    std::string reason;
+    explicit CLoadedFile(const std::vector<uint8_t>& bytes, const std::string& name = "t.tim") {
+        entry.path = dir.File(name);
+        WriteFileBytes(entry.path, bytes);
+        ok = entry.LoadFromFile(&reason);
+        entry.ownsBuffers = 1;
+    }
+};

@@ -11,19 +11,9 @@
 
 namespace {
 
-// An entry loaded from a PNG made of `spec`, owning its blocks when it loaded.
-struct CLoadedPng {
-    CTempDir dir;
-    CTimEntry entry;
-    std::string reason;
-    bool loaded = false;
-
-    explicit CLoadedPng(const std::vector<uint8_t>& bytes) {
-        entry.path = dir.File("picture.png");
-        WriteFileBytes(entry.path, bytes);
-        loaded = entry.LoadFromFile(&reason);
-        entry.ownsBuffers = 1;
-    }
+// An entry loaded from a PNG, of these bytes or made of `spec`.
+struct CLoadedPng : CLoadedFile {
+    explicit CLoadedPng(const std::vector<uint8_t>& bytes) : CLoadedFile(bytes, "picture.png") {}
     explicit CLoadedPng(const CPngSpec& spec) : CLoadedPng(MakePng(spec)) {}
 };
 
@@ -127,7 +117,7 @@ TEST(PngImport, DirectColourOfEveryTypeAndDepthBecomesColourWords) {
                 s.samples.insert(s.samples.end(), c.pixels.begin() + static_cast<ptrdiff_t>(p * channels),
                                  c.pixels.begin() + static_cast<ptrdiff_t>((p + 1) * channels));
             CLoadedPng png(s);
-            ASSERT_TRUE(png.loaded) << png.reason;
+            ASSERT_TRUE(png.ok) << png.reason;
             const CTimEntry& e = png.entry;
             EXPECT_EQ(e.depth, DEPTH_15BIT);
             EXPECT_EQ(e.timFlag, 2u);
@@ -158,7 +148,7 @@ TEST(PngImport, IndexedKeepsPaletteOrderAndIndices) {
             CPngSpec s = IndexedPng(c.bitDepth, c.colours);
             s.interlaced = interlaced;
             CLoadedPng png(s);
-            ASSERT_TRUE(png.loaded) << png.reason;
+            ASSERT_TRUE(png.ok) << png.reason;
             const CTimEntry& e = png.entry;
             EXPECT_EQ(e.depth, c.depth);
             EXPECT_EQ(e.timFlag, c.depth == DEPTH_4BIT ? 8u : 9u);
@@ -188,7 +178,7 @@ TEST(PngImport, PaletteAlphaBelowHalfIsTheTransparentWord) {
     s.palette = {{255, 0, 0}, {255, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     s.paletteAlpha = {127, 128, 255, 0}; // the fifth entry has none: opaque
     CLoadedPng png(s);
-    ASSERT_TRUE(png.loaded) << png.reason;
+    ASSERT_TRUE(png.ok) << png.reason;
     const std::vector<uint16_t> expected = {0x0000, 0x001F, 0x8000, 0x0000, 0x8000};
     EXPECT_EQ(std::vector<uint16_t>(png.entry.pClut, png.entry.pClut + 5), expected);
 }
@@ -207,7 +197,7 @@ TEST(PngImport, IndexedWidthMustFitTheWordsAsForABmp) {
         s.samples.assign(c.width, 1);
         CRecordingMessageBox box;
         CLoadedPng png(s);
-        EXPECT_EQ(png.loaded, c.loads) << png.reason;
+        EXPECT_EQ(png.ok, c.loads) << png.reason;
         if (c.loads) {
             EXPECT_TRUE(box.ids.empty());
         } else {
@@ -222,7 +212,7 @@ TEST(PngImport, DamagedAndTruncatedFilesAreRefusedAndKeepNothing) {
     s.colourType = 6;
     s.samples.assign(4 * 2 * 4, 0x77);
     const std::vector<uint8_t> good = MakePng(s);
-    ASSERT_TRUE(CLoadedPng(good).loaded);
+    ASSERT_TRUE(CLoadedPng(good).ok);
     const auto [ihdr, ihdrLength] = FindChunk(good, "IHDR");
     const auto [idat, idatLength] = FindChunk(good, "IDAT");
 
@@ -259,7 +249,7 @@ TEST(PngImport, DamagedAndTruncatedFilesAreRefusedAndKeepNothing) {
         SCOPED_TRACE(what);
         CRecordingMessageBox box;
         CLoadedPng png(bytes);
-        EXPECT_FALSE(png.loaded);
+        EXPECT_FALSE(png.ok);
         EXPECT_NE(png.reason, "");
         EXPECT_TRUE(box.ids.empty()) << "no message of the reader's own";
         ExpectNothingHeld(png.entry);
@@ -287,7 +277,7 @@ TEST(PngImport, SizesBeyondTheTimFieldsAreRefused) {
             s.palette = {{1, 2, 3}, {4, 5, 6}};
         s.samples.assign(size_t{c.width} * c.height, 1);
         CLoadedPng png(s);
-        EXPECT_EQ(png.loaded, c.loads) << png.reason;
+        EXPECT_EQ(png.ok, c.loads) << png.reason;
         if (!c.loads)
             ExpectNothingHeld(png.entry);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageFixtures.h"
 #include "PngFixtures.h"
 #include "TestSupport.h"
 #include "VramReference.h"
@@ -25,13 +26,6 @@ inline std::vector<uint16_t> PatternVram() {
         w = static_cast<uint16_t>(state >> 13);
     }
     return words;
-}
-
-inline std::vector<uint8_t> RawVramBytes(const std::vector<uint16_t>& words) {
-    CByteWriter w;
-    for (uint16_t word : words)
-        w.U16(word);
-    return w.bytes;
 }
 
 // 8-bit RGB, each 5-bit channel widened the usual way.

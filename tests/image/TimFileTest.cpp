@@ -6,20 +6,6 @@
 
 namespace {
 
-// Loads `bytes` as name in a fresh folder; the entry owns what it loaded.
-struct CLoaded {
-    CTempDir dir;
-    CTimEntry entry;
-    bool ok = false;
-    std::string reason;
-    CLoaded(const std::vector<uint8_t>& bytes, const std::string& name = "t.tim") {
-        entry.path = dir.File(name);
-        WriteFileBytes(entry.path, bytes);
-        ok = entry.LoadFromFile(&reason);
-        entry.ownsBuffers = 1;
-    }
-};
-
 std::vector<uint16_t> Ramp(size_t n) {
     std::vector<uint16_t> v(n);
     for (size_t i = 0; i < n; ++i)
@@ -36,7 +22,7 @@ TEST(TimFile, MultiRowClutIsKeptWholeAndWrittenBack) {
     s.clut = Ramp(256);
     s.pixels = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F};
     const auto bytes = MakeTim(s);
-    CLoaded t(bytes);
+    CLoadedFile t(bytes);
     ASSERT_TRUE(t.ok) << t.reason;
     EXPECT_EQ(t.entry.clutH, 16);
     EXPECT_EQ(t.entry.pClut[1], s.clut[1]);
@@ -56,7 +42,7 @@ TEST(TimFile, ShortClutIsReadAsOneRowAndThePositionMovesBack) {
     s.pixX = 640;
     s.pixY = 7;
     const auto bytes = MakeTim(s);
-    CLoaded t(bytes);
+    CLoadedFile t(bytes);
     ASSERT_TRUE(t.ok) << t.reason;
     EXPECT_EQ(t.entry.pixX, 640);
     EXPECT_EQ(t.entry.pixY, 7);
@@ -78,7 +64,7 @@ TEST(TimFile, ShortClutNearTheEndOfTheFileIsFilledOutWithBlack) {
     s.pixH = 1;
     s.pixels = std::vector<uint8_t>(8, 0x10);
     const auto bytes = MakeTim(s);
-    CLoaded t(bytes);
+    CLoadedFile t(bytes);
     ASSERT_TRUE(t.ok) << t.reason;
     EXPECT_EQ(t.entry.pClut[1], 0x001F);
     EXPECT_EQ(t.entry.pixW, 4) << "the pixel header is read from the block's end";
@@ -99,7 +85,7 @@ TEST(TimFile, OddLengthClutBlockIsWrittenBackToItsLastByte) {
     s.clut = Ramp(17);
     auto bytes = MakeTim(s);
     bytes.erase(bytes.begin() + 8 + 12 + 33);
-    CLoaded t(bytes);
+    CLoadedFile t(bytes);
     ASSERT_TRUE(t.ok) << t.reason;
     EXPECT_EQ(t.entry.pClut[16], s.clut[16] & 0xFF);
 
@@ -123,7 +109,7 @@ TEST(TimFile, RoundTripsEveryDepth) {
         for (int i = 0; i < 12; ++i)
             s.pixels.push_back(static_cast<uint8_t>(i * 29 + (flag == 2 ? 0x80 : 0)));
         const auto bytes = MakeTim(s);
-        CLoaded t(bytes);
+        CLoadedFile t(bytes);
         ASSERT_TRUE(t.ok) << flag << ": " << t.reason;
         const std::string out = t.dir.File("out.tim");
         ASSERT_TRUE(t.entry.WriteTim(out));
@@ -134,7 +120,7 @@ TEST(TimFile, RoundTripsEveryDepth) {
 TEST(TimFile, FifteenBitExportHasNoClutBlock) {
     CTimSpec s;
     s.flag = 2;
-    CLoaded t(MakeTim(s));
+    CLoadedFile t(MakeTim(s));
     ASSERT_TRUE(t.ok);
     EXPECT_EQ(t.entry.pClut, nullptr);
     const auto out = t.dir.File("o.tim");
@@ -182,7 +168,7 @@ TEST(TimFile, RefusesWhatItCannotRead) {
     };
     for (const auto& c : cases) {
         CRecordingMessageBox box;
-        CLoaded t(c.bytes);
+        CLoadedFile t(c.bytes);
         EXPECT_FALSE(t.ok) << c.what;
         EXPECT_FALSE(t.reason.empty()) << c.what;
         EXPECT_TRUE(box.ids.empty()) << "the TIM reader shows no message: " << c.what;
@@ -195,7 +181,7 @@ TEST(TimFile, UnderDeclaredPixelLengthIsReadByWidthAndHeight) {
     CTimSpec s;
     s.pixBnum = 14; // the data is 8 bytes, the header claims 2
     auto bytes = MakeTim(s);
-    CLoaded t(bytes);
+    CLoadedFile t(bytes);
     ASSERT_TRUE(t.ok) << t.reason;
     EXPECT_EQ(t.entry.pixBnum, 2u * 2 * 2 + 12);
     EXPECT_EQ(t.entry.pPixData[7], s.pixels[7]);
@@ -243,7 +229,7 @@ TEST(TimFile, PacksTwentyFourBitPixelsToColourWords) {
 }
 
 TEST(TimFile, WriteIntoAMissingFolderFailsAndCreatesNothing) {
-    CLoaded t(MakeTim(CTimSpec{}));
+    CLoadedFile t(MakeTim(CTimSpec{}));
     ASSERT_TRUE(t.ok);
     EXPECT_FALSE(t.entry.WriteTim(t.dir.File("missing/x.tim")));
     EXPECT_FALSE(std::filesystem::exists(t.dir.File("missing")));

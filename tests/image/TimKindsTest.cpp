@@ -11,19 +11,6 @@
 
 namespace {
 
-struct CLoaded {
-    CTempDir dir;
-    CTimEntry entry;
-    bool ok = false;
-    std::string reason;
-    explicit CLoaded(const std::vector<uint8_t>& bytes, const std::string& name = "t.tim") {
-        entry.path = dir.File(name);
-        WriteFileBytes(entry.path, bytes);
-        ok = entry.LoadFromFile(&reason);
-        entry.ownsBuffers = 1;
-    }
-};
-
 // A 24-bit TIM of pixW x pixH words whose bytes count up from `first`.
 CTimSpec TrueColourSpec(uint16_t pixW, uint16_t pixH, uint8_t first = 1) {
     CTimSpec s;
@@ -85,7 +72,7 @@ TEST(TimKinds, EveryFlagLoadsAndIsWrittenBackByteForByte) {
             s.clutBnum = 12 + 512;
         }
         const auto bytes = MakeTim(s);
-        CLoaded t(bytes);
+        CLoadedFile t(bytes);
         ASSERT_TRUE(t.ok) << "flag " << c.flag << ": " << t.reason;
         EXPECT_EQ(t.entry.depth, c.depth) << c.flag;
         EXPECT_EQ(t.entry.HasClut(), c.clut) << c.flag;
@@ -115,7 +102,7 @@ TEST(TimKinds, IndicesWithoutAClutShowAGreyRampFromBlackToWhite) {
         s.pixW = 1;
         s.pixH = 1;
         s.pixels = flag == 0 ? std::vector<uint8_t>{0xF0, 0x10} : std::vector<uint8_t>{0, 255};
-        CLoaded t(MakeTim(s));
+        CLoadedFile t(MakeTim(s));
         ASSERT_TRUE(t.ok) << t.reason;
         const uint32_t n = flag == 0 ? 16 : 256;
         const RGBQUAD* p = t.entry.pPalette;
@@ -147,7 +134,7 @@ TEST(TimKinds, IndicesWithoutAClutShowAGreyRampFromBlackToWhite) {
 
 TEST(TimKinds, TrueColourPixelsAreRedGreenBlueBytesAndExportWhole) {
     // Five words a row hold three pixels and one byte of a fourth, which is not shown.
-    CLoaded t(MakeTim(TrueColourSpec(5, 2)));
+    CLoadedFile t(MakeTim(TrueColourSpec(5, 2)));
     ASSERT_TRUE(t.ok) << t.reason;
     const CTimEntry& e = t.entry;
     EXPECT_EQ(e.BmiWidth(), 3);
@@ -182,7 +169,7 @@ TEST(TimKinds, TrueColourPixelsAreRedGreenBlueBytesAndExportWhole) {
 }
 
 TEST(TimKinds, ShownClutRowColoursThePictureAndTheExports) {
-    CLoaded t(MakeTim(SixteenRowSpec()));
+    CLoadedFile t(MakeTim(SixteenRowSpec()));
     ASSERT_TRUE(t.ok) << t.reason;
     CTimEntry& e = t.entry;
     EXPECT_EQ(e.ClutRows(), 16u);

@@ -19,7 +19,7 @@ const std::vector<uint16_t>& Words() {
 }
 
 const std::vector<uint8_t>& Raw() {
-    static const std::vector<uint8_t> raw = RawVramBytes(Words());
+    static const std::vector<uint8_t> raw = WordBytes(Words());
     return raw;
 }
 
