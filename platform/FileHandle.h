@@ -140,9 +140,9 @@ private:
 // Many files written as CAtomicFile writes one, with one wait for the disk for all of them
 // instead of one per file: every member's temporary is written and sealed first, all of them
 // are made durable together (their fsyncs issued at once), then each is renamed into place and
-// each folder written to is synced once. Every member keeps what a single CAtomicFile promises (read-only
-// targets refused, mode, owner, links, temporaries removed by an ending signal, which is held back while the
-// renames run).
+// each folder written to is synced once. Every member keeps what a single CAtomicFile promises
+// (read-only targets refused, mode, owner, links, temporaries removed by an ending signal,
+// which is held back while the renames run).
 class CAtomicFileBatch {
 public:
     // AllOrNothing: one failing member fails the batch, and no target is replaced.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <unordered_set>
@@ -123,28 +124,37 @@ void CKorvexDoc::OnFileExportAll() {
 }
 
 int CKorvexDoc::ExportAllAsTim() {
+    std::vector<std::pair<CTimEntry*, std::string>> writes;
+    for (CTimEntry& entry : m_timList)
+        writes.emplace_back(&entry, TimTargetOf(entry.path));
+    return static_cast<int>(WriteTimsBeside(writes, IDS_EXPORT_ALL_FAILED).size());
+}
+
+std::vector<std::pair<CTimEntry*, std::string>>
+CKorvexDoc::WriteTimsBeside(const std::vector<std::pair<CTimEntry*, std::string>>& writes,
+                            unsigned failureId) {
     // One wait for the disk for all the files, each of which still stands on its own: one that
     // fails is named and the others are written.
     CAtomicFileBatch batch;
-    std::vector<std::pair<size_t, std::string>> joined; // member, target
-    for (CTimEntry& entry : m_timList) {
-        const std::string target = TimTargetOf(entry.path);
+    std::vector<size_t> members(writes.size(), SIZE_MAX);
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const auto& [entry, target] = writes[i];
         std::string reason;
         const size_t member = batch.Size();
-        const EBesideWrite result = WriteTimBeside(entry, target, reason, &batch);
+        const EBesideWrite result = WriteTimBeside(*entry, target, reason, &batch);
         if (result == EBesideWrite::Written)
-            joined.emplace_back(member, target);
+            members[i] = member;
         else if (result == EBesideWrite::Failed)
-            ShowFailure(IDS_EXPORT_ALL_FAILED, {target, reason});
+            ShowFailure(failureId, {target, reason});
     }
     batch.Commit(CAtomicFileBatch::EMode::EachOnItsOwn);
     for (const CAtomicFileBatch::CFailure& failure : batch.CommitFailures())
-        ShowFailure(IDS_EXPORT_ALL_FAILED, {failure.path, failure.reason});
-    int written = 0;
-    for (const auto& [member, target] : joined) {
-        if (batch.Member(member).Committed()) {
-            NoteImageWritten(target);
-            ++written;
+        ShowFailure(failureId, {failure.path, failure.reason});
+    std::vector<std::pair<CTimEntry*, std::string>> written;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        if (members[i] != SIZE_MAX && batch.Member(members[i]).Committed()) {
+            NoteImageWritten(writes[i].second);
+            written.push_back(writes[i]);
         }
     }
     return written;

@@ -1,7 +1,6 @@
 #include "KorvexDoc.h"
 
 #include "Archive.h"
-#include "FileHandle.h"
 #include "ImagePaths.h"
 #include "MessageBox.h"
 #include "ProjectFileHead.h"
@@ -11,7 +10,6 @@
 #include <array>
 #include <filesystem>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -66,37 +64,20 @@ void CKorvexDoc::StoreProject(CArchive& ar) {
 
 // BMP and PNG entries, by their extension as written (".BMP" and ".PNG" are left alone).
 bool CKorvexDoc::ConvertImageEntriesToTim() {
-    // Written together, each on its own: an entry whose file fails keeps its image.
-    CAtomicFileBatch batch;
-    std::vector<std::tuple<CTimEntry*, size_t, std::string>> joined; // entry, member, TIM path
+    std::vector<std::pair<CTimEntry*, std::string>> writes;
     for (CTimEntry& entry : m_timList) {
         const size_t dot = entry.path.find_last_of('.');
         if (dot == std::string::npos)
             continue;
         const std::string_view extension = std::string_view(entry.path).substr(dot);
-        if (extension != ".bmp" && extension != ".png")
-            continue;
-        const std::string timPath = entry.path.substr(0, dot) + ".tim";
-        std::string reason;
-        const size_t member = batch.Size();
-        const EBesideWrite result = WriteTimBeside(entry, timPath, reason, &batch);
-        if (result == EBesideWrite::Written)
-            joined.emplace_back(&entry, member, timPath);
-        else if (result == EBesideWrite::Failed)
-            ShowFailure(IDS_WRITE_FAILED, {timPath, reason});
+        if (extension == ".bmp" || extension == ".png")
+            writes.emplace_back(&entry, entry.path.substr(0, dot) + ".tim");
     }
-    batch.Commit(CAtomicFileBatch::EMode::EachOnItsOwn);
-    for (const CAtomicFileBatch::CFailure& failure : batch.CommitFailures())
-        ShowFailure(IDS_WRITE_FAILED, {failure.path, failure.reason});
-    bool converted = false;
-    for (const auto& [entry, member, timPath] : joined) {
-        if (!batch.Member(member).Committed())
-            continue;
-        NoteImageWritten(timPath);
+    // An entry whose file fails keeps its image.
+    const auto written = WriteTimsBeside(writes, IDS_WRITE_FAILED);
+    for (const auto& [entry, timPath] : written)
         entry->path = timPath;
-        converted = true;
-    }
-    return converted;
+    return !written.empty();
 }
 
 void CKorvexDoc::OnEntrySkipped(const std::string&, const std::string&) {}

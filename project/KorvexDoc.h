@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IListView;
@@ -199,6 +200,11 @@ private:
     void LoadProject(CArchive& ar);
     // Whether at least one entry was converted.
     bool ConvertImageEntriesToTim();
+    // Each entry's TIM file written to its target, all with one wait for the disk; a file that
+    // fails is shown with message `failureId` and the others are still written. Returns the
+    // writes that are in place.
+    std::vector<std::pair<CTimEntry*, std::string>>
+    WriteTimsBeside(const std::vector<std::pair<CTimEntry*, std::string>>& writes, unsigned failureId);
     // Whether the target is the file of an entry other than this one, or already the target of
     // a member of the batch.
     bool IsAnotherImagesFile(const CTimEntry& entry, const std::string& target, CAtomicFileBatch* batch);
