@@ -5,6 +5,8 @@
 #include "VramBlock.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 namespace {
 
@@ -28,23 +30,12 @@ std::optional<uint32_t> ParseGpuValue(std::string_view text) {
         base = 16;
         text.remove_prefix(2);
     }
-    if (text.empty())
-        return std::nullopt;
+    // from_chars takes no sign, space or prefix of its own for an unsigned value.
     uint32_t value = 0;
-    for (const char c : text) {
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0)
-            return std::nullopt;
-        value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
-        if (value > 0xFFFF)
-            return std::nullopt;
-    }
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || error != std::errc() || stop != end || value > 0xFFFF)
+        return std::nullopt;
     return value;
 }
 
