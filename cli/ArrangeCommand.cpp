@@ -162,7 +162,8 @@ int RunArrange(const CArrangeCliOptions& options) {
         MoveEntries(project.m_timList, arrangement.items);
         // The new layout is one whole: a part of it written would leave blocks meeting, so the
         // files are written together, all or none, with one wait for the disk.
-        CAtomicFileBatch batch;
+        CKorvexDoc::CBesideWrites run(project.m_timList);
+        CAtomicFileBatch& batch = run.batch;
         std::vector<std::tuple<CTimEntry*, size_t, std::string>> joined; // entry, member, target
         size_t i = 0;
         for (CTimEntry& entry : project.m_timList) {
@@ -171,7 +172,7 @@ int RunArrange(const CArrangeCliOptions& options) {
                 const std::string target = image ? TimPathOf(entry.path) : entry.path;
                 std::string reason;
                 const size_t member = batch.Size();
-                const CKorvexDoc::EBesideWrite result = project.WriteTimBeside(entry, target, reason, &batch);
+                const CKorvexDoc::EBesideWrite result = project.WriteTimBeside(entry, target, reason, run);
                 if (result == CKorvexDoc::EBesideWrite::Written) {
                     joined.emplace_back(&entry, member, target);
                 } else {

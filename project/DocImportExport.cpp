@@ -135,13 +135,14 @@ CKorvexDoc::WriteTimsBeside(const std::vector<std::pair<CTimEntry*, std::string>
                             unsigned failureId) {
     // One wait for the disk for all the files, each of which still stands on its own: one that
     // fails is named and the others are written.
-    CAtomicFileBatch batch;
+    CBesideWrites run(m_timList);
+    CAtomicFileBatch& batch = run.batch;
     std::vector<size_t> members(writes.size(), SIZE_MAX);
     for (size_t i = 0; i < writes.size(); ++i) {
         const auto& [entry, target] = writes[i];
         std::string reason;
         const size_t member = batch.Size();
-        const EBesideWrite result = WriteTimBeside(*entry, target, reason, &batch);
+        const EBesideWrite result = WriteTimBeside(*entry, target, reason, run);
         if (result == EBesideWrite::Written)
             members[i] = member;
         else if (result == EBesideWrite::Failed)
@@ -160,11 +161,18 @@ CKorvexDoc::WriteTimsBeside(const std::vector<std::pair<CTimEntry*, std::string>
     return written;
 }
 
+CKorvexDoc::CBesideWrites::CBesideWrites(const std::list<CTimEntry>& entries) {
+    for (const CTimEntry& entry : entries)
+        m_taken.insert(entry.path);
+}
+
+bool CKorvexDoc::CBesideWrites::Taken(const CTimEntry& entry, const std::string& target) const {
+    return target != entry.path && m_taken.contains(target);
+}
+
 CKorvexDoc::EBesideWrite CKorvexDoc::WriteTimBeside(CTimEntry& entry, const std::string& target,
-                                                    std::string& reason, CAtomicFileBatch* batch) {
-    // Another image's picture would silently become this one's, and after a conversion two
-    // entries would name one file.
-    if (target != entry.path && IsAnotherImagesFile(entry, target, batch)) {
+                                                    std::string& reason, CBesideWrites& run) {
+    if (run.Taken(entry, target)) {
         reason = "is the file of another image in the project";
         return EBesideWrite::Failed;
     }
@@ -179,17 +187,8 @@ CKorvexDoc::EBesideWrite CKorvexDoc::WriteTimBeside(CTimEntry& entry, const std:
         if (AskAboutFile(IDS_REPLACE_NOT_TIM, {target, why}) != IDYES)
             return EBesideWrite::Declined;
     }
-    return entry.RewriteTim(target, &reason, batch) ? EBesideWrite::Written : EBesideWrite::Failed;
-}
-
-bool CKorvexDoc::IsAnotherImagesFile(const CTimEntry& entry, const std::string& target,
-                                     CAtomicFileBatch* batch) {
-    for (const CTimEntry& other : m_timList)
-        if (&other != &entry && other.path == target)
-            return true;
-    if (batch)
-        for (size_t i = 0; i < batch->Size(); ++i)
-            if (batch->Member(i).Path() == target)
-                return true;
-    return false;
+    if (!entry.RewriteTim(target, &reason, &run.batch))
+        return EBesideWrite::Failed;
+    run.Take(target);
+    return EBesideWrite::Written;
 }

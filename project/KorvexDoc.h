@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Document.h"
+#include "FileHandle.h"
 #include "Overlap.h"
 #include "ReferenceCutDialog.h"
 #include "TimEntry.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -176,10 +178,24 @@ public:
     // A TIM file that the program writes beside a user's image, under a name the user did not
     // give, replaces a file there only when it holds a TIM image (then what follows its first
     // image is kept) or when the user agrees to replace it; a link counts as what it leads to.
-    // With a batch, Written means the file joined it complete; its Commit puts it in place.
+    // Written means the file joined the run's batch complete; its Commit puts it in place.
     enum class EBesideWrite { Written, Declined, Failed };
+    // TIM files written beside entries' images together: the batch they join, and the files the
+    // run may no longer take (every entry's own, and each target once taken), so that no image's
+    // picture lands in another image's file and no two entries come to name one file.
+    class CBesideWrites {
+    public:
+        explicit CBesideWrites(const std::list<CTimEntry>& entries);
+        CAtomicFileBatch batch;
+        // Whether `target` is another entry's file or was written earlier in the run.
+        bool Taken(const CTimEntry& entry, const std::string& target) const;
+        void Take(const std::string& target) { m_taken.insert(target); }
+
+    private:
+        std::unordered_set<std::string> m_taken;
+    };
     EBesideWrite WriteTimBeside(CTimEntry& entry, const std::string& target, std::string& reason,
-                                CAtomicFileBatch* batch = nullptr);
+                                CBesideWrites& run);
 
 protected:
     // Called for each entry of a project file that does not load. The GUI skips such
@@ -205,9 +221,6 @@ private:
     // writes that are in place.
     std::vector<std::pair<CTimEntry*, std::string>>
     WriteTimsBeside(const std::vector<std::pair<CTimEntry*, std::string>>& writes, unsigned failureId);
-    // Whether the target is the file of an entry other than this one, or already the target of
-    // a member of the batch.
-    bool IsAnotherImagesFile(const CTimEntry& entry, const std::string& target, CAtomicFileBatch* batch);
     bool NudgeSelected(unsigned vk, bool shiftHeld);
     // After Undo or Redo moved through the history by `step`.
     void ShowHistoryStep(const CProjectCommand* step);
