@@ -8,12 +8,13 @@
 #include "NameListView.h"
 #include "ReferenceFetch.h"
 #include "ResourceIds.h"
+#include "StringTable.h"
 #include "TimEntry.h"
-#include "UserServices.h"
 
 #include <QLabel>
-
 #include <QSettings>
+#include <QShortcut>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -58,6 +59,30 @@ bool IsReferenceOpacity(int value) {
            std::end(kReferenceOpacities);
 }
 
+QStatusBar* StatusBarOf(QWidget* pane) {
+    auto* frame = qobject_cast<CMainFrame*>(pane->window());
+    return frame != nullptr ? frame->statusBar() : nullptr;
+}
+
+// While `fetch` waits, the status bar of `map`'s window says so, and Escape gives the wait up
+// wherever the focus is in that window. The shortcut is on only meanwhile, so that the panes
+// keep the key otherwise; a modal dialog or message box keeps it anyway, being a window of its own.
+void ShowFetchIn(QWidget* map, CReferenceFetch& fetch) {
+    auto* giveUp = new QShortcut(QKeySequence(Qt::Key_Escape), map);
+    giveUp->setEnabled(false);
+    QObject::connect(giveUp, &QShortcut::activated, &fetch, &CReferenceFetch::Abort);
+    QObject::connect(&fetch, &CReferenceFetch::started, giveUp, [map, giveUp](const QString& url) {
+        giveUp->setEnabled(true);
+        if (QStatusBar* bar = StatusBarOf(map))
+            bar->showMessage(QString::fromStdString(FormatString(IDS_REFERENCE_FETCHING, url.toStdString())));
+    });
+    QObject::connect(&fetch, &CReferenceFetch::stopped, giveUp, [map, giveUp] {
+        giveUp->setEnabled(false);
+        if (QStatusBar* bar = StatusBarOf(map))
+            bar->clearMessage();
+    });
+}
+
 } // namespace
 
 CKorvexSession::CKorvexSession() {
@@ -87,6 +112,7 @@ QWidget* CKorvexSession::CreateMapPane(QWidget* parent) {
         if (auto* frame = qobject_cast<CMainFrame*>(map->window()))
             frame->PositionPane()->setText(text);
     });
+    ShowFetchIn(map, m_fetch);
     return map;
 }
 
@@ -142,22 +168,20 @@ void CKorvexSession::RefreshReferenceFromEmulator() {
     if (!settings.contains(kEmulatorUrlKey))
         settings.setValue(kEmulatorUrlKey, QString::fromUtf8(kDefaultEmulatorVramUrl));
     const QString url = settings.value(kEmulatorUrlKey).toString();
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    bool fetched = false;
-    {
-        CWaitCursor wait;
-        fetched = FetchRawVram(url, m_fetchTimeoutMs, bytes, reason);
-    }
-    if (!fetched) {
-        ShowFailure(IDS_REFERENCE_FETCH_FAILED, {url.toStdString(), reason});
+    m_fetch.Start(url, m_fetchTimeoutMs,
+                  [this, url](const CFetchedVram& fetched) { TakeFetchedVram(url, fetched); });
+}
+
+void CKorvexSession::TakeFetchedVram(const QString& url, const CFetchedVram& fetched) {
+    if (fetched.bytes.empty()) {
+        ShowFailure(IDS_REFERENCE_FETCH_FAILED, {url.toStdString(), fetched.reason});
         return;
     }
     CVramReference reference;
     reference.form = EReferenceForm::Raw;
     reference.words.resize(kReferenceBytes / 2);
     for (size_t i = 0; i < reference.words.size(); ++i)
-        reference.words[i] = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        reference.words[i] = static_cast<uint16_t>(fetched.bytes[2 * i] | (fetched.bytes[2 * i + 1] << 8));
     m_document.SetReference(std::move(reference), url.toStdString());
 }
 

@@ -41,9 +41,10 @@ public:
     int m_fetchTimeoutMs = kEmulatorFetchTimeoutMs;
 
 private:
-    // GETs raw VRAM from the address in the settings; anything but exactly the VRAM's bytes
-    // is shown with its reason, and the reference loaded before stays.
+    // Starts to GET raw VRAM from the address in the settings, over one under way; anything but
+    // exactly the VRAM's bytes is shown with its reason, and the reference loaded before stays.
     void RefreshReferenceFromEmulator();
+    void TakeFetchedVram(const QString& url, const CFetchedVram& fetched);
     // The reference layer's opacity and the last reference opened, for the next run.
     void SaveReferenceSettings() const;
 
@@ -51,4 +52,6 @@ private:
     CDocManager m_docManager{m_document};
     // Declared after the document, whose view it is, so that it goes first.
     CImageWatcher m_imageWatcher{m_document};
+    // Declared last, so that no report comes to a document on its way out.
+    CReferenceFetch m_fetch;
 };

@@ -2,73 +2,115 @@
 
 #include "VramReference.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
-bool FetchRawVram(const QString& url, int timeoutMs, std::vector<uint8_t>& bytes, std::string& reason) {
+#include <utility>
+
+namespace {
+
+// The finished `reply` judged: cut off for `cutOffReason` if there is one, else refused unless
+// it is a success of exactly the VRAM's size.
+CFetchedVram Outcome(QNetworkReply& reply, const std::string& cutOffReason) {
+    if (!cutOffReason.empty())
+        return {{}, cutOffReason};
+    if (reply.error() != QNetworkReply::NoError) {
+        const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return {{},
+                status != 0 ? "the server answered " + std::to_string(status)
+                            : reply.errorString().toStdString()};
+    }
+    const QByteArray body = reply.readAll();
+    if (static_cast<size_t>(body.size()) != kReferenceBytes)
+        return {{},
+                "the answer holds " + std::to_string(body.size()) + " bytes, not the " +
+                    std::to_string(kReferenceBytes) + " bytes of raw VRAM"};
+    return {std::vector<uint8_t>(body.begin(), body.end()), {}};
+}
+
+} // namespace
+
+CReferenceFetch::CReferenceFetch() {
+    // The emulator runs on this machine or beside it: a proxy for the web would not reach it.
+    m_manager.setProxy(QNetworkProxy::NoProxy);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        CutOff("no complete answer within " + QString::number(m_deadline.interval() / 1000.0).toStdString() +
+               " seconds");
+    });
+    m_delivery.setSingleShot(true);
+    m_delivery.setInterval(0);
+    connect(&m_delivery, &QTimer::timeout, this, &CReferenceFetch::OnDelivery);
+}
+
+CReferenceFetch::~CReferenceFetch() {
+    Drop();
+}
+
+void CReferenceFetch::Start(const QString& url, int timeoutMs, Report report) {
+    Abort();
+    m_report = std::move(report);
+    emit started(url);
     const QUrl address(url);
     if (!address.isValid() || (address.scheme() != "http" && address.scheme() != "https")) {
-        reason = "is not an HTTP address";
-        return false;
+        Deliver({{}, "is not an HTTP address"});
+        return;
     }
-    QNetworkAccessManager manager;
-    // The emulator runs on this machine or beside it: a proxy for the web would not reach it.
-    manager.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = manager.get(request);
-
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    bool tooLong = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
+    m_cutOffReason.clear();
+    m_reply = m_manager.get(request);
     // A server that sends more than VRAM holds is cut off rather than read to its end.
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if (received > static_cast<qint64>(kReferenceBytes) || total > static_cast<qint64>(kReferenceBytes)) {
-            tooLong = true;
-            reply->abort();
-        }
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        if (received > static_cast<qint64>(kReferenceBytes) || total > static_cast<qint64>(kReferenceBytes))
+            CutOff("the answer is longer than the " + std::to_string(kReferenceBytes) + " bytes of VRAM");
     });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
+    connect(m_reply, &QNetworkReply::finished, this, &CReferenceFetch::OnReplyFinished);
+    m_deadline.start(timeoutMs);
+}
 
-    const QNetworkReply::NetworkError error = reply->error();
-    const QByteArray body = error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString errorText = reply->errorString();
+void CReferenceFetch::Abort() {
+    if (Drop())
+        emit stopped();
+}
+
+void CReferenceFetch::CutOff(std::string reason) {
+    m_cutOffReason = std::move(reason);
+    m_reply->abort();
+}
+
+void CReferenceFetch::OnReplyFinished() {
+    m_deadline.stop();
+    QNetworkReply* reply = std::exchange(m_reply, nullptr);
+    reply->disconnect(this);
     reply->deleteLater();
+    Deliver(Outcome(*reply, m_cutOffReason));
+}
 
-    if (timedOut) {
-        reason =
-            "no complete answer within " + QString::number(timeoutMs / 1000.0).toStdString() + " seconds";
-        return false;
+void CReferenceFetch::Deliver(CFetchedVram outcome) {
+    m_outcome = std::move(outcome);
+    m_delivery.start();
+}
+
+void CReferenceFetch::OnDelivery() {
+    const Report report = std::exchange(m_report, nullptr);
+    const CFetchedVram outcome = std::exchange(m_outcome, {});
+    emit stopped();
+    report(outcome);
+}
+
+bool CReferenceFetch::Drop() {
+    m_deadline.stop();
+    m_delivery.stop();
+    m_outcome = {};
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        std::exchange(m_reply, nullptr)->deleteLater();
     }
-    if (tooLong) {
-        reason = "the answer is longer than the " + std::to_string(kReferenceBytes) + " bytes of VRAM";
-        return false;
-    }
-    if (error != QNetworkReply::NoError) {
-        reason = status != 0 ? "the server answered " + std::to_string(status) : errorText.toStdString();
-        return false;
-    }
-    if (static_cast<size_t>(body.size()) != kReferenceBytes) {
-        reason = "the answer holds " + std::to_string(body.size()) + " bytes, not the " +
-                 std::to_string(kReferenceBytes) + " bytes of raw VRAM";
-        return false;
-    }
-    bytes.assign(body.begin(), body.end());
-    return true;
+    const bool fetching = IsFetching();
+    m_report = nullptr;
+    return fetching;
 }

@@ -122,6 +122,8 @@ constexpr unsigned IDS_DROP_POSITION = 5102;
 // After the position while a VRAM reference is loaded: its word there (%1, four hexadecimal
 // digits), the word's 5-bit red, green and blue (%2 to %4) and its STP bit (%5)
 constexpr unsigned IDS_REFERENCE_WORD = 5103;
+// While File > Refresh VRAM Reference from Emulator waits (%s: the address)
+constexpr unsigned IDS_REFERENCE_FETCHING = 5104;
 
 // Names of the steps of the history, shown after "Undo" and "Redo" in the Edit menu
 constexpr unsigned IDS_STEP_MOVE = 6001;

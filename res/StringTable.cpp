@@ -93,6 +93,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_MAP_POSITION, "X %1 Y %2"},
     {IDS_DROP_POSITION, "→ %1, %2"},
     {IDS_REFERENCE_WORD, "  %1  R %2 G %3 B %4 STP %5"},
+    {IDS_REFERENCE_FETCHING, "Fetching VRAM from %s…"},
     {IDS_STEP_MOVE, "Move"},
     {IDS_STEP_DELETE, "Delete"},
     {IDS_STEP_IMPORT_ONE, "Import 1 file"},

@@ -23,10 +23,12 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -788,14 +790,20 @@ TEST_F(KorvexSessionTest, ReferenceComparisonIsAListColumnAndMarksOnTheMap) {
     EXPECT_NE(map->Picture()->Pixel(65 * 4, 64 * 4), mark);
 }
 
+// Raw VRAM, all zero but for `word` at (5, 7).
+QByteArray RawVramWith(uint16_t word) {
+    QByteArray vram(static_cast<qsizetype>(kReferenceBytes), '\0');
+    vram[2 * (7 * 1024 + 5)] = static_cast<char>(word & 0xFF); // little-endian
+    vram[2 * (7 * 1024 + 5) + 1] = static_cast<char>(word >> 8);
+    return vram;
+}
+
 // F5 takes the emulator's VRAM from the address in the settings; an answer of the wrong size
 // is named with the address and its reason, and the reference already shown stays.
 TEST_F(KorvexSessionTest, F5RefreshesTheReferenceFromTheEmulatorOrKeepsTheOldOne) {
     ASSERT_TRUE(Start());
     CLoopbackServer right;
-    QByteArray vram(static_cast<qsizetype>(kReferenceBytes), '\0');
-    vram[2 * (7 * 1024 + 5)] = 0x1F; // the word at (5, 7), little-endian
-    vram[2 * (7 * 1024 + 5) + 1] = static_cast<char>(0x80);
+    const QByteArray vram = RawVramWith(0x801F);
     right.answer = CLoopbackServer::Answer(200, vram);
     CLoopbackServer shortAnswer;
     shortAnswer.answer = CLoopbackServer::Answer(200, vram.left(4096));
@@ -807,19 +815,73 @@ TEST_F(KorvexSessionTest, F5RefreshesTheReferenceFromTheEmulatorOrKeepsTheOldOne
     EXPECT_TRUE(Enabled(ID_FILE_REFRESH_REFERENCE));
 
     QTest::keyClick(map, Qt::Key_F5);
-    ASSERT_NE(Doc().m_reference, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Doc().m_reference != nullptr; }));
     EXPECT_TRUE(m_messages->ids.empty());
     EXPECT_EQ(Doc().m_reference->At(5, 7), 0x801F);
     EXPECT_EQ(Doc().m_reference->At(6, 7), 0);
+    RunEventLoopUntilIdle(); // the check marks follow once the answer has been handled
     EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->isChecked());
+    EXPECT_TRUE(Frame().statusBar()->currentMessage().isEmpty());
 
     QSettings().setValue("Settings/EmulatorVramUrl", shortAnswer.Url());
     QTest::keyClick(map, Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_messages->ids.empty(); }));
     ASSERT_EQ(m_messages->ids, std::vector<unsigned>{IDS_REFERENCE_FETCH_FAILED});
     EXPECT_NE(m_messages->texts[0].find(shortAnswer.Url().toStdString()), std::string::npos);
     EXPECT_NE(m_messages->texts[0].find("4096 bytes"), std::string::npos) << m_messages->texts[0];
     ASSERT_NE(Doc().m_reference, nullptr);
     EXPECT_EQ(Doc().m_reference->At(5, 7), 0x801F);
+    EXPECT_TRUE(Frame().statusBar()->currentMessage().isEmpty());
+}
+
+// While the emulator takes its time, keys and menu commands go on and the status bar tells of
+// the wait. Escape in the window, not in a dialog over it, gives the wait up, so that its late
+// answer is never taken; a wait left alone ends with the answer.
+TEST_F(KorvexSessionTest, F5WaitsWithoutHoldingTheWindowAndEscapeGivesUp) {
+    const std::string tim = WriteTimFile(m_dir, "face.tim", Tim4At(320, 0));
+    ASSERT_TRUE(Start({WriteProject("layout.kpj", {tim})}));
+    CLoopbackServer givenUp;
+    givenUp.answer = CLoopbackServer::Answer(200, RawVramWith(0x1111));
+    CLoopbackServer awaited;
+    awaited.answer = CLoopbackServer::Answer(200, RawVramWith(0x2222));
+    givenUp.delayMs = awaited.delayMs = 2000;
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
+    auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    const auto status = [this] { return Frame().statusBar()->currentMessage(); };
+
+    QSettings().setValue("Settings/EmulatorVramUrl", givenUp.Url());
+    map->setFocus();
+    QTest::keyClick(map, Qt::Key_F5);
+    EXPECT_EQ(status(), "Fetching VRAM from " + givenUp.Url() + "…");
+    Doc().AddToSelection(&Doc().m_timList.front());
+    QTest::keyClick(map, Qt::Key_Right);
+    EXPECT_EQ(Doc().m_timList.front().pixX, 328);
+    Frame().CommandAction(ID_VIEW_ZOOM_2)->trigger();
+    EXPECT_EQ(map->ZoomIndex(), 2);
+    // A modal dialog keeps its own Escape.
+    QDialog dialog(&Frame());
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(Doc().m_reference, nullptr);
+    EXPECT_EQ(status(), "Fetching VRAM from " + givenUp.Url() + "…");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(status().isEmpty());
+
+    // The answer given up comes first, so it would be the reference seen first.
+    QSettings().setValue("Settings/EmulatorVramUrl", awaited.Url());
+    QTest::keyClick(list, Qt::Key_F5);
+    EXPECT_EQ(status(), "Fetching VRAM from " + awaited.Url() + "…");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Doc().m_reference != nullptr; }, 4000));
+    EXPECT_EQ(Doc().m_reference->At(5, 7), 0x2222);
+    EXPECT_TRUE(m_messages->ids.empty());
+    EXPECT_TRUE(status().isEmpty());
 }
 
 // View > Reference as Entries Read It: each block shows the reference's words at its own

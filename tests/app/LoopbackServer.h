@@ -4,11 +4,12 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <functional>
 
 // An HTTP server on the loopback interface for the fetch tests: once a request has arrived it
-// writes `answer` and, unless told to hang, closes the connection.
+// waits `delayMs`, writes `answer` and, unless told to hang, closes the connection.
 class CLoopbackServer {
 public:
     CLoopbackServer() {
@@ -20,9 +21,11 @@ public:
                     if (!m_request.contains("\r\n\r\n") || m_answered)
                         return;
                     m_answered = true;
-                    socket->write(answer);
-                    if (!hang)
-                        socket->disconnectFromHost();
+                    QTimer::singleShot(delayMs, socket, [this, socket] {
+                        socket->write(answer);
+                        if (!hang)
+                            socket->disconnectFromHost();
+                    });
                 });
             }
         });
@@ -41,6 +44,7 @@ public:
 
     QByteArray answer;
     bool hang = false; // keep the connection open after the answer
+    int delayMs = 0;
 
 private:
     QTcpServer m_server;

@@ -5,6 +5,7 @@
 #include "VramReference.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,37 @@ QByteArray Vram() {
     return body;
 }
 
+// The reports of one fetch, and the ends it signalled.
+struct CReports {
+    explicit CReports(CReferenceFetch& fetch) {
+        QObject::connect(&fetch, &CReferenceFetch::stopped, [this] { ++stops; });
+    }
+    CReferenceFetch::Report Recorder() {
+        return [this](const CFetchedVram& fetched) { reports.push_back(fetched); };
+    }
+    std::vector<CFetchedVram> reports;
+    int stops = 0;
+};
+
 class ReferenceFetchTest : public ::testing::Test {
 protected:
     ReferenceFetchTest() : m_app(m_arguments.Count(), m_arguments.Values()) {}
+
+    // Fetches `url` and waits for the report, which must come from the event loop, and once.
+    CFetchedVram Fetch(const QString& url, int timeoutMs) {
+        CReferenceFetch fetch;
+        CReports recorded(fetch);
+        fetch.Start(url, timeoutMs, recorded.Recorder());
+        EXPECT_TRUE(fetch.IsFetching());
+        EXPECT_TRUE(recorded.reports.empty()) << "reported inside Start";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !recorded.reports.empty(); }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(recorded.reports.size(), 1u);
+        EXPECT_EQ(recorded.stops, 1);
+        EXPECT_FALSE(fetch.IsFetching());
+        return recorded.reports.empty() ? CFetchedVram{} : recorded.reports.front();
+    }
+
     CArguments m_arguments;
     QApplication m_app;
 };
@@ -33,13 +62,11 @@ TEST_F(ReferenceFetchTest, ExactlyTheVramsBytesAreTaken) {
     CLoopbackServer server;
     const QByteArray vram = Vram();
     server.answer = CLoopbackServer::Answer(200, vram);
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    ASSERT_TRUE(FetchRawVram(server.Url(), kShortTimeoutMs * 10, bytes, reason)) << reason;
+    const CFetchedVram fetched = Fetch(server.Url(), kShortTimeoutMs * 10);
     EXPECT_TRUE(server.Request().startsWith("GET /api/v1/gpu/vram/raw HTTP/1.1\r\n"))
         << server.Request().toStdString();
-    ASSERT_EQ(bytes.size(), kReferenceBytes);
-    EXPECT_EQ(std::memcmp(bytes.data(), vram.data(), kReferenceBytes), 0);
+    ASSERT_EQ(fetched.bytes.size(), kReferenceBytes) << fetched.reason;
+    EXPECT_EQ(std::memcmp(fetched.bytes.data(), vram.data(), kReferenceBytes), 0);
 }
 
 // Every answer but the right one is refused with a reason, and nothing is kept; an answer that
@@ -62,26 +89,58 @@ TEST_F(ReferenceFetchTest, WrongSlowAndMissingAnswersAreRefusedInTime) {
         CLoopbackServer server;
         server.answer = c.answer;
         server.hang = c.hang;
-        std::vector<uint8_t> bytes;
-        std::string reason;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(FetchRawVram(server.Url(), kShortTimeoutMs, bytes, reason)) << c.name;
+        const CFetchedVram fetched = Fetch(server.Url(), kShortTimeoutMs);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
-        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
-        EXPECT_TRUE(bytes.empty()) << c.name;
+        EXPECT_NE(fetched.reason.find(c.reason), std::string::npos) << c.name << ": " << fetched.reason;
+        EXPECT_TRUE(fetched.bytes.empty()) << c.name;
     }
 
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    EXPECT_FALSE(FetchRawVram("file:///etc/hostname", kShortTimeoutMs, bytes, reason));
-    EXPECT_NE(reason.find("HTTP"), std::string::npos) << reason;
+    const CFetchedVram notHttp = Fetch("file:///etc/hostname", kShortTimeoutMs);
+    EXPECT_NE(notHttp.reason.find("HTTP"), std::string::npos) << notHttp.reason;
+    EXPECT_TRUE(notHttp.bytes.empty());
     QString closed;
     {
         CLoopbackServer gone;
         closed = gone.Url();
     }
-    EXPECT_FALSE(FetchRawVram(closed, kShortTimeoutMs, bytes, reason));
-    EXPECT_FALSE(reason.empty());
+    const CFetchedVram refused = Fetch(closed, kShortTimeoutMs);
+    EXPECT_TRUE(refused.bytes.empty());
+    EXPECT_FALSE(refused.reason.empty());
+}
+
+// A fetch given up, by Abort, by the next Start or by its end, never reports, not even once its
+// answer or its time limit comes.
+TEST_F(ReferenceFetchTest, FetchesGivenUpNeverReport) {
+    CLoopbackServer silent;
+    silent.hang = true;
+    CLoopbackServer right;
+    right.answer = CLoopbackServer::Answer(200, Vram());
+
+    std::vector<CFetchedVram> late;
+    const auto recordLate = [&late](const CFetchedVram& fetched) { late.push_back(fetched); };
+    {
+        CReferenceFetch destroyed;
+        destroyed.Start(silent.Url(), kShortTimeoutMs, recordLate);
+    }
+    CReferenceFetch fetch;
+    CReports recorded(fetch);
+    fetch.Start(silent.Url(), kShortTimeoutMs, recordLate);
+    fetch.Abort();
+    EXPECT_FALSE(fetch.IsFetching());
+    EXPECT_EQ(recorded.stops, 1);
+    fetch.Abort();
+    EXPECT_EQ(recorded.stops, 1) << "nothing left to abort";
+
+    fetch.Start("file:///etc/hostname", kShortTimeoutMs, recordLate);
+    fetch.Start(silent.Url(), kShortTimeoutMs, recordLate);
+    fetch.Start(right.Url(), kShortTimeoutMs * 10, recorded.Recorder());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorded.reports.empty(); }, 5000));
+    EXPECT_EQ(recorded.reports.front().bytes.size(), kReferenceBytes) << recorded.reports.front().reason;
+    QTest::qWait(2 * kShortTimeoutMs);
+    EXPECT_EQ(recorded.reports.size(), 1u);
+    EXPECT_TRUE(late.empty()) << late.front().reason;
+    EXPECT_EQ(recorded.stops, 4);
 }
 
 } // namespace
