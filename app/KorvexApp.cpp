@@ -39,6 +39,8 @@ CKorvexApp::~CKorvexApp() {
     m_arrangeDialog.reset();
     m_entryDialogsInstalled.reset();
     m_entryDialogs.reset();
+    if (m_session)
+        m_session->SetChangeListener({});
     m_frame.reset();
     m_session.reset();
 }
@@ -65,6 +67,7 @@ bool CKorvexApp::InitInstance() {
     m_frame->SetCommandTargets(&session, this);
     m_frame->SetTitleSource([&session] { return session.Title(); },
                             [&session] { return session.IsModified(); });
+    session.SetChangeListener([frame = m_frame.get()] { frame->ScheduleCommandUIUpdate(); });
     m_frame->SetAfterCommand([this](unsigned) { NoteRecentFile(); });
     m_frame->SetCloseQuery([&session] { return session.SaveModified(); });
     m_frame->SetFileDrop(

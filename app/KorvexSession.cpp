@@ -86,6 +86,7 @@ void ShowFetchIn(QWidget* map, CReferenceFetch& fetch) {
 } // namespace
 
 CKorvexSession::CKorvexSession() {
+    m_document.AddView(&m_changeRelay);
     QSettings settings;
     m_document.m_relativeImagePaths = settings.value(kRelativePathsKey, true).toBool();
     // A value edited by hand into something the menu cannot show is the default.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeRelay.h"
 #include "DocManager.h"
 #include "ImageWatcher.h"
 #include "KorvexDoc.h"
@@ -20,6 +21,9 @@ public:
     std::string Title() const override { return m_document.GetTitle(); }
     std::string PathName() const override { return m_document.GetPathName(); }
     bool IsModified() const override { return m_document.IsModified(); }
+    void SetChangeListener(std::function<void()> changed) override {
+        m_changeRelay.SetListener(std::move(changed));
+    }
     bool NewProject() override { return m_docManager.FileNew(); }
     bool OpenProject() override { return m_docManager.FileOpen(); }
     bool OpenProjectFile(const std::string& path) override { return m_docManager.OpenDocumentFile(path); }
@@ -50,6 +54,7 @@ private:
 
     CKorvexDoc m_document;
     CDocManager m_docManager{m_document};
+    CChangeRelay m_changeRelay;
     // Declared after the document, whose view it is, so that it goes first.
     CImageWatcher m_imageWatcher{m_document};
     // Declared last, so that no report comes to a document on its way out.

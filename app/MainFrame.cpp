@@ -11,7 +11,6 @@
 #include "StringTable.h"
 #include "Toolbar.h"
 
-#include <QAbstractEventDispatcher>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -73,11 +72,19 @@ CMainFrame::CMainFrame(const PaneFactory& top, const PaneFactory& bottom, QSize 
     CreateToolBar();
     CreateStatusBar();
 
-    // Like the classic idle processing: whenever the event loop runs dry, the items and
-    // buttons follow their update handlers again.
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &CMainFrame::UpdateCommandUI);
+    // The items and buttons follow their update handlers whenever what they decide may have
+    // changed: after a command (ExecuteCommand), before a menu shows, when the focus moves,
+    // and when the session reports a change. Never on idle: a window at rest does nothing.
+    m_commandUITimer.setSingleShot(true);
+    m_commandUITimer.setInterval(0);
+    connect(&m_commandUITimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    connect(qApp, &QApplication::focusChanged, this, &CMainFrame::ScheduleCommandUIUpdate);
     UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() {
+    // The window loses the focus as the base class hides it, after the timer has gone.
+    disconnect(qApp, nullptr, this, nullptr);
 }
 
 void CMainFrame::SetCommandTargets(ICommandTarget* document, ICommandTarget* application) {
@@ -352,7 +359,14 @@ bool CMainFrame::ExecuteCommand(unsigned id) {
     return true;
 }
 
+void CMainFrame::ScheduleCommandUIUpdate() {
+    if (!m_commandUITimer.isActive())
+        m_commandUITimer.start();
+}
+
 void CMainFrame::UpdateCommandUI() {
+    ++m_commandUIPasses;
+    m_commandUITimer.stop();
     for (const auto& [id, action] : m_actions) {
         const ICommandTarget* target = TargetFor(id);
         action->setEnabled(target && target->IsCommandEnabled(id));
@@ -369,7 +383,10 @@ void CMainFrame::UpdateCommandUI() {
         m_title ? QString("%1[*] - %2").arg(LiteralCaption(m_title()), WindowTitle()) : WindowTitle();
     if (title != windowTitle())
         setWindowTitle(title);
-    setWindowModified(m_modified && m_modified());
+    // Setting it, even to what it is, makes the toolkit write the title again.
+    const bool modified = m_modified && m_modified();
+    if (modified != isWindowModified())
+        setWindowModified(modified);
 }
 
 bool CMainFrame::HandlesCommand(unsigned id) const {

@@ -4,6 +4,7 @@
 #include "WindowPlacement.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@ public:
 
     // `top` and `bottom` create the two panes; `size` is the window's size at creation.
     CMainFrame(const PaneFactory& top, const PaneFactory& bottom, QSize size = kDefaultSize);
+    ~CMainFrame() override;
 
     // The targets after the frame's own handlers (`application`) and before them (`document`).
     void SetCommandTargets(ICommandTarget* document, ICommandTarget* application);
@@ -48,6 +50,11 @@ public:
     bool IsCommandAvailable(unsigned id) const;
     // Brings every item, button and the caption in line with the update handlers.
     void UpdateCommandUI();
+    // The same once the events being handled now are done, however often it is asked meanwhile:
+    // for whatever changes what the handlers decide (the project, the selection, the focus).
+    void ScheduleCommandUIUpdate();
+    // How many times UpdateCommandUI has run: nothing at rest should make it run.
+    unsigned CommandUIPasses() const { return m_commandUIPasses; }
 
     // The size at which each pane gets the size it asks for (the map's whole VRAM at 1:1, ten
     // rows of the list), bars and menu included.
@@ -114,4 +121,6 @@ private:
     std::function<bool()> m_canClose;
     std::function<bool(const FileList&)> m_acceptsDrop;
     std::function<void(const FileList&)> m_drop;
+    QTimer m_commandUITimer;
+    unsigned m_commandUIPasses = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "CommandTarget.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ public:
     // The document's title for the caption and its path name ("" while untitled).
     virtual std::string Title() const = 0;
     virtual std::string PathName() const = 0;
-    // Whether the project has changes that are not saved.
+    // Whether the project has changes that are not saved, or not written to its image files.
     virtual bool IsModified() const = 0;
+    // Called after every change of the project, its selection, its history or its reference:
+    // what the commands' states and the caption follow.
+    virtual void SetChangeListener(std::function<void()> changed) = 0;
 
     // New and Open, each after the question whether to save a modified project; false when
     // the user cancelled or the project could not be created or opened.

@@ -56,6 +56,7 @@ public:
             const double target = counter("target_x");
             const double targetUs = counter("target_us");
             const double targetShare = counter("target_share");
+            const double targetCpuShare = counter("target_cpu_share");
             std::string targetText = "-";
             const auto judge = [&](bool met, const std::string& goal) {
                 targetText = (met ? "" : "MISSED ") + goal;
@@ -70,11 +71,16 @@ public:
             } else if (targetShare > 0) {
                 judge(counter("fit_share") >= targetShare,
                       "fit >= " + std::to_string(static_cast<int>(targetShare * 100)) + "%");
+            } else if (targetCpuShare > 0) {
+                char limit[24];
+                std::snprintf(limit, sizeof limit, "%g%% cpu", targetCpuShare * 100);
+                judge(counter("cpu_share") <= targetCpuShare, "<= " + std::string(limit));
             }
             std::string notes = run.report_label;
             for (const auto& [key, value] : run.counters) {
                 if (key == "x_baseline" || key == "target_x" || key == "best_us" || key == "baseline_us" ||
-                    key == "bytes_per_second" || key == "target_us" || key == "target_share")
+                    key == "bytes_per_second" || key == "target_us" || key == "target_share" ||
+                    key == "target_cpu_share")
                     continue;
                 char item[64];
                 std::snprintf(item, sizeof item, " %s=%g", key.c_str(), value.value);

@@ -87,6 +87,11 @@ inline void SetTargetMicroseconds(benchmark::State& state, double microseconds) 
 inline void SetTargetShare(benchmark::State& state, double share) {
     state.counters["target_share"] = share;
 }
+// A goal on a whole process's CPU time per wall time ("cpu_share": 1 is one core kept busy): at
+// most `share`.
+inline void SetTargetCpuShare(benchmark::State& state, double share) {
+    state.counters["target_cpu_share"] = share;
+}
 
 // The best CPU time (user and system) of `runs` runs of `program` with `args`, in nanoseconds,
 // each a whole process with its output thrown away; throws when a run fails.

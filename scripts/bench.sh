@@ -4,7 +4,7 @@
 # Usage: scripts/bench.sh [korvex-bench options, e.g. --benchmark_filter=Load]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/deps.sh" libbenchmark-dev
+"$root/scripts/deps.sh" libbenchmark-dev xvfb # the window program at rest is timed under a real X server
 
 build_dir=$root/build-bench
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX_BUILD_BENCH=ON \

@@ -92,6 +92,7 @@ public:
     std::string Title() const override { return title; }
     std::string PathName() const override { return pathName; }
     bool IsModified() const override { return modified; }
+    void SetChangeListener(std::function<void()> listener) override { changed = std::move(listener); }
     bool NewProject() override {
         ++newCount;
         if (newResult) {
@@ -143,6 +144,7 @@ public:
     std::vector<std::vector<std::string>> dropped;
     std::vector<unsigned> commands;
     std::map<unsigned, bool> enabled; // the commands it handles, with their enabled state
+    std::function<void()> changed;    // what the application listens with
 
 private:
     static QWidget* Pane(QWidget* parent, const char* name) {

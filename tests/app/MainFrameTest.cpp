@@ -166,7 +166,7 @@ TEST_F(MainFrameTest, MenuItemShowsItsPromptWhileHighlighted) {
     EXPECT_EQ(StatusText(), "ﾚﾃﾞｨ");
 }
 
-TEST_F(MainFrameTest, EnabledStateFollowsTheUpdateHandlersAtIdle) {
+TEST_F(MainFrameTest, EnabledStateFollowsTheUpdateHandlersOnceAChangeIsReported) {
     CMainFrame& frame = Frame();
     QAction* exportAction = frame.CommandAction(ID_FILE_EXPORT);
     EXPECT_FALSE(exportAction->isEnabled());
@@ -177,12 +177,52 @@ TEST_F(MainFrameTest, EnabledStateFollowsTheUpdateHandlersAtIdle) {
     EXPECT_FALSE(frame.CommandAction(ID_FILE_EXPORT_ALL)->isEnabled());
 
     m_session.enabled[ID_FILE_EXPORT] = true;
+    frame.ScheduleCommandUIUpdate();
+    EXPECT_FALSE(exportAction->isEnabled()) << "once the events of the change are handled";
     RunEventLoopUntilIdle();
     EXPECT_TRUE(exportAction->isEnabled());
     EXPECT_TRUE(Button(ID_FILE_EXPORT)->isEnabled());
     m_session.enabled[ID_FILE_EXPORT] = false;
+    // Told many times, the frame looks once.
+    const unsigned passes = frame.CommandUIPasses();
+    for (int i = 0; i < 5; ++i)
+        frame.ScheduleCommandUIUpdate();
     RunEventLoopUntilIdle();
     EXPECT_FALSE(exportAction->isEnabled());
+    EXPECT_EQ(frame.CommandUIPasses(), passes + 1);
+}
+
+// Nothing at rest: no pass over the commands and no caption written, however long the event
+// loop runs without a change.
+TEST_F(MainFrameTest, AtRestTheCommandsAndTheCaptionAreLeftAlone) {
+    CMainFrame& frame = Frame();
+    m_frame->SetTitleSource([this] { return m_session.title; }, [this] { return m_session.modified; });
+    m_session.modified = true;
+    frame.ScheduleCommandUIUpdate();
+    RunEventLoopUntilIdle();
+    ASSERT_TRUE(frame.isWindowModified());
+
+    struct CTitleCounter : QObject {
+        int changes = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ModifiedChange)
+                ++changes;
+            return false;
+        }
+    } counter;
+    frame.installEventFilter(&counter);
+    const unsigned passes = frame.CommandUIPasses();
+    // A real event loop, which goes idle and blocks as the program's does.
+    QEventLoop rest;
+    QTimer::singleShot(300, &rest, &QEventLoop::quit);
+    rest.exec();
+    EXPECT_EQ(frame.CommandUIPasses(), passes);
+    EXPECT_EQ(counter.changes, 0);
+
+    // A pass that finds the caption as it is leaves it alone too.
+    frame.UpdateCommandUI();
+    EXPECT_EQ(counter.changes, 0);
+    frame.removeEventFilter(&counter);
 }
 
 TEST_F(MainFrameTest, EveryAcceleratorIsAWindowShortcut) {
@@ -268,20 +308,24 @@ TEST_F(MainFrameTest, CaptionIsTheProjectTitleThenKorvexMarkedWhileModified) {
     CMainFrame& frame = Frame();
     m_frame->SetTitleSource([this] { return m_session.title; }, [this] { return m_session.modified; });
     EXPECT_EQ(ShownCaption(frame), "Untitled - Korvex");
+    const auto changed = [&frame] {
+        frame.ScheduleCommandUIUpdate();
+        RunEventLoopUntilIdle();
+    };
     m_session.title = "demo.kpj";
-    RunEventLoopUntilIdle();
+    changed();
     EXPECT_EQ(ShownCaption(frame), "demo.kpj - Korvex");
     m_session.modified = true;
-    RunEventLoopUntilIdle();
+    changed();
     EXPECT_EQ(ShownCaption(frame), "demo.kpj* - Korvex");
     EXPECT_TRUE(frame.isWindowModified());
 
     // A name holding "[*]" shows as written, where Qt would take it for the mark's place.
     m_session.title = "art[*].kpj";
-    RunEventLoopUntilIdle();
+    changed();
     EXPECT_EQ(ShownCaption(frame), "art[*].kpj* - Korvex");
     m_session.modified = false;
-    RunEventLoopUntilIdle();
+    changed();
     EXPECT_EQ(ShownCaption(frame), "art[*].kpj - Korvex");
 }
 
