@@ -1,6 +1,7 @@
 #include "ImageWatcher.h"
 
 #include "EntryReplace.h"
+#include "ImagePaths.h"
 #include "KorvexDoc.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
@@ -19,10 +20,6 @@ QString Text(const std::string& path) {
 
 std::string FolderOf(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
-}
-
-std::string FileNameOf(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
 }
 
 long long Nanoseconds(const timespec& time) {
@@ -145,6 +142,14 @@ void CImageWatcher::OnImageWritten(const std::string& path) {
         m_doc.UpdateAllViews(nullptr, HINT_REFRESH);
 }
 
+bool CImageWatcher::MarkMissing(const std::string& path, const std::string& reason) {
+    const auto [missing, added] = m_doc.m_missingFiles.try_emplace(path, reason);
+    if (!added && missing->second == reason)
+        return false;
+    missing->second = reason;
+    return true;
+}
+
 void CImageWatcher::ReloadChanged() {
     // The toolkit drops a file's watch when it is replaced; the files it still watches are
     // the ones that need no new watch.
@@ -167,7 +172,7 @@ void CImageWatcher::ReloadChanged() {
         if (now.exists)
             refresh |= Reload(path);
         else
-            refresh |= m_doc.m_missingFiles.insert(path).second;
+            refresh |= MarkMissing(path, std::string(LoadString(IDS_LIST_FILE_NOT_FOUND)));
     }
     if (refresh)
         m_doc.UpdateAllViews(nullptr, HINT_REFRESH);
@@ -181,13 +186,14 @@ bool CImageWatcher::Reload(const std::string& path) {
         CTimEntry loaded;
         loaded.path = path;
         bool ok = false;
+        std::string reason;
         {
             CQuietMessageBox quiet;
             CScopedMessageBox installed(quiet);
-            ok = loaded.LoadFromFile();
+            ok = loaded.LoadFromFile(&reason);
         }
         if (!ok)
-            return m_doc.m_missingFiles.insert(path).second;
+            return MarkMissing(path, reason);
         // A BMP or PNG file holds no VRAM places: the ones of the layout stay.
         if (keepsPlaces) {
             loaded.pixX = entry.pixX;
@@ -201,8 +207,8 @@ bool CImageWatcher::Reload(const std::string& path) {
         if (entry.clutRow > 0 && entry.clutRow < loaded.ClutRows())
             loaded.ShowClutRow(entry.clutRow);
         m_doc.m_missingFiles.erase(path);
-        m_doc.Execute(
-            std::make_unique<CEntryReplace>(FormatString(IDS_STEP_RELOAD, FileNameOf(path)), entry, loaded));
+        m_doc.Execute(std::make_unique<CEntryReplace>(FormatString(IDS_STEP_RELOAD, ImageFileName(path)),
+                                                      entry, loaded));
     }
     return false;
 }

@@ -49,6 +49,8 @@ private:
     void ReloadChanged();
     // Whether the missing files changed without a step of the history.
     bool Reload(const std::string& path);
+    // Marks the entry's file as missing for `reason`; whether that changed what the list shows.
+    bool MarkMissing(const std::string& path, const std::string& reason);
 
     CKorvexDoc& m_doc;
     QFileSystemWatcher m_watcher;

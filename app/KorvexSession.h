@@ -20,7 +20,9 @@ public:
     QWidget* CreateMapPane(QWidget* parent) override;
     std::string Title() const override { return m_document.GetTitle(); }
     std::string PathName() const override { return m_document.GetPathName(); }
-    bool IsModified() const override { return m_document.IsModified(); }
+    // Saving keeps no move or palette edit of a TIM entry, so the mark stays until they are
+    // written too.
+    bool IsModified() const override { return m_document.IsModified() || m_document.HasUnwrittenEntries(); }
     void SetChangeListener(std::function<void()> changed) override {
         m_changeRelay.SetListener(std::move(changed));
     }

@@ -75,6 +75,10 @@ bool CTimEntry::LoadFromFile(std::string* reason) {
             *reason = kNoFormatReason;
         break;
     }
+    if (loaded && format == EImageFormat::Tim)
+        NoteLayoutOnDisk();
+    else
+        layoutOnDisk.reset();
     if (!loaded) {
         if (reason && reason->empty())
             *reason = "not enough memory for the image";

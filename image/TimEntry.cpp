@@ -4,6 +4,7 @@
 #include "RgbBitmap.h"
 
 #include <algorithm>
+#include <utility>
 
 CTimEntry::CTimEntry(const CTimEntry& other) {
     CopyFieldsFrom(other);
@@ -45,6 +46,7 @@ void CTimEntry::CopyFieldsFrom(const CTimEntry& other) {
     pBmi = other.pBmi;
     pImageBitmap = other.pImageBitmap;
     pClutBitmap = other.pClutBitmap;
+    layoutOnDisk = other.layoutOnDisk;
 }
 
 void CTimEntry::ReleaseBuffers() {
@@ -76,6 +78,8 @@ void CTimEntry::SwapImage(CTimEntry& other) {
     const CTimEntry mine(*this);
     CopyFieldsFrom(other);
     other.CopyFieldsFrom(mine);
+    // Exchanging images reads and writes no file: each keeps what its file holds.
+    std::swap(layoutOnDisk, other.layoutOnDisk);
 }
 
 size_t CTimEntry::HeapBytes() const {
@@ -108,6 +112,34 @@ uint32_t CTimEntry::ClutWordsHeld() const {
     if (!HasClut() || pClut == nullptr)
         return 0;
     return ClutWordsNeeded(depth, clutW, clutH, BlockDataBytes(clutBnum));
+}
+
+namespace {
+
+// The CLUT words the file's block holds; ClutWordsHeld may hold more, up to the end of the last
+// row one can show, which no file keeps.
+uint32_t ClutWordsInBlock(const CTimEntry& entry) {
+    return std::min(entry.ClutWordsHeld(), (BlockDataBytes(entry.clutBnum) + 1) / 2);
+}
+
+} // namespace
+
+void CTimEntry::NoteLayoutOnDisk() {
+    const uint16_t* clut = pClut;
+    layoutOnDisk = CLayoutOnDisk{pixX, pixY, clutX, clutY,
+                                 std::vector<uint16_t>(clut, clut + (clut ? ClutWordsInBlock(*this) : 0))};
+}
+
+bool CTimEntry::HasUnwrittenLayout() const {
+    if (!layoutOnDisk)
+        return false;
+    const CLayoutOnDisk& disk = *layoutOnDisk;
+    if (disk.pixX != pixX || disk.pixY != pixY)
+        return true;
+    if (HasClut() && (disk.clutX != clutX || disk.clutY != clutY))
+        return true;
+    const uint32_t words = pClut ? ClutWordsInBlock(*this) : 0;
+    return words != disk.clut.size() || !std::equal(disk.clut.begin(), disk.clut.end(), pClut);
 }
 
 uint32_t CTimEntry::ClutRows() const {

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CAtomicFileBatch;
 class CFileHandle;
@@ -112,6 +114,23 @@ public:
     CRgbBitmap* pImageBitmap = nullptr;
     CRgbBitmap* pClutBitmap = nullptr;
 
+    // What the entry's own TIM file holds of what the layout changes: both places and the CLUT
+    // block's words. Noted when the file is read and when the program writes it; none for an
+    // entry read from a BMP or PNG, whose file holds no place.
+    struct CLayoutOnDisk {
+        uint16_t pixX = 0;
+        uint16_t pixY = 0;
+        uint16_t clutX = 0;
+        uint16_t clutY = 0;
+        std::vector<uint16_t> clut;
+    };
+    std::optional<CLayoutOnDisk> layoutOnDisk;
+    // The layout as it stands is what the own TIM file holds now.
+    void NoteLayoutOnDisk();
+    // Whether a place or a CLUT word differs from what the own TIM file holds, so that closing
+    // the project would lose it.
+    bool HasUnwrittenLayout() const;
+
     CTimEntry() = default;
     CTimEntry(const CTimEntry& other);
     CTimEntry& operator=(const CTimEntry& other);
@@ -183,9 +202,9 @@ public:
     // The bytes of the heap blocks and bitmaps the entry points at.
     size_t HeapBytes() const;
 
-    // Exchanges everything but the two flags with `other`, so an element of the document's
-    // list can take another image and keep its address, its selection and its ownership.
-    // Both must own their buffers, or neither.
+    // Exchanges everything but the two flags and the layout on disk with `other`, so an element
+    // of the document's list can take another image and keep its address, its selection, its
+    // ownership and what is known of its file. Both must own their buffers, or neither.
     void SwapImage(CTimEntry& other);
 
 private:

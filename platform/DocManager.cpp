@@ -104,15 +104,18 @@ bool CDocManager::DoSave(const std::string& path) {
 }
 
 bool CDocManager::SaveModified() {
-    if (!m_document.IsModified())
-        return true;
-    switch (
-        ShowMessage(IDS_SAVE_CHANGES, m_document.GetTitle(), MsgIcon::Question, MsgButtons::YesNoCancel)) {
-    case IDYES:
-        return FileSave();
-    case IDNO:
-        return true;
-    default:
-        return false;
+    if (m_document.IsModified()) {
+        switch (ShowMessage(IDS_SAVE_CHANGES, m_document.GetTitle(), MsgIcon::Question,
+                            MsgButtons::YesNoCancel)) {
+        case IDYES:
+            if (!FileSave())
+                return false;
+            break;
+        case IDNO:
+            break;
+        default:
+            return false;
+        }
     }
+    return m_document.SaveChangesOutsideFile();
 }

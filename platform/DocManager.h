@@ -22,8 +22,9 @@ public:
     bool OpenDocumentFile(const std::string& path);
     bool FileSave();
     bool FileSaveAs();
-    // Yes saves (and a save that does not happen counts as Cancel), No discards, Cancel stops.
-    // True when the caller may go on.
+    // Yes saves (and a save that does not happen counts as Cancel), No discards, Cancel stops;
+    // then, whatever the answer, the document's changes outside its file are offered
+    // (SaveChangesOutsideFile). True when the caller may go on.
     bool SaveModified();
 
 private:

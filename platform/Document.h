@@ -64,6 +64,10 @@ public:
     virtual bool OnSaveDocument(const std::string& path);
     virtual void Serialize(CArchive& ar);
     virtual void DeleteContents();
+    // Before the document is closed, after the save question: changes that saving the document
+    // file does not keep are offered a chance to be kept. True when the caller may go on; by
+    // default there are none.
+    virtual bool SaveChangesOutsideFile() { return true; }
 
 private:
     std::string m_pathName;

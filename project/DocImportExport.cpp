@@ -26,6 +26,12 @@ std::string DefaultExportName(const std::string& path) {
     return path + ".tim";
 }
 
+// Whether `target` is the file the entry was read from, also under another name for it.
+bool IsOwnFile(const CTimEntry& entry, const std::string& target) {
+    std::error_code error;
+    return target == entry.path || std::filesystem::equivalent(target, entry.path, error);
+}
+
 // Export all: ".tim" in place of the text after the last dot, wherever that dot stands.
 std::string TimTargetOf(const std::string& path) {
     const size_t dot = path.find_last_of('.');
@@ -112,10 +118,19 @@ void CKorvexDoc::OnFileExport() {
     if (format == EImageFormat::Unknown)
         return;
     std::string reason;
-    if (entry.WriteAs(format, target, &reason))
-        NoteImageWritten(target);
-    else
+    if (!entry.WriteAs(format, target, &reason)) {
         ShowFailure(IDS_WRITE_FAILED, {target, reason});
+        return;
+    }
+    NoteImageWritten(target);
+    if (format == EImageFormat::Tim && IsOwnFile(entry, target) && NoteOwnFileWritten(entry))
+        UpdateAllViews(nullptr, HINT_REFRESH);
+}
+
+bool CKorvexDoc::NoteOwnFileWritten(CTimEntry& entry) {
+    const bool wasUnwritten = entry.HasUnwrittenLayout();
+    entry.NoteLayoutOnDisk();
+    return wasUnwritten;
 }
 
 void CKorvexDoc::OnFileExportAll() {
@@ -130,11 +145,10 @@ int CKorvexDoc::ExportAllAsTim() {
     return static_cast<int>(WriteTimsBeside(writes, IDS_EXPORT_ALL_FAILED).size());
 }
 
-std::vector<std::pair<CTimEntry*, std::string>>
-CKorvexDoc::WriteTimsBeside(const std::vector<std::pair<CTimEntry*, std::string>>& writes,
-                            unsigned failureId) {
-    // One wait for the disk for all the files, each of which still stands on its own: one that
-    // fails is named and the others are written.
+CKorvexDoc::CTimWrites CKorvexDoc::WriteTimsBeside(const CTimWrites& writes, unsigned failureId,
+                                                   CAtomicFileBatch::EMode mode) {
+    // One wait for the disk for all the files.
+    const bool allOrNothing = mode == CAtomicFileBatch::EMode::AllOrNothing;
     CBesideWrites run(m_timList);
     CAtomicFileBatch& batch = run.batch;
     std::vector<size_t> members(writes.size(), SIZE_MAX);
@@ -143,21 +157,33 @@ CKorvexDoc::WriteTimsBeside(const std::vector<std::pair<CTimEntry*, std::string>
         std::string reason;
         const size_t member = batch.Size();
         const EBesideWrite result = WriteTimBeside(*entry, target, reason, run);
-        if (result == EBesideWrite::Written)
+        if (result == EBesideWrite::Written) {
             members[i] = member;
-        else if (result == EBesideWrite::Failed)
+            continue;
+        }
+        if (result == EBesideWrite::Failed)
             ShowFailure(failureId, {target, reason});
+        if (allOrNothing) {
+            batch.Discard();
+            return {};
+        }
     }
-    batch.Commit(CAtomicFileBatch::EMode::EachOnItsOwn);
+    batch.Commit(mode);
     for (const CAtomicFileBatch::CFailure& failure : batch.CommitFailures())
         ShowFailure(failureId, {failure.path, failure.reason});
-    std::vector<std::pair<CTimEntry*, std::string>> written;
+    CTimWrites written;
+    bool marksChanged = false;
     for (size_t i = 0; i < writes.size(); ++i) {
         if (members[i] != SIZE_MAX && batch.Member(members[i]).Committed()) {
-            NoteImageWritten(writes[i].second);
+            const auto& [entry, target] = writes[i];
+            NoteImageWritten(target);
+            if (IsOwnFile(*entry, target))
+                marksChanged |= NoteOwnFileWritten(*entry);
             written.push_back(writes[i]);
         }
     }
+    if (marksChanged)
+        UpdateAllViews(nullptr, HINT_REFRESH);
     return written;
 }
 

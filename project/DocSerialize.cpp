@@ -29,8 +29,12 @@ bool CKorvexDoc::OnSaveDocument(const std::string& path) {
         return true;
     }
     auto previous = paths.begin();
-    for (CTimEntry& entry : m_timList)
+    for (CTimEntry& entry : m_timList) {
+        // A converted entry is a BMP or PNG entry again, whose file holds no place.
+        if (entry.path != *previous)
+            entry.layoutOnDisk.reset();
         entry.path = *previous++;
+    }
     return false;
 }
 
@@ -42,7 +46,11 @@ void CKorvexDoc::Serialize(CArchive& ar) {
 }
 
 void CKorvexDoc::StoreProject(CArchive& ar) {
-    const int answer = ShowMessage(IDS_CONVERT_BMP_QUESTION, MsgIcon::Question, MsgButtons::YesNoCancel);
+    const CTimWrites conversions = ImageEntriesToConvert();
+    // Asked only when there is something to convert.
+    const int answer = conversions.empty() ? IDNO
+                                           : ShowMessage(IDS_CONVERT_BMP_QUESTION, MsgIcon::Question,
+                                                         MsgButtons::YesNoCancel);
     if (answer != IDYES && answer != IDNO) {
         // The framework discards what it prepared: the file on disk is not touched, the
         // modified flag stays, and whatever asked for the save does not go ahead.
@@ -53,7 +61,7 @@ void CKorvexDoc::StoreProject(CArchive& ar) {
     ar.WriteInt32(PROJECT_FORMAT_TAG);
     ar.WriteInt32(static_cast<int32_t>(m_timList.size()));
     // The TIM files written now stay whatever is undone, so no step leads back past them.
-    if (answer == IDYES && ConvertImageEntriesToTim())
+    if (answer == IDYES && ConvertImageEntriesToTim(conversions))
         m_history.Clear();
     const std::filesystem::path folder = ProjectFolderOf(m_storeFile);
     for (const CTimEntry& entry : m_timList) {
@@ -63,8 +71,8 @@ void CKorvexDoc::StoreProject(CArchive& ar) {
 }
 
 // BMP and PNG entries, by their extension as written (".BMP" and ".PNG" are left alone).
-bool CKorvexDoc::ConvertImageEntriesToTim() {
-    std::vector<std::pair<CTimEntry*, std::string>> writes;
+CKorvexDoc::CTimWrites CKorvexDoc::ImageEntriesToConvert() {
+    CTimWrites writes;
     for (CTimEntry& entry : m_timList) {
         const size_t dot = entry.path.find_last_of('.');
         if (dot == std::string::npos)
@@ -73,10 +81,17 @@ bool CKorvexDoc::ConvertImageEntriesToTim() {
         if (extension == ".bmp" || extension == ".png")
             writes.emplace_back(&entry, entry.path.substr(0, dot) + ".tim");
     }
+    return writes;
+}
+
+bool CKorvexDoc::ConvertImageEntriesToTim(const CTimWrites& writes) {
     // An entry whose file fails keeps its image.
-    const auto written = WriteTimsBeside(writes, IDS_WRITE_FAILED);
-    for (const auto& [entry, timPath] : written)
+    const CTimWrites written = WriteTimsBeside(writes, IDS_WRITE_FAILED);
+    for (const auto& [entry, timPath] : written) {
         entry->path = timPath;
+        // From now on a TIM entry, whose file holds its places.
+        entry->NoteLayoutOnDisk();
+    }
     return !written.empty();
 }
 

@@ -2,6 +2,8 @@
 
 #include "KorvexDoc.h"
 
+#include <utility>
+
 CEntryReplace::CEntryReplace(std::string_view name, CTimEntry& entry, const CTimEntry& loaded)
     : CProjectCommand(name), m_entry(entry), m_other(loaded) {
     m_other.ownsBuffers = 1;
@@ -9,6 +11,10 @@ CEntryReplace::CEntryReplace(std::string_view name, CTimEntry& entry, const CTim
 
 void CEntryReplace::Apply(CKorvexDoc&) {
     m_entry.SwapImage(m_other);
+    // The first time, the image has just been read from the entry's file, so what the file holds
+    // is known anew; undo and redo read no file, so after them what is known of it stays.
+    if (m_other.layoutOnDisk)
+        m_entry.layoutOnDisk = std::exchange(m_other.layoutOnDisk, std::nullopt);
 }
 
 void CEntryReplace::Revert(CKorvexDoc&) {

@@ -42,6 +42,11 @@ bool Opens(const std::string& path) {
 
 } // namespace
 
+std::string ImageFileName(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 fs::path ProjectFolderOf(const std::string& projectFile) {
     return fs::path(FullImagePath(projectFile)).parent_path();
 }

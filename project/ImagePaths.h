@@ -9,6 +9,10 @@
 // hold paths relative to its own folder, so that a project folder can be moved, copied or
 // kept in a repository and still find its images.
 
+// The file's name, after the path's last separator: "/" or, in project files written on
+// Windows, "\". How the list and the history name an image.
+std::string ImageFileName(const std::string& path);
+
 // The full path of the folder that holds `projectFile` (which may be relative to the
 // current folder).
 std::filesystem::path ProjectFolderOf(const std::string& projectFile);

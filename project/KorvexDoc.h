@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -63,7 +63,8 @@ public:
     bool m_searchMovedImages = true;
     // The paths of entries whose file has gone, or no longer loads, since it was loaded: the
     // entry keeps its image, and the list marks it until its file loads again.
-    std::set<std::string> m_missingFiles;
+    // Each path maps to why: "File not found", or the reader's reason.
+    std::map<std::string, std::string> m_missingFiles;
     // Told of every image file the program has written (conversion on save, export), so that
     // a watcher of the files does not take the program's own writes for an editor's.
     std::function<void(const std::string& path)> m_onImageWritten;
@@ -106,6 +107,14 @@ public:
     // the project file on disk still lists those. The TIM files already written stay.
     bool OnSaveDocument(const std::string& path) override;
     void Serialize(CArchive& ar) override;
+    // Saving writes no TIM entry's own file, so moves and palette edits of TIM entries would be
+    // lost with the project: asks whether to write those files, Yes writes them all or none. False
+    // when the user cancelled or a file could not be written.
+    bool SaveChangesOutsideFile() override;
+
+    // The TIM entries whose places or CLUT words differ from their own files, in project order.
+    std::vector<CTimEntry*> UnwrittenEntries();
+    bool HasUnwrittenEntries() const;
 
     // Takes over a temporary that LoadFromFile filled; the new tail element owns the
     // buffers, the temporary keeps owning nothing.
@@ -214,17 +223,24 @@ private:
     // The stored path, full and normalised, or where the search found its file.
     std::string LoadedPathOf(const std::string& stored, const std::string& projectFile);
     void LoadProject(CArchive& ar);
+    using CTimWrites = std::vector<std::pair<CTimEntry*, std::string>>;
+    // The BMP and PNG entries that Save offers to convert, each with the TIM file it would write.
+    CTimWrites ImageEntriesToConvert();
     // Whether at least one entry was converted.
-    bool ConvertImageEntriesToTim();
+    bool ConvertImageEntriesToTim(const CTimWrites& writes);
     // Each entry's TIM file written to its target, all with one wait for the disk; a file that
-    // fails is shown with message `failureId` and the others are still written. Returns the
-    // writes that are in place.
-    std::vector<std::pair<CTimEntry*, std::string>>
-    WriteTimsBeside(const std::vector<std::pair<CTimEntry*, std::string>>& writes, unsigned failureId);
+    // fails is shown with message `failureId`. Each on its own: the others are still written;
+    // all or nothing: none is. Returns the writes that are in place; an entry whose own file was
+    // written notes its layout as on disk.
+    CTimWrites WriteTimsBeside(const CTimWrites& writes, unsigned failureId,
+                               CAtomicFileBatch::EMode mode = CAtomicFileBatch::EMode::EachOnItsOwn);
     bool NudgeSelected(unsigned vk, bool shiftHeld);
     // After Undo or Redo moved through the history by `step`.
     void ShowHistoryStep(const CProjectCommand* step);
     void NoteImageWritten(const std::string& path) const;
+    // The entry's own TIM file now holds its layout; whether it held another before, which the
+    // list shows (the caller tells the views once for all its files).
+    bool NoteOwnFileWritten(CTimEntry& entry);
 
     // The project file being written, whose folder relative paths start from.
     std::string m_storeFile;

@@ -91,6 +91,9 @@ constexpr unsigned IDS_REFERENCE_FILTER = 3015;
 constexpr unsigned IDS_REFERENCE_TITLE = 3016;
 constexpr unsigned IDS_COL_REFERENCE = 3017;
 constexpr unsigned IDS_TAKE_OUT_TITLE = 3018;
+// The tooltips of a list row's icons
+constexpr unsigned IDS_LIST_UNWRITTEN = 3019;
+constexpr unsigned IDS_LIST_FILE_NOT_FOUND = 3020;
 constexpr unsigned IDS_UNUSED_4000 = 4000;
 constexpr unsigned IDS_BMP_BAD_WIDTH = 4001;
 constexpr unsigned IDS_BMP_COMPRESSED = 4002;
@@ -115,6 +118,10 @@ constexpr unsigned IDS_UNTITLED = 5004;
 constexpr unsigned IDS_PROJECT_FILTER = 5005;
 constexpr unsigned IDS_FILE_NOT_FOUND = 5006;
 constexpr unsigned IDS_DROP_SEVERAL_PROJECTS = 5007;
+// Asked before a project is closed while TIM entries hold moves or palette edits their files
+// do not: for one entry, and for %d of them
+constexpr unsigned IDS_UNWRITTEN_ONE = 5008;
+constexpr unsigned IDS_UNWRITTEN_MANY = 5009;
 
 // Texts of the status bar's position pane (%1 and %2: VRAM X and Y)
 constexpr unsigned IDS_MAP_POSITION = 5101;

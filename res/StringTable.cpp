@@ -62,6 +62,8 @@ constexpr CStringEntry kStrings[] = {
     {IDS_REFERENCE_TITLE, "Open VRAM Reference"},
     {IDS_COL_REFERENCE, "Reference"},
     {IDS_TAKE_OUT_TITLE, "Save the Texture Taken out of the VRAM Reference"},
+    {IDS_LIST_UNWRITTEN, "Not yet written to its TIM file"},
+    {IDS_LIST_FILE_NOT_FOUND, "File not found"},
     {IDS_UNUSED_4000, "Korvex"},
     {IDS_BMP_BAD_WIDTH, "The image width does not fit in VRAM words: a 4-bit image must be a multiple of 4 "
                         "pixels wide, an 8-bit image a multiple of 2."},
@@ -90,6 +92,10 @@ constexpr CStringEntry kStrings[] = {
     {IDS_DROP_SEVERAL_PROJECTS,
      "Only one project can be opened at a time: of the files dropped together, none "
      "was opened or imported."},
+    {IDS_UNWRITTEN_ONE,
+     "1 image has moves or palette edits that are only in this window. Write it to its TIM file?"},
+    {IDS_UNWRITTEN_MANY,
+     "%d images have moves or palette edits that are only in this window. Write them to their TIM files?"},
     {IDS_MAP_POSITION, "X %1 Y %2"},
     {IDS_DROP_POSITION, "→ %1, %2"},
     {IDS_REFERENCE_WORD, "  %1  R %2 G %3 B %4 STP %5"},

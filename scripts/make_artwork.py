@@ -6,8 +6,9 @@ hex digit, its palette index. The application icon is drawn from shapes, with tr
 The script writes:
 
   res/ToolbarBitmap.cpp   the toolbar strip, seven 16 x 15 images (silver is the background)
-  res/ListIcons.cpp       the list's three 16 x 16 icons: no overlap, overlap, file missing
-                          (white is the mask)
+  res/ListIcons.cpp       the list's three 16 x 16 icons: no overlap, overlap, file missing;
+                          then the 8 x 16 mark shown beside one of them for an entry not yet
+                          written to its TIM file (white is the mask)
   res/icons/korvex-N.png  the application icon, N x N pixels for N = 16, 32, 48, 64, 128, 256
                           (compiled into the program and installed for the desktop)
   res/icons/korvex.svg    the same icon, scalable
@@ -218,7 +219,7 @@ def toolbar_strip():
 
 
 def list_icons():
-    icons = Canvas(48, 16, WHITE)
+    icons = Canvas(48 + 8, 16, WHITE)
     # Image 0, no overlap: a green disc with a dark green shadow at its lower right.
     icons.disc(8.8, 8.8, 6.0, GREEN)
     icons.disc(7.8, 7.8, 6.0, LIME)
@@ -241,6 +242,10 @@ def list_icons():
     for y in list(range(6, 11)) + [12]:
         icons.set(32 + 7, y, BLACK)
         icons.set(32 + 8, y, BLACK)
+    # The mark of an entry not yet written to its TIM file: a small blue dot, as editors mark an
+    # unsaved document.
+    icons.disc(48 + 4.5, 8.0, 2.6, NAVY)
+    icons.disc(48 + 4.0, 7.5, 2.0, BLUE)
     return icons
 
 
@@ -434,7 +439,7 @@ def main():
               [("kToolbar", strip)], [accessor("ToolbarBitmap", "kToolbar", strip)])
 
     icons = list_icons()
-    write_cpp("ListIcons.cpp", "ListIcons.h", "The list's overlap and missing-file icons; white is the mask.",
+    write_cpp("ListIcons.cpp", "ListIcons.h", "The list's overlap and missing-file icons and the not-written mark; white is the mask.",
               [("kListIcons", icons)], [accessor("ListIconsBitmap", "kListIcons", icons)])
 
     for size in ICON_SIZES:

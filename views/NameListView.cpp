@@ -1,7 +1,7 @@
 #include "NameListView.h"
 
+#include "ImagePaths.h"
 #include "KorvexDoc.h"
-#include "ListIcons.h"
 #include "Menus.h"
 #include "Overlap.h"
 #include "QtVirtualKey.h"
@@ -17,7 +17,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 
 #include <span>
 #include <string>
@@ -48,12 +50,6 @@ QString Number(int value) {
     return QString::number(value);
 }
 
-QString FileName(const std::string& path) {
-    // Project files written on Windows name their images with backslashes.
-    const size_t slash = path.find_last_of("\\/");
-    return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 QString DepthText(int32_t depth) {
     switch (depth) {
     case DEPTH_4BIT:
@@ -73,8 +69,9 @@ QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The images of IDB_LISTICONS, with its mask colour transparent.
-std::array<QIcon, 3> LoadListIcons() {
+// The images of IDB_LISTICONS, with its mask colour transparent: each icon with the room for
+// the mark beside it, empty, then each with the mark there.
+std::array<QIcon, 2 * kListIconCount> LoadListIcons() {
     const CPixelArt& art = ListIconsBitmap();
     QImage picture(art.width, art.height, QImage::Format_ARGB32);
     const std::vector<std::uint32_t> pixels = ArtPixels(art);
@@ -83,10 +80,19 @@ std::array<QIcon, 3> LoadListIcons() {
             const std::uint32_t pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(art.width) + x];
             picture.setPixel(x, y, pixel == kListIconsMaskColour ? 0u : pixel);
         }
-    std::array<QIcon, 3> icons;
-    for (size_t i = 0; i < icons.size(); ++i)
-        icons[i] = QIcon(QPixmap::fromImage(
-            picture.copy(static_cast<int>(i) * kListIconSize, 0, kListIconSize, kListIconSize)));
+    const QImage mark = picture.copy(kListIconCount * kListIconSize, 0, kListMarkWidth, kListIconSize);
+    std::array<QIcon, 2 * kListIconCount> icons;
+    for (int i = 0; i < kListIconCount; ++i)
+        for (const bool marked : {false, true}) {
+            QImage icon(kListIconSize + kListMarkWidth, kListIconSize, QImage::Format_ARGB32);
+            icon.fill(Qt::transparent);
+            QPainter painter(&icon);
+            painter.drawImage(0, 0, picture, i * kListIconSize, 0, kListIconSize, kListIconSize);
+            if (marked)
+                painter.drawImage(kListIconSize, 0, mark);
+            painter.end();
+            icons[static_cast<size_t>(i + (marked ? kListIconCount : 0))] = QIcon(QPixmap::fromImage(icon));
+        }
     return icons;
 }
 
@@ -101,6 +107,7 @@ CNameListView::CNameListView(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(kListIconSize + kListMarkWidth, kListIconSize));
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
@@ -165,7 +172,12 @@ void CNameListView::OnInitialUpdate() {
 }
 
 void CNameListView::CreateColumns() {
-    const int width = viewport()->width();
+    // The room the rows keep once there are enough of them for the scroll bar, so that no
+    // column ends up under it.
+    const int scrollBar = verticalScrollBar()->isVisible()
+                              ? 0
+                              : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int width = viewport()->width() - scrollBar;
     setColumnCount(kColumnCount);
     QStringList headers;
     for (const unsigned id : kHeaderIds)
@@ -209,10 +221,20 @@ void CNameListView::SetRowPlaces(size_t index, QTreeWidgetItem& row, const CTimE
         if (shown.clutY != entry.clutY)
             row.setText(COL_CLUT_Y, Number(shown.clutY = entry.clutY));
     }
-    const bool missing = GetKorvexDoc()->m_missingFiles.count(entry.path) != 0;
-    const int icon = missing ? ICON_MISSING : overlaps.HasOverlap(&entry) ? ICON_OVERLAP : ICON_NO_OVERLAP;
-    if (shown.icon != icon)
-        row.setIcon(COL_NAME, Icon(shown.icon = icon));
+    const std::map<std::string, std::string>& missingFiles = GetKorvexDoc()->m_missingFiles;
+    const auto missing = missingFiles.find(entry.path);
+    const int icon = missing != missingFiles.end() ? ICON_MISSING
+                     : overlaps.HasOverlap(&entry) ? ICON_OVERLAP
+                                                   : ICON_NO_OVERLAP;
+    const int unwritten = entry.HasUnwrittenLayout() ? 1 : 0;
+    const std::string missingReason = missing != missingFiles.end() ? missing->second : std::string();
+    if (shown.icon != icon || shown.unwritten != unwritten || shown.missingReason != missingReason) {
+        shown.icon = icon;
+        shown.unwritten = unwritten;
+        shown.missingReason = missingReason;
+        row.setIcon(COL_NAME, Icon(icon, unwritten != 0));
+        SetIconTip(row, shown);
+    }
     if (const CVramReference* reference = GetKorvexDoc()->m_reference.get()) {
         const CReferenceDifferences found = CompareWithReference(entry, *reference);
         const long differing = static_cast<long>(found.pixelWords + found.clutWords);
@@ -222,14 +244,31 @@ void CNameListView::SetRowPlaces(size_t index, QTreeWidgetItem& row, const CTimE
     }
 }
 
+void CNameListView::SetIconTip(QTreeWidgetItem& row, const CRowShown& shown) {
+    QStringList lines;
+    if (shown.icon == ICON_MISSING)
+        lines << QString::fromStdString(shown.missingReason);
+    if (shown.unwritten == 1)
+        lines << Utf8(LoadString(IDS_LIST_UNWRITTEN));
+    row.setToolTip(COL_NAME, lines.join('\n'));
+}
+
 void CNameListView::MatchColumnsToReference() {
     const int wanted = kColumnCount + (GetKorvexDoc()->m_reference ? 1 : 0);
     if (columnCount() == wanted)
         return;
-    setColumnCount(wanted);
+    // The comparison is read beside the name, and takes its room from the name column, so
+    // that the columns still fit the pane.
+    const int room = columnWidth(COL_PIXEL_X);
     if (wanted > kColumnCount) {
+        setColumnCount(wanted);
         headerItem()->setText(COL_REFERENCE, Utf8(LoadString(IDS_COL_REFERENCE)));
-        setColumnWidth(COL_REFERENCE, viewport()->width() / 12);
+        header()->moveSection(header()->visualIndex(COL_REFERENCE), COL_NAME + 1);
+        setColumnWidth(COL_REFERENCE, room);
+        setColumnWidth(COL_NAME, columnWidth(COL_NAME) - room);
+    } else {
+        setColumnWidth(COL_NAME, columnWidth(COL_NAME) + columnWidth(COL_REFERENCE));
+        setColumnCount(wanted);
     }
 }
 
@@ -257,7 +296,7 @@ void CNameListView::RebuildRows() {
     m_rows.reserve(entries.size());
     for (CTimEntry& entry : entries) {
         auto* row = new QTreeWidgetItem();
-        row->setText(COL_NAME, FileName(entry.path));
+        row->setText(COL_NAME, QString::fromStdString(ImageFileName(entry.path)));
         row->setText(COL_WIDTH, Number(entry.BmiWidth()));
         row->setText(COL_HEIGHT, Number(entry.BmiHeight()));
         if (!entry.HasClut()) {
@@ -266,7 +305,7 @@ void CNameListView::RebuildRows() {
         }
         row->setText(COL_DEPTH, DepthText(entry.depth));
         row->setData(COL_NAME, kEntryRole, QVariant::fromValue(static_cast<void*>(&entry)));
-        m_rows.push_back({&entry});
+        m_rows.emplace_back().entry = &entry;
         SetRowPlaces(m_rows.size() - 1, *row, entry, overlaps);
         rows.push_back(row);
     }

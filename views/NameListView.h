@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListIcons.h"
 #include "ViewInterfaces.h"
 
 #include <QIcon>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CKorvexDoc;
@@ -17,9 +19,10 @@ class QMenu;
 
 // The image list: one report row per entry in project order, with the entry's name,
 // block positions, picture size and depth, and an icon telling whether its blocks
-// overlap another entry's, or that its file is missing; while a VRAM reference is loaded, also
-// how many of its words differ from it ("=" for none). Its single selection and the document's follow each
-// other.
+// overlap another entry's, or that its file is missing (its tooltip says why), with a mark
+// beside it while the entry's moves or palette edits are not yet written to its TIM file; while
+// a VRAM reference is loaded, also how many of its words differ from it ("=" for none), right
+// after the name. Its single selection and the document's follow each other.
 class CNameListView : public QTreeWidget, public IListView {
     Q_OBJECT
 
@@ -44,7 +47,10 @@ public:
 
     // The entry a row shows (the row's item data).
     CTimEntry* RowEntry(int row) const;
-    const QIcon& Icon(int index) const { return m_imageList.at(static_cast<size_t>(index)); }
+    // ICON_... alone, or with the mark of an entry not yet written to its TIM file.
+    const QIcon& Icon(int index, bool unwritten = false) const {
+        return m_imageList.at(static_cast<size_t>(index + (unwritten ? kListIconCount : 0)));
+    }
     // The context menu as it opens now; its actions run the document's commands.
     std::unique_ptr<QMenu> CreateContextMenu();
 
@@ -74,7 +80,7 @@ private:
     void OnItemchangedList();
 
     uint8_t m_updating = 0;
-    std::array<QIcon, 3> m_imageList;
+    std::array<QIcon, 2 * kListIconCount> m_imageList;
     // What each row shows of its entry, as last written: a refresh rewrites only what changed,
     // since every write to a row is a change notification the tree view handles.
     struct CRowShown {
@@ -84,7 +90,11 @@ private:
         int clutX = -1;
         int clutY = -1;
         int icon = -1;
+        int unwritten = -1;
+        std::string missingReason;
         long differing = -1; // words differing from the reference
     };
+    // The icon's tooltip: why the file is missing, and that the entry is not written yet.
+    void SetIconTip(QTreeWidgetItem& row, const CRowShown& shown);
     std::vector<CRowShown> m_rows;
 };

@@ -42,8 +42,10 @@ protected:
         WriteFileBytes(path + ".new", bytes);
         std::filesystem::rename(path + ".new", path);
     }
+    // The row shows `icon`, with or without the not-written mark beside it.
     bool RowIcon(int row, int icon) const {
-        return m_list.topLevelItem(row)->icon(0).cacheKey() == m_list.Icon(icon).cacheKey();
+        const qint64 shown = m_list.topLevelItem(row)->icon(0).cacheKey();
+        return shown == m_list.Icon(icon).cacheKey() || shown == m_list.Icon(icon, true).cacheKey();
     }
     // Lets every notice the toolkit has for the watcher arrive and settle.
     static void Settle() { QTest::qWait(static_cast<int>(CImageWatcher::kSettleTime.count()) * 2 + 200); }
@@ -148,7 +150,8 @@ TEST_F(ImageWatcherTest, MissingAndBrokenFilesLeaveTheEntryAndAreMarked) {
 
     std::filesystem::remove(a);
     QTRY_VERIFY_WITH_TIMEOUT(RowIcon(0, CNameListView::ICON_MISSING), kWaitMs);
-    EXPECT_EQ(m_doc.m_missingFiles, std::set<std::string>{a});
+    EXPECT_EQ(m_doc.m_missingFiles, (std::map<std::string, std::string>{{a, "File not found"}}));
+    EXPECT_EQ(m_list.topLevelItem(0)->toolTip(0), "File not found");
     EXPECT_EQ(entry.pixX, 32);
     EXPECT_TRUE(RowIcon(1, CNameListView::ICON_NO_OVERLAP));
 
@@ -160,12 +163,17 @@ TEST_F(ImageWatcherTest, MissingAndBrokenFilesLeaveTheEntryAndAreMarked) {
 
     ReplaceByRename(a, {'n', 'o', 't', ' ', 'a', ' ', 'T', 'I', 'M'});
     QTRY_VERIFY_WITH_TIMEOUT(RowIcon(0, CNameListView::ICON_MISSING), kWaitMs);
+    const QString brokenTip = m_list.topLevelItem(0)->toolTip(0);
+    EXPECT_FALSE(brokenTip.isEmpty());
+    EXPECT_NE(brokenTip, "File not found") << "the reader's own reason";
+    EXPECT_EQ(brokenTip.toStdString(), m_doc.m_missingFiles.at(a));
     EXPECT_EQ(entry.pixX, 64);
     EXPECT_EQ(m_doc.m_history.StepCount(), steps);
 
     ReplaceByRename(a, original);
     QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, 32, kWaitMs);
     EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
+    EXPECT_TRUE(m_list.topLevelItem(0)->toolTip(0).isEmpty());
     EXPECT_TRUE(m_messages.ids.empty());
 }
 

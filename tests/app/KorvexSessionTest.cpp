@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -176,26 +177,61 @@ TEST_F(KorvexSessionTest, CommandLineProjectOpensAndSetsTheCaption) {
     EXPECT_FALSE(Enabled(ID_FILE_EXPORT_ALL));
 }
 
-TEST_F(KorvexSessionTest, CaptionMarksUnsavedChangesUntilTheSave) {
+// Save keeps no move of a TIM entry: the caption's mark and the row's stay until its TIM file is
+// written, and closing asks first; once written, both are gone and closing asks nothing.
+TEST_F(KorvexSessionTest, MovesOfTimEntriesStayMarkedUntilTheirFilesAreWritten) {
     const std::string tim = WriteTimFile(m_dir, "face.tim", Tim4At(320, 0));
     const std::string project = WriteProject("layout.kpj", {tim});
     ASSERT_TRUE(Start({project}));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
     EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
-
+    auto* list = qobject_cast<CNameListView*>(Frame().Pane(0));
     auto* map = qobject_cast<CKorvexView*>(Frame().Pane(1));
-    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(list && map);
+    const auto rowMarked = [list] {
+        return list->topLevelItem(0)->icon(0).cacheKey() ==
+               list->Icon(CNameListView::ICON_NO_OVERLAP, true).cacheKey();
+    };
+    EXPECT_FALSE(rowMarked());
+
     Doc().AddToSelection(&Doc().m_timList.front());
     map->setFocus();
     QTest::keyClick(map, Qt::Key_Right);
     ASSERT_EQ(Doc().m_timList.front().pixX, 328);
-    RunEventLoopUntilIdle(); // the caption follows at idle, like the enabled states
+    RunEventLoopUntilIdle(); // the caption follows the change once it is handled
     EXPECT_EQ(ShownCaption(Frame()), "layout.kpj* - Korvex");
+    EXPECT_TRUE(rowMarked());
+    EXPECT_EQ(list->topLevelItem(0)->toolTip(0), "Not yet written to its TIM file");
 
-    m_messages->answers = {IDNO}; // no BMP entries to convert
+    // No BMP entry: Save asks nothing, and the move is still only in the window.
     QTest::keyClick(Frame().Pane(0), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(m_messages->ids.empty());
     EXPECT_FALSE(Doc().IsModified());
+    RunEventLoopUntilIdle();
+    EXPECT_EQ(ShownCaption(Frame()), "layout.kpj* - Korvex");
+    EXPECT_TRUE(rowMarked());
+    const std::vector<uint8_t> saved = ReadFileBytes(tim);
+
+    m_messages->answers = {IDCANCEL};
+    Frame().ExecuteCommand(ID_APP_EXIT);
+    EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_UNWRITTEN_ONE});
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(ReadFileBytes(tim), saved);
+
+    m_messages->ids.clear();
+    Frame().ExecuteCommand(ID_FILE_EXPORT_ALL);
+    RunEventLoopUntilIdle();
     EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
+    EXPECT_FALSE(rowMarked());
+    EXPECT_TRUE(list->topLevelItem(0)->toolTip(0).isEmpty());
+    CTimEntry written;
+    ASSERT_TRUE(LoadOwned(written, tim));
+    EXPECT_EQ(written.pixX, 328);
+
+    m_messages->ids.clear();
+    Frame().ExecuteCommand(ID_APP_EXIT);
+    EXPECT_TRUE(m_messages->ids.empty());
+    EXPECT_FALSE(Frame().isVisible());
 }
 
 // The window at its preferred size, the list at its own, as a first start on a screen large
@@ -421,8 +457,8 @@ TEST_F(KorvexSessionTest, UndoAndRedoItemsNameTheirStepsAndAnswerTheirKeys) {
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(qobject_cast<QTreeWidget*>(list)->topLevelItemCount(), 3);
 
-    // New forgets the history.
-    m_messages->answers = {IDNO};
+    // New forgets the history (the move is neither saved nor written to a.tim).
+    m_messages->answers = {IDNO, IDNO};
     Frame().ExecuteCommand(ID_FILE_NEW);
     EXPECT_EQ(items(), (Items{{"&Undo\tCtrl+Z", false}, {"&Redo\tCtrl+Y", false}}));
 }
@@ -751,11 +787,22 @@ TEST_F(KorvexSessionTest, ReferenceComparisonIsAListColumnAndMarksOnTheMap) {
     ASSERT_TRUE(list && map);
     EXPECT_EQ(list->columnCount(), CNameListView::kColumnCount);
 
+    const auto columnsWidth = [list] {
+        int width = 0;
+        for (int column = 0; column < list->columnCount(); ++column)
+            width += list->columnWidth(column);
+        return width;
+    };
+    const int allColumns = columnsWidth();
+    EXPECT_LE(allColumns, list->viewport()->width());
     m_services->openAnswers = {{dump}};
     Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
     ASSERT_EQ(list->columnCount(), CNameListView::kColumnCount + 1);
     const int column = CNameListView::kColumnCount;
     EXPECT_EQ(list->headerItem()->text(column), "Reference");
+    // Beside the name, with its room taken from the name: every column still fits.
+    EXPECT_EQ(list->header()->visualIndex(column), 1);
+    EXPECT_EQ(columnsWidth(), allColumns);
     EXPECT_EQ(list->topLevelItem(0)->text(column), "2");
     EXPECT_EQ(list->topLevelItem(1)->text(column), "=");
 
@@ -786,6 +833,7 @@ TEST_F(KorvexSessionTest, ReferenceComparisonIsAListColumnAndMarksOnTheMap) {
 
     Frame().CommandAction(ID_FILE_CLOSE_REFERENCE)->trigger();
     EXPECT_EQ(list->columnCount(), CNameListView::kColumnCount);
+    EXPECT_EQ(columnsWidth(), allColumns);
     select(0);
     EXPECT_NE(map->Picture()->Pixel(65 * 4, 64 * 4), mark);
 }

@@ -14,9 +14,11 @@ class FrameworkFlowTest : public ::testing::Test {
 protected:
     FrameworkFlowTest() : manager(views.doc) {}
 
-    // A modified project of one entry, saved once at `projectPath` when given.
+    // A modified project of a TIM and a BMP entry, saved once at `projectPath` when given; with
+    // the BMP every save asks its conversion question.
     void MakeModifiedProject(const std::string& projectPath = {}) {
         AppendLoaded(views.doc, WriteTimFile(dir, "a.tim", Tim4At(0, 0)));
+        AppendLoaded(views.doc, WriteBmpFile(dir, "b.bmp"));
         if (!projectPath.empty()) {
             messages.answers.push_back(IDNO);
             ASSERT_TRUE(views.doc.OnSaveDocument(projectPath));
@@ -92,7 +94,7 @@ TEST_F(FrameworkFlowTest, YesOnAnUntitledProjectAsksForAName) {
     services.saveAnswers = {project};
     messages.answers = {IDYES, IDNO};
     EXPECT_TRUE(manager.FileNew());
-    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.tim"}));
+    EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.tim", "b.bmp"}));
 }
 
 TEST_F(FrameworkFlowTest, OpenAsksAfterTheChooserAndOpensTheFile) {
@@ -105,7 +107,7 @@ TEST_F(FrameworkFlowTest, OpenAsksAfterTheChooserAndOpensTheFile) {
     EXPECT_EQ(services.openRequests.at(0).filter, LoadString(IDS_PROJECT_FILTER));
     EXPECT_EQ(views.doc.GetPathName(), project);
     EXPECT_EQ(views.doc.GetTitle(), "p.kpj");
-    EXPECT_EQ(views.doc.m_timList.size(), 1u);
+    EXPECT_EQ(views.doc.m_timList.size(), 2u);
     EXPECT_FALSE(views.doc.IsModified());
     EXPECT_EQ(views.map.initialUpdates, 1);
     EXPECT_EQ(views.list.initialUpdates, 1);

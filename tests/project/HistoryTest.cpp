@@ -400,8 +400,9 @@ TEST_F(HistorySaveTest, SavingWithConvertedBmpEntriesClearsTheHistory) {
     CProject project;
     CKorvexDoc& doc = project.Doc();
     doc.HandleKey(VK_RIGHT, 1, 0);
-    // Yes converts nothing in a project without BMP entries: the history stays.
-    ASSERT_TRUE(Save(doc, IDYES));
+    // A project without BMP entries has nothing to convert: no question, and the history stays.
+    ASSERT_TRUE(doc.OnSaveDocument(dir.File("layout.kpj")));
+    EXPECT_TRUE(messages.ids.empty());
     EXPECT_TRUE(doc.OnUpdateEditUndo());
 
     services.openAnswers.push_back({WriteBmpFile(project.dir, "e.bmp")});

@@ -139,7 +139,7 @@ TEST_F(ImagePathsTest, PathsRoundTripFromAnotherCurrentFolder) {
         expected.push_back(image.string());
     EXPECT_EQ(EntryPaths(reopened), expected);
     EXPECT_FALSE(reopened.IsModified());
-    EXPECT_TRUE(messages.ids == std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION});
+    EXPECT_TRUE(messages.ids.empty()) << "no BMP or PNG entry, so no conversion question";
 }
 
 TEST_F(ImagePathsTest, FullPathsWhenAskedFor) {

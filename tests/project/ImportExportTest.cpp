@@ -220,7 +220,11 @@ TEST_F(ImportExportTest, ExportAllWritesTimFilesBesideTheSourcesAndCounts) {
     EXPECT_TRUE(std::filesystem::exists(dir.File("b.tim")));
     EXPECT_EQ(views.doc.m_timList.back().path, bmp);
     EXPECT_FALSE(views.doc.IsModified());
-    EXPECT_TRUE(views.map.updates.empty());
+    // One refresh, for the list's mark of the moved entry, which its file now holds.
+    EXPECT_EQ(views.list.Hints(), std::vector<long>{HINT_REFRESH});
+    views.ResetViews();
+    EXPECT_EQ(views.doc.ExportAllAsTim(), 2);
+    EXPECT_TRUE(views.list.updates.empty()) << "nothing was unwritten this time";
 
     // A read-only target is reported by name and left out of the count.
     std::filesystem::permissions(tim, std::filesystem::perms::owner_read);

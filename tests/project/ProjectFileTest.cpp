@@ -31,10 +31,9 @@ protected:
 
 TEST_F(ProjectFileTest, EmptyProjectIsEightBytesAndOpensEmpty) {
     const std::string project = dir.File("empty.kpj");
-    ASSERT_TRUE(Save(project, IDNO));
+    ASSERT_TRUE(doc.OnSaveDocument(project));
     EXPECT_EQ(ReadFileBytes(project), (std::vector<uint8_t>{0x10, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION});
-    EXPECT_EQ(messages.icons, std::vector<MsgIcon>{MsgIcon::Question});
+    EXPECT_TRUE(messages.ids.empty()) << "nothing to convert, so nothing asked";
     EXPECT_GT(services.waitCursorShown, 0);
     EXPECT_EQ(services.waitCursorDepth, 0);
 
@@ -119,13 +118,14 @@ TEST_F(ProjectFileTest, CancelAtTheQuestionLeavesTheFileUntouched) {
     const std::string project = dir.File("keep.kpj");
     const std::vector<uint8_t> before = {1, 2, 3, 4, 5};
     WriteFileBytes(project, before);
-    AppendLoaded(doc, WriteTimFile(dir, "a.tim", Tim4At(0, 0)));
+    AppendLoaded(doc, WriteBmpFile(dir, "a.bmp"));
     doc.SetModifiedFlag();
 
     EXPECT_FALSE(Save(project, IDCANCEL));
     EXPECT_EQ(ReadFileBytes(project), before);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION});
+    EXPECT_EQ(messages.icons, std::vector<MsgIcon>{MsgIcon::Question});
     // No temporary file is left behind either.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
 }
@@ -382,7 +382,7 @@ TEST_F(ProjectFileTest, FailedWriteLeavesTheOldFileByteForByte) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_SAVE_FAILED}));
+    EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_SAVE_FAILED});
     EXPECT_EQ(ReadFileBytes(project), before);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);

@@ -231,9 +231,9 @@ TEST(StringTableResources, CommandAndFrameworkTextsAreQuotedExactly) {
               "Korvex\n\nKorvex\nKorvex Project File (*.kpj)\n.kpj\nKorvex.Document\nKorvex Document");
 }
 
-TEST(ListIconResources, GreenDiscCrossedRedSquareAndWarningTriangleOnWhite) {
+TEST(ListIconResources, GreenDiscCrossedRedSquareWarningTriangleAndBlueDotOnWhite) {
     const CPixelArt& art = ListIconsBitmap();
-    ASSERT_EQ(art.width, 3 * kListIconSize);
+    ASSERT_EQ(art.width, kListIconCount * kListIconSize + kListMarkWidth);
     ASSERT_EQ(art.height, kListIconSize);
     const std::vector<std::uint32_t> pixels = ArtPixels(art);
     const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * art.width + x)]; };
@@ -268,6 +268,12 @@ TEST(ListIconResources, GreenDiscCrossedRedSquareAndWarningTriangleOnWhite) {
     EXPECT_EQ(at(32 + 7, 8), kBlack);
     EXPECT_EQ(at(32 + 7, 11), kYellow);
     EXPECT_EQ(at(32 + 1, 14), kBlack);
+
+    // The not-written mark: a blue dot in the middle of its strip, mask above and below it.
+    constexpr std::uint32_t kBlue = 0xFF0000FF;
+    EXPECT_EQ(at(48 + 4, 7), kBlue);
+    EXPECT_EQ(at(48 + 4, 1), kListIconsMaskColour);
+    EXPECT_EQ(at(48 + 4, 14), kListIconsMaskColour);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 
 namespace {
 
@@ -37,8 +38,18 @@ protected:
             texts << m_list->topLevelItem(row)->text(column);
         return texts;
     }
+    // The row shows `icon`, with or without the not-written mark beside it.
     bool RowIcon(int row, int icon) const {
-        return m_list->topLevelItem(row)->icon(0).cacheKey() == m_list->Icon(icon).cacheKey();
+        const qint64 shown = m_list->topLevelItem(row)->icon(0).cacheKey();
+        return shown == m_list->Icon(icon).cacheKey() || shown == m_list->Icon(icon, true).cacheKey();
+    }
+    bool RowMarkedUnwritten(int row) const {
+        const qint64 shown = m_list->topLevelItem(row)->icon(0).cacheKey();
+        for (const int icon :
+             {CNameListView::ICON_NO_OVERLAP, CNameListView::ICON_OVERLAP, CNameListView::ICON_MISSING})
+            if (shown == m_list->Icon(icon, true).cacheKey())
+                return true;
+        return false;
     }
     // A map pixel on the left edge of the entry's pixel outline, at 1:2.
     uint32_t OutlinePixel(const CTimEntry& entry) {
@@ -59,22 +70,40 @@ TEST_F(NameListViewTest, ColumnsComeFromTheFirstWidthAndStay) {
     doc.AddView(&list);
     list.OnInitialUpdate();
 
+    // Twelfths of what is left beside the scroll bar a long list shows, so that none of the
+    // columns ends up under it.
+    const int room = 600 - list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
     EXPECT_EQ(doc.m_pListView, &list);
     ASSERT_EQ(list.columnCount(), 8);
     const QStringList headers = {"TIM File List", "Pixel X", "Pixel Y", "Width",
                                  "Height",        "Clut X",  "Clut Y",  "depth"};
     for (int column = 0; column < 8; ++column) {
         EXPECT_EQ(list.headerItem()->text(column), headers[column]);
-        EXPECT_EQ(list.columnWidth(column), column == 0 ? 250 : 50) << column;
+        EXPECT_EQ(list.columnWidth(column), column == 0 ? room * 5 / 12 : room / 12) << column;
     }
     EXPECT_FALSE(list.header()->sectionsClickable());
     EXPECT_FALSE(list.isSortingEnabled());
 
+    // Rows enough for the scroll bar: the columns still fit beside it.
+    for (int i = 0; i < 30; ++i) {
+        CTimEntry unloaded;
+        unloaded.path = "row.tim";
+        doc.AppendEntry(unloaded);
+    }
+    doc.UpdateAllViews(nullptr, HINT_REBUILD);
+    QApplication::processEvents();
+    ASSERT_TRUE(list.verticalScrollBar()->isVisible());
+    int widths = 0;
+    for (int column = 0; column < list.columnCount(); ++column)
+        widths += list.columnWidth(column);
+    EXPECT_LE(widths, list.viewport()->width());
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+
     // A project opened later keeps the widths of the first start.
     list.resize(1200, 200);
     list.OnInitialUpdate();
-    EXPECT_EQ(list.columnWidth(0), 250);
-    EXPECT_EQ(list.columnWidth(7), 50);
+    EXPECT_EQ(list.columnWidth(0), room * 5 / 12);
+    EXPECT_EQ(list.columnWidth(7), room / 12);
 }
 
 TEST_F(NameListViewTest, RowsShowNamePlacesSizeAndDepth) {
@@ -102,8 +131,8 @@ TEST_F(NameListViewTest, RowsShowNamePlacesSizeAndDepth) {
 TEST_F(NameListViewTest, OverlapIconsAreMaskedAndFollowDrags) {
     for (const int icon : {CNameListView::ICON_NO_OVERLAP, CNameListView::ICON_OVERLAP}) {
         const QImage image =
-            m_list->Icon(icon).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(image.size(), QSize(16, 16));
+            m_list->Icon(icon).pixmap(m_list->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), m_list->iconSize());
         const QRgb mark = icon == CNameListView::ICON_NO_OVERLAP ? qRgb(0, 255, 0) : qRgb(255, 0, 0);
         bool hasMark = false;
         bool hasTransparent = false;

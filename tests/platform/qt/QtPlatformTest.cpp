@@ -118,7 +118,7 @@ TEST_F(QtPlatformTest, CheckMenuItemFindsTheCommandInTheWindow) {
 
 TEST_F(QtPlatformTest, ArtBecomesAnImageWithItsMaskColourTransparent) {
     const QImage image = ArtImage(ListIconsBitmap());
-    ASSERT_EQ(image.size(), QSize(48, 16));
+    ASSERT_EQ(image.size(), QSize(56, 16));
     EXPECT_EQ(image.pixel(7, 7), 0xFF00FF00u);
     EXPECT_EQ(image.pixel(0, 0), 0xFFFFFFFFu);
 
