@@ -35,6 +35,8 @@ bool CKorvexDoc::OnUpdateEditArrange() const {
 }
 
 bool CKorvexDoc::OnCommand(unsigned id) {
+    // A command between two nudges ends their run.
+    m_history.BreakMerge();
     switch (id) {
     case ID_FILE_IMPORT:
         OnFileImport();

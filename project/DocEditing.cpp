@@ -4,6 +4,7 @@
 #include "EntryDialogs.h"
 #include "EntryListChange.h"
 #include "EntryPositionsChange.h"
+#include "ImagePaths.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -49,7 +50,7 @@ void CKorvexDoc::OnEditReposition() {
     const CEntryPlaces before({&entry});
     if (CurrentEntryDialogs().RunTimInfo(entry) != IDOK)
         return;
-    RecordStep(before.Moved(LoadString(IDS_STEP_MOVE)));
+    RecordStep(before.Moved(FormatString(IDS_STEP_REPOSITION, ImageFileName(entry.path))));
     SetModifiedFlag();
     UpdateAllViews(nullptr, HINT_REBUILD);
 }

@@ -57,7 +57,7 @@ void CKorvexDoc::OnFileImport() {
 }
 
 void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths,
-                             const std::function<void(CTimEntry&)>& place) {
+                             const std::function<void(CTimEntry&)>& place, const std::string& stepName) {
     // IsPathInProject for each file would compare every path with every entry's: a set of the
     // paths (the entries' own strings, which stay where they are) answers at once.
     std::unordered_set<std::string_view> inProject;
@@ -87,8 +87,9 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths,
     }
     // All files of one import are one step; an import that added nothing is none.
     if (added > 0) {
-        const std::string name = added == 1 ? std::string(LoadString(IDS_STEP_IMPORT_ONE))
-                                            : FormatString(IDS_STEP_IMPORT, std::to_string(added));
+        const std::string name = !stepName.empty() ? stepName
+                                 : added == 1      ? std::string(LoadString(IDS_STEP_IMPORT_ONE))
+                                                   : FormatString(IDS_STEP_IMPORT, std::to_string(added));
         RecordStep(CEntryListChange::Appended(name, m_timList, added));
     }
     SetModifiedFlag();

@@ -1,6 +1,7 @@
 #include "KorvexDoc.h"
 
 #include "EntryPositionsChange.h"
+#include "ImagePaths.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
 #include "UserServices.h"
@@ -21,6 +22,9 @@ void CKorvexDoc::HandleKey(unsigned vk, unsigned /*repeat*/, unsigned /*flags*/)
     // The state now, not the one the key message carried.
     const bool shiftHeld = CurrentUserServices().IsShiftHeld();
     bool changed = false;
+    // Only arrow keys in a row make one step together.
+    if (!IsArrowKey(vk))
+        m_history.BreakMerge();
 
     switch (vk) {
     case VK_BACK:
@@ -42,10 +46,15 @@ void CKorvexDoc::HandleKey(unsigned vk, unsigned /*repeat*/, unsigned /*flags*/)
         break;
     default:
         if (hasSelection && IsArrowKey(vk)) {
-            const CEntryPlaces before({m_selList.front()});
+            CTimEntry& entry = *m_selList.front();
+            const CEntryPlaces before({&entry});
             changed = NudgeSelected(vk, shiftHeld);
             // Left at X 0 counts as a change but moves nothing, so it is no step.
-            RecordStep(before.Moved(LoadString(IDS_STEP_MOVE)));
+            if (std::unique_ptr<CEntryPositionsChange> step =
+                    before.Moved(FormatString(IDS_STEP_NUDGE, ImageFileName(entry.path)))) {
+                step->SetNudge({shiftHeld ? PART_CLUT : PART_PIXELS, m_clock()});
+                RecordStep(std::move(step));
+            }
         }
         break;
     }

@@ -1,5 +1,6 @@
 #include "KorvexDoc.h"
 
+#include "ImagePaths.h"
 #include "MessageBox.h"
 #include "ReferenceCutDialog.h"
 #include "ResourceIds.h"
@@ -119,14 +120,17 @@ void CKorvexDoc::TakeOutFromReference(CReferenceCutRequest request) {
     NoteImageWritten(target);
     // A BMP or PNG does not hold the place; the entry it loads as is put where the cut lay, as
     // part of the import.
-    ImportFiles({target}, [&cut](CTimEntry& loaded) {
-        loaded.pixX = static_cast<uint16_t>(cut.x);
-        loaded.pixY = static_cast<uint16_t>(cut.y);
-        if (cut.hasClut && loaded.HasClut()) {
-            loaded.clutX = static_cast<uint16_t>(cut.clutX);
-            loaded.clutY = static_cast<uint16_t>(cut.clutY);
-        }
-    });
+    ImportFiles(
+        {target},
+        [&cut](CTimEntry& loaded) {
+            loaded.pixX = static_cast<uint16_t>(cut.x);
+            loaded.pixY = static_cast<uint16_t>(cut.y);
+            if (cut.hasClut && loaded.HasClut()) {
+                loaded.clutX = static_cast<uint16_t>(cut.clutX);
+                loaded.clutY = static_cast<uint16_t>(cut.clutY);
+            }
+        },
+        FormatString(IDS_STEP_TAKE_OUT, ImageFileName(target)));
 }
 
 void CKorvexDoc::OnFileTakeOutReference() {

@@ -38,6 +38,19 @@ size_t CEntryPositionsChange::HeldBytes() const {
     return m_moves.capacity() * sizeof(CMove);
 }
 
+bool CEntryPositionsChange::MergeWith(const CProjectCommand& next) {
+    const auto* nudge = dynamic_cast<const CEntryPositionsChange*>(&next);
+    if (!m_nudge || nudge == nullptr || !nudge->m_nudge || m_moves.size() != 1 || nudge->m_moves.size() != 1)
+        return false;
+    const CMove& move = nudge->m_moves.front();
+    if (move.entry != m_moves.front().entry || nudge->m_nudge->part != m_nudge->part ||
+        nudge->m_nudge->at - m_nudge->at > kNudgeRun)
+        return false;
+    m_moves.front().after = move.after;
+    m_nudge->at = nudge->m_nudge->at;
+    return true;
+}
+
 CEntryPlaces::CEntryPlaces(const std::vector<CTimEntry*>& entries) {
     m_places.reserve(entries.size());
     for (CTimEntry* entry : entries)

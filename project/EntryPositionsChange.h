@@ -2,8 +2,10 @@
 
 #include "ProjectCommand.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +32,14 @@ public:
         CEntryPlace after;
     };
 
+    // One arrow key's move of one block (PART_PIXELS or PART_CLUT) at a time: a run of them,
+    // each within kNudgeRun of the last, is one step.
+    struct CNudge {
+        int part;
+        std::chrono::steady_clock::time_point at;
+    };
+    static constexpr std::chrono::seconds kNudgeRun{1};
+
     CEntryPositionsChange(std::string_view name, std::vector<CMove> moves);
 
     void Apply(CKorvexDoc& doc) override;
@@ -37,9 +47,14 @@ public:
     // Moved blocks leave their old place too: the map repaints all of it.
     long UpdateHint() const override;
     size_t HeldBytes() const override;
+    bool MergeWith(const CProjectCommand& next) override;
+
+    // Marks the step as a nudge; only a single entry's move can be one.
+    void SetNudge(CNudge nudge) { m_nudge = nudge; }
 
 private:
     std::vector<CMove> m_moves;
+    std::optional<CNudge> m_nudge;
 };
 
 // The places of some entries, noted before they are moved in place, so that the move becomes

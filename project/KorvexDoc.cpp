@@ -51,6 +51,7 @@ void CKorvexDoc::AppendEntry(const CTimEntry& loaded) {
 }
 
 void CKorvexDoc::ClearSelection() {
+    m_history.BreakMerge();
     for (CTimEntry* entry : m_selList)
         entry->selected = 0;
     m_selList.clear();
@@ -61,6 +62,7 @@ void CKorvexDoc::ClearSelection() {
 void CKorvexDoc::AddToSelection(CTimEntry* entry) {
     if (entry->selected)
         return;
+    m_history.BreakMerge();
     if (m_pListView)
         m_pListView->SelectEntryRow(entry);
     m_selList.push_back(entry);

@@ -8,6 +8,7 @@
 #include "UndoHistory.h"
 #include "VramReference.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -65,6 +66,10 @@ public:
     // entry keeps its image, and the list marks it until its file loads again.
     // Each path maps to why: "File not found", or the reader's reason.
     std::map<std::string, std::string> m_missingFiles;
+    // The time a run of arrow-key nudges is measured by; tests set it.
+    std::function<std::chrono::steady_clock::time_point()> m_clock = [] {
+        return std::chrono::steady_clock::now();
+    };
     // Told of every image file the program has written (conversion on save, export), so that
     // a watcher of the files does not take the program's own writes for an editor's.
     std::function<void(const std::string& path)> m_onImageWritten;
@@ -178,9 +183,10 @@ public:
     // Import without the chooser: the files in order, with the duplicate and failure
     // messages, then the modified flag and HINT_REBUILD. The CLI uses it too. `place`, when
     // given, sees each loaded entry before it joins the project, so that a place it gives is
-    // part of the import's one step.
+    // part of the import's one step; `stepName`, when given, names that step.
     void ImportFiles(const std::vector<std::string>& paths,
-                     const std::function<void(CTimEntry&)>& place = nullptr);
+                     const std::function<void(CTimEntry&)>& place = nullptr,
+                     const std::string& stepName = {});
     // The number of files written; a failed entry shows message 4008 and is not counted.
     int ExportAllAsTim();
 

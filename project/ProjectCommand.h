@@ -26,6 +26,12 @@ public:
     virtual long UpdateHint() const = 0;
     // The memory the step holds now beyond the project: entries taken out, words changed.
     virtual size_t HeldBytes() const = 0;
+    // Takes in `next`, a step made right after this one, when the user sees the two as one
+    // change (a run of nudges); false leaves them two steps.
+    virtual bool MergeWith(const CProjectCommand& next) {
+        (void)next;
+        return false;
+    }
 
 private:
     std::string m_name;

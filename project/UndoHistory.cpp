@@ -1,6 +1,11 @@
 #include "UndoHistory.h"
 
 void CUndoHistory::Push(std::unique_ptr<CProjectCommand> step) {
+    const bool merges =
+        m_mergeOpen && m_done == m_steps.size() && m_done > 0 && m_steps.back()->MergeWith(*step);
+    m_mergeOpen = true;
+    if (merges)
+        return;
     m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_done), m_steps.end());
     if (m_clean && *m_clean > m_done)
         m_clean.reset();
@@ -32,6 +37,7 @@ std::string CUndoHistory::RedoName() const {
 const CProjectCommand* CUndoHistory::Undo(CKorvexDoc& doc) {
     if (!CanUndo())
         return nullptr;
+    m_mergeOpen = false;
     CProjectCommand& step = *m_steps[--m_done];
     step.Revert(doc);
     return &step;
@@ -40,6 +46,7 @@ const CProjectCommand* CUndoHistory::Undo(CKorvexDoc& doc) {
 const CProjectCommand* CUndoHistory::Redo(CKorvexDoc& doc) {
     if (!CanRedo())
         return nullptr;
+    m_mergeOpen = false;
     CProjectCommand& step = *m_steps[m_done++];
     step.Apply(doc);
     return &step;
@@ -49,6 +56,7 @@ void CUndoHistory::Clear() {
     m_steps.clear();
     m_done = 0;
     m_clean.reset();
+    m_mergeOpen = false;
 }
 
 size_t CUndoHistory::HeldBytes() const {

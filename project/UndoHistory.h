@@ -16,8 +16,12 @@ public:
     static constexpr size_t kMaxSteps = 256;
     static constexpr size_t kMaxHeldBytes = size_t{64} << 20;
 
-    // A step that has been made: it follows the steps done and replaces every step undone.
+    // A step that has been made: it follows the steps done and replaces every step undone,
+    // unless the last step takes it in (MergeWith) because nothing came between them.
     void Push(std::unique_ptr<CProjectCommand> step);
+    // Something came between the last step and the next: they stay apart. Undo, Redo, a save
+    // and Clear do the same.
+    void BreakMerge() { m_mergeOpen = false; }
 
     bool CanUndo() const { return m_done > 0; }
     bool CanRedo() const { return m_done < m_steps.size(); }
@@ -33,7 +37,10 @@ public:
     // Forgets every step. The saved state is then unknown until MarkClean.
     void Clear();
     // The project as it stands is the one on disk.
-    void MarkClean() { m_clean = m_done; }
+    void MarkClean() {
+        m_clean = m_done;
+        m_mergeOpen = false;
+    }
     // Whether the project stands where it was last saved (or created, or opened).
     bool IsClean() const { return m_clean == m_done; }
 
@@ -48,4 +55,6 @@ private:
     size_t m_done = 0;
     // The value m_done had at the last save; none once that point has left the history.
     std::optional<size_t> m_clean = 0;
+    // Whether the next step may go into the last one.
+    bool m_mergeOpen = false;
 };

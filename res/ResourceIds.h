@@ -142,6 +142,9 @@ constexpr unsigned IDS_STEP_EDIT_COLOUR = 6006;
 constexpr unsigned IDS_STEP_TRANSPARENCY = 6007;
 constexpr unsigned IDS_STEP_REVERSE_ALL = 6008;
 constexpr unsigned IDS_STEP_ARRANGE = 6009;
+constexpr unsigned IDS_STEP_REPOSITION = 6010;
+constexpr unsigned IDS_STEP_NUDGE = 6011;
+constexpr unsigned IDS_STEP_TAKE_OUT = 6012;
 constexpr unsigned IDS_STEP_RELOAD = 6020;
 
 // Messages of the automatic arrangement

@@ -100,7 +100,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_DROP_POSITION, "→ %1, %2"},
     {IDS_REFERENCE_WORD, "  %1  R %2 G %3 B %4 STP %5"},
     {IDS_REFERENCE_FETCHING, "Fetching VRAM from %s…"},
-    {IDS_STEP_MOVE, "Move"},
+    {IDS_STEP_MOVE, "Move %s"},
     {IDS_STEP_DELETE, "Delete"},
     {IDS_STEP_IMPORT_ONE, "Import 1 file"},
     {IDS_STEP_IMPORT, "Import %d files"},
@@ -109,6 +109,9 @@ constexpr CStringEntry kStrings[] = {
     {IDS_STEP_TRANSPARENCY, "Transparency"},
     {IDS_STEP_REVERSE_ALL, "Reverse All"},
     {IDS_STEP_ARRANGE, "Arrange VRAM"},
+    {IDS_STEP_REPOSITION, "Reposition %s"},
+    {IDS_STEP_NUDGE, "Nudge %s"},
+    {IDS_STEP_TAKE_OUT, "Take Out %s"},
     {IDS_STEP_RELOAD, "Reload %s"},
     {IDS_ARRANGE_NOT_PLACED, "No free place in VRAM was found for these blocks; they were left where they "
                              "were:\n%s"},

@@ -2,6 +2,7 @@
 
 #include "DeviceContext.h"
 #include "EntryPositionsChange.h"
+#include "ImagePaths.h"
 #include "KorvexDoc.h"
 #include "MapPainter.h"
 #include "QtVirtualKey.h"
@@ -487,9 +488,14 @@ void CKorvexView::OnLButtonUp(CPoint point) {
         InvalidateBlock(block.x, block.y, block.width, block.height);
     }
     m_dragging = 0;
-    // A drop where the block was is no step, yet still marks the project modified.
-    doc->RecordStep(before.Moved(LoadString(IDS_STEP_MOVE)));
     ShowPosition(mapPoint);
+    // A drop where the block was, a click, changes nothing; one the snap moved is a move.
+    std::unique_ptr<CEntryPositionsChange> step;
+    if (!doc->m_selList.empty())
+        step = before.Moved(FormatString(IDS_STEP_MOVE, ImageFileName(doc->m_selList.front()->path)));
+    if (!step)
+        return;
+    doc->RecordStep(std::move(step));
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, HINT_MOVED);
 }

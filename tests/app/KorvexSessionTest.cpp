@@ -438,11 +438,11 @@ TEST_F(KorvexSessionTest, UndoAndRedoItemsNameTheirStepsAndAnswerTheirKeys) {
     map->setFocus();
     QTest::keyClick(map, Qt::Key_Right);
     ASSERT_EQ(first.pixX, 8);
-    EXPECT_EQ(items(), (Items{{"&Undo Move\tCtrl+Z", true}, {"&Redo\tCtrl+Y", false}}));
+    EXPECT_EQ(items(), (Items{{"&Undo Nudge a.tim\tCtrl+Z", true}, {"&Redo\tCtrl+Y", false}}));
 
     QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(first.pixX, 0);
-    EXPECT_EQ(items(), (Items{{"&Undo Import 3 files\tCtrl+Z", true}, {"&Redo Move\tCtrl+Y", true}}));
+    EXPECT_EQ(items(), (Items{{"&Undo Import 3 files\tCtrl+Z", true}, {"&Redo Nudge a.tim\tCtrl+Y", true}}));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_TRUE(Doc().m_timList.empty());
@@ -453,7 +453,7 @@ TEST_F(KorvexSessionTest, UndoAndRedoItemsNameTheirStepsAndAnswerTheirKeys) {
     EXPECT_EQ(Doc().m_timList.size(), 3u);
     QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(first.pixX, 8);
-    EXPECT_EQ(items(), (Items{{"&Undo Move\tCtrl+Z", true}, {"&Redo\tCtrl+Y", false}}));
+    EXPECT_EQ(items(), (Items{{"&Undo Nudge a.tim\tCtrl+Z", true}, {"&Redo\tCtrl+Y", false}}));
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(qobject_cast<QTreeWidget*>(list)->topLevelItemCount(), 3);
 

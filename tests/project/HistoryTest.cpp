@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -61,6 +62,11 @@ struct CProject {
         c = &AppendLoaded(views.doc, WriteTimFile(dir, "c.tim", Tim15At(256, 64)));
         views.doc.AddToSelection(a);
         views.ResetViews();
+        // Every key comes long after the one before, so each is a step of its own unless a
+        // test sets a clock of its own.
+        views.doc.m_clock = [now = std::chrono::steady_clock::time_point()]() mutable {
+            return now += std::chrono::seconds(10);
+        };
     }
     CKorvexDoc& Doc() { return views.doc; }
 
@@ -99,14 +105,14 @@ struct CCommandCase {
 
 const CCommandCase kCommandCases[] = {
     {"arrow key on the pixel block", [](HistoryTest&, CProject& p) { p.Doc().HandleKey(VK_RIGHT, 1, 0); },
-     "Move", HINT_REBUILD},
+     "Nudge a.tim", HINT_REBUILD},
     {"arrow key with Shift on the CLUT",
      [](HistoryTest& t, CProject& p) {
          t.services.shiftHeld = true;
          p.Doc().HandleKey(VK_DOWN, 1, 0);
          t.services.shiftHeld = false;
      },
-     "Move", HINT_REBUILD},
+     "Nudge a.tim", HINT_REBUILD},
     {"positions typed in the information dialog",
      [](HistoryTest& t, CProject& p) {
          t.dialogs.timInfo = [](CTimEntry& e) {
@@ -116,7 +122,7 @@ const CCommandCase kCommandCases[] = {
          };
          p.Doc().OnEditReposition();
      },
-     "Move", HINT_REBUILD},
+     "Reposition a.tim", HINT_REBUILD},
     {"delete", [](HistoryTest&, CProject& p) { p.Doc().OnEditDeleteTim(); }, "Delete", HINT_REBUILD},
     {"import of three files",
      [](HistoryTest& t, CProject& p) {
@@ -236,6 +242,74 @@ TEST_F(HistoryTest, EveryCommandIsUndoneAndRedoneWhole) {
         EXPECT_EQ(project.views.map.Hints(), std::vector<long>{c.hint});
         EXPECT_FALSE(doc.OnUpdateEditRedo());
     }
+}
+
+// Holding an arrow key is one change: nudges of one block, each within a second of the last,
+// are one step, until anything else comes between them.
+TEST_F(HistoryTest, ARunOfNudgesIsOneStep) {
+    CProject project;
+    CKorvexDoc& doc = project.Doc();
+    auto now = std::chrono::steady_clock::time_point();
+    doc.m_clock = [&now] { return now; };
+    const auto nudge = [&](unsigned vk, std::chrono::milliseconds after) {
+        now += after;
+        doc.HandleKey(vk, 1, 0);
+    };
+    const uint16_t startX = project.a->pixX;
+    for (int i = 0; i < 60; ++i) // two seconds of key repeat
+        nudge(VK_RIGHT, std::chrono::milliseconds(33));
+    nudge(VK_DOWN, std::chrono::milliseconds(900));
+    EXPECT_EQ(doc.m_history.StepCount(), 1u);
+    EXPECT_EQ(doc.m_history.UndoName(), "Nudge a.tim");
+    EXPECT_EQ(project.a->pixX, startX + 60 * 8);
+    // One Undo takes the whole run back.
+    doc.OnEditUndo();
+    EXPECT_EQ(project.a->pixX, startX);
+    EXPECT_EQ(project.a->pixY, 16);
+    EXPECT_FALSE(doc.IsModified());
+    doc.OnEditRedo();
+    EXPECT_EQ(project.a->pixY, 17);
+
+    const struct {
+        const char* what;
+        std::function<void()> between;
+        unsigned vk;
+        std::chrono::milliseconds after;
+    } breaks[] = {
+        {"more than a second later", [] {}, VK_RIGHT, std::chrono::milliseconds(1001)},
+        {"the CLUT instead", [&] { services.shiftHeld = true; }, VK_RIGHT, std::chrono::milliseconds(10)},
+        {"the pixels again", [&] { services.shiftHeld = false; }, VK_LEFT, std::chrono::milliseconds(10)},
+        {"another entry",
+         [&] {
+             doc.ClearSelection();
+             doc.AddToSelection(project.b);
+         },
+         VK_LEFT, std::chrono::milliseconds(10)},
+        {"a command", [&] { doc.OnCommand(ID_VIEW_ZOOM_2); }, VK_LEFT, std::chrono::milliseconds(10)},
+        {"undo and redo",
+         [&] {
+             doc.OnEditUndo();
+             doc.OnEditRedo();
+         },
+         VK_LEFT, std::chrono::milliseconds(10)},
+        {"a save",
+         [&] {
+             messages.answers = {IDNO};
+             ASSERT_TRUE(doc.OnSaveDocument(project.dir.File("p.kpj")));
+         },
+         VK_LEFT, std::chrono::milliseconds(10)},
+    };
+    for (const auto& b : breaks) {
+        SCOPED_TRACE(b.what);
+        const size_t steps = doc.m_history.StepCount();
+        b.between();
+        nudge(b.vk, b.after);
+        EXPECT_EQ(doc.m_history.StepCount(), steps + 1);
+    }
+    // The saved point stays where it was: the nudge after the save is a change of its own.
+    EXPECT_TRUE(doc.IsModified());
+    doc.OnEditUndo();
+    EXPECT_FALSE(doc.IsModified());
 }
 
 // Steps keep entries by address; a delete keeps the entry itself, so the steps before it

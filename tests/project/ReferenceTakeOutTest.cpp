@@ -218,7 +218,7 @@ TEST_F(ReferenceTakeOutTest, ABmpOrPngTakeOutIsPlacedWithinItsOneImportStep) {
         const std::vector<int> taken{640, 8, 2, 2, 32, 481};
         EXPECT_EQ(placed(), taken);
         EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
-        EXPECT_EQ(doc().m_history.UndoName(), LoadString(IDS_STEP_IMPORT_ONE));
+        EXPECT_EQ(doc().m_history.UndoName(), std::string("Take Out ") + name);
 
         doc().OnEditUndo();
         EXPECT_TRUE(doc().m_timList.empty());

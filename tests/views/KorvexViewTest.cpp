@@ -124,6 +124,7 @@ protected:
     void Reset() {
         m_doc.ClearSelection();
         m_doc.m_timList.clear();
+        m_doc.m_history.Clear();
         m_doc.UpdateAllViews(nullptr, HINT_REBUILD);
     }
     CTimEntry& AddFor(const CDropCase& c) {
@@ -166,7 +167,11 @@ TEST_F(KorvexViewTest, DropsSnapAndClampAtEveryZoom) {
             EXPECT_EQ(clut ? entry.clutY : entry.pixY, c.y[static_cast<size_t>(zoom)]);
             // The other block of the entry stays where it was.
             EXPECT_EQ(clut ? entry.pixX : entry.clutX, clut ? 512 : 0);
-            EXPECT_EQ(m_doc.IsModified(), c.grabbed[static_cast<size_t>(zoom)]);
+            // Only a drop that moved the block changes the project: a click in place does not.
+            const bool moved =
+                c.x[static_cast<size_t>(zoom)] != c.start.x || c.y[static_cast<size_t>(zoom)] != c.start.y;
+            EXPECT_EQ(m_doc.IsModified(), moved);
+            EXPECT_EQ(m_doc.m_history.StepCount(), moved ? 1u : 0u);
             EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
         }
     }
@@ -306,7 +311,7 @@ TEST_F(KorvexViewTest, UndoAndRedoOfADropRepaintBothPlaces) {
     SetZoom(1);
     DragMap(MapPoint(100, 100), MapPoint(300, 250));
     ASSERT_EQ(entry.pixX, 296);
-    ASSERT_EQ(m_doc.m_history.UndoName(), "Move");
+    ASSERT_EQ(m_doc.m_history.UndoName(), "Move e1.tim");
     const std::vector<uint32_t> dropped = MapPixels();
 
     m_doc.OnEditUndo();
@@ -414,7 +419,8 @@ TEST_F(KorvexViewTest, PressesAndDropsSendTheirHints) {
 
     // A press on an unselected entry: the emptied selection, then the new one, before the drag.
     EXPECT_EQ(hintsOf([&] { PressMap(MapPoint(100, 100)); }), (Hints{HINT_REFRESH, HINT_REFRESH}));
-    EXPECT_EQ(hintsOf([&] { ReleaseMap(MapPoint(100, 100)); }), Hints{HINT_MOVED});
+    // Released where it was pressed, the block stays: nothing changed, nothing to tell.
+    EXPECT_EQ(hintsOf([&] { ReleaseMap(MapPoint(100, 100)); }), Hints{});
     // On the selected entry a press changes nothing, nor do the moves.
     EXPECT_EQ(hintsOf([&] { PressMap(MapPoint(100, 100)); }), Hints{});
     EXPECT_EQ(hintsOf([&] { MoveMap(MapPoint(200, 100)); }), Hints{});
