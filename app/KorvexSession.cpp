@@ -203,7 +203,7 @@ std::optional<bool> CKorvexSession::IsCommandChecked(unsigned id) const {
     if (id == ID_FILE_RELATIVE_PATHS)
         return m_document.m_relativeImagePaths;
     if (id == ID_VIEW_REFERENCE_DECODED)
-        return m_document.m_reference && m_document.m_referenceDecoded;
+        return m_document.IsReferenceDecodedShown();
     if (id == ID_VIEW_REFERENCE_LAYER)
         return m_document.m_reference && m_document.m_showReference;
     if (id >= ID_VIEW_REFERENCE_25 && id <= ID_VIEW_REFERENCE_100)

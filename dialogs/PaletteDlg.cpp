@@ -6,6 +6,7 @@
 #include "LiteralCaption.h"
 #include "ResourceIds.h"
 #include "RgbBitmap.h"
+#include "StringTable.h"
 #include "TimEntry.h"
 
 #include <QAbstractButton>
@@ -35,9 +36,26 @@ bool CPaletteDlg::OnInitDialog() {
         if (SelectedStp())
             CheckDlgButton(IDC_PAL_TRANSPARENT, true);
         SetDlgItemText(IDC_PAL_SELECTED, QString::number(m_nSelected));
+    } else {
+        ShowNoClut();
     }
     ShowRowChooser();
     return true;
+}
+
+// Nothing to select or change: the line that names the selected entry says why, across the room
+// up to the buttons, and the controls that could only act on a CLUT are off.
+void CPaletteDlg::ShowNoClut() {
+    QWidget* label = GetDlgItem(IDC_PAL_SELECTED_LABEL);
+    GetDlgItem(IDC_PAL_SELECTED)->hide();
+    const std::string_view text = LoadString(IDS_PAL_NO_CLUT);
+    SetDlgItemText(IDC_PAL_SELECTED_LABEL,
+                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const QRect room = label->geometry();
+    label->setGeometry(room.left(), room.top(),
+                       GetDlgItem(IDC_PAL_REVERSE_ALL)->geometry().left() - room.left(), room.height());
+    for (const int id : {IDC_PAL_TRANSPARENT, IDC_PAL_REVERSE_ALL, IDC_PAL_EDIT_COLOUR})
+        GetDlgItem(id)->setEnabled(false);
 }
 
 bool CPaletteDlg::EditsClut() const {
@@ -72,8 +90,6 @@ void CPaletteDlg::ShowRowChooser() {
     const int row = m_pEntry->clutRow;
     if (EditsClut())
         SetDlgItemText(IDC_PAL_CLUT_ROW, QStringLiteral("CLUT %1 / %2").arg(row + 1).arg(rows));
-    else if (m_pEntry->IsIndexed())
-        SetDlgItemText(IDC_PAL_CLUT_ROW, QStringLiteral("Image has no CLUT"));
     GetDlgItem(IDC_PAL_ROW_PREVIOUS)->setEnabled(EditsClut() && row > 0);
     GetDlgItem(IDC_PAL_ROW_NEXT)->setEnabled(EditsClut() && row + 1 < rows);
 }

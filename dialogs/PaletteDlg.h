@@ -67,6 +67,7 @@ private:
     uint16_t* Row() const;
     uint32_t CellColour(int index) const;
     void ShowRowChooser();
+    void ShowNoClut();
     bool SelectedStp() const;
     void NoteChange(PaletteEdit edit);
     void ShowSelection();

@@ -131,8 +131,11 @@ bool CKorvexDoc::OnUpdateCommand(unsigned id, bool& enabled) const {
     case ID_VIEW_REFERENCE_50:
     case ID_VIEW_REFERENCE_75:
     case ID_VIEW_REFERENCE_100:
-    case ID_VIEW_REFERENCE_DECODED:
         enabled = m_reference != nullptr;
+        return true;
+    case ID_VIEW_REFERENCE_DECODED:
+        // Read through the layer: with the layer hidden there is nothing to read.
+        enabled = m_reference && m_showReference;
         return true;
     default:
         return false;

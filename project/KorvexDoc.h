@@ -85,8 +85,10 @@ public:
     // Whether the map shows it, and how opaque (25, 50, 75 or 100 per cent).
     bool m_showReference = false;
     int m_referenceOpacity = 50;
-    // Whether each block shows the reference's words read the way the entry reads its own.
+    // Whether each block shows the reference's words read the way the entry reads its own,
+    // while the layer is shown.
     bool m_referenceDecoded = false;
+    bool IsReferenceDecodedShown() const { return m_reference && m_showReference && m_referenceDecoded; }
     // Counts every change of the reference's words, for views that keep a picture of them.
     unsigned m_referenceGeneration = 0;
 

@@ -14,7 +14,7 @@ constexpr CDialogItem kPaletteItems[] = {
     {IDC_PAL_REVERSE_ALL, CtlKind::PushButton, "Reverse All", 292, 154, 50, 14, CTL_TABSTOP},
     {IDOK_BUTTON, CtlKind::DefPushButton, "OK", 293, 190, 50, 14, CTL_TABSTOP},
     {IDC_PAL_EDIT_COLOUR, CtlKind::PushButton, "Edit Colour...", 293, 172, 50, 14, CTL_TABSTOP},
-    {IDC_STATIC, CtlKind::Text, "Selected:", 220, 152, 32, 8, 0},
+    {IDC_PAL_SELECTED_LABEL, CtlKind::Text, "Selected:", 220, 152, 32, 8, 0},
     {IDC_PAL_SELECTED, CtlKind::Text, "Static", 253, 152, 18, 8, 0},
     // The CLUT row chooser; Page Up and Page Down do the same from the keyboard.
     {IDC_PAL_CLUT_ROW, CtlKind::Text, "", 220, 211, 70, 8, 0},

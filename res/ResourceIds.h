@@ -91,9 +91,10 @@ constexpr unsigned IDS_REFERENCE_FILTER = 3015;
 constexpr unsigned IDS_REFERENCE_TITLE = 3016;
 constexpr unsigned IDS_COL_REFERENCE = 3017;
 constexpr unsigned IDS_TAKE_OUT_TITLE = 3018;
-// The tooltips of a list row's icons
+// The tooltips of a list row's icons, and the palette editor's line for an image without a CLUT
 constexpr unsigned IDS_LIST_UNWRITTEN = 3019;
 constexpr unsigned IDS_LIST_FILE_NOT_FOUND = 3020;
+constexpr unsigned IDS_PAL_NO_CLUT = 3021;
 constexpr unsigned IDS_UNUSED_4000 = 4000;
 constexpr unsigned IDS_BMP_BAD_WIDTH = 4001;
 constexpr unsigned IDS_BMP_COMPRESSED = 4002;
@@ -165,6 +166,7 @@ constexpr unsigned IDC_PAL_SELECTED = 1019;
 constexpr unsigned IDC_PAL_CLUT_ROW = 1020;
 constexpr unsigned IDC_PAL_ROW_PREVIOUS = 1021;
 constexpr unsigned IDC_PAL_ROW_NEXT = 1022;
+constexpr unsigned IDC_PAL_SELECTED_LABEL = 1023;
 
 // TIM information dialog controls
 constexpr unsigned IDC_INFO_PIX_DX = 1004;

@@ -64,6 +64,7 @@ constexpr CStringEntry kStrings[] = {
     {IDS_TAKE_OUT_TITLE, "Save the Texture Taken out of the VRAM Reference"},
     {IDS_LIST_UNWRITTEN, "Not yet written to its TIM file"},
     {IDS_LIST_FILE_NOT_FOUND, "File not found"},
+    {IDS_PAL_NO_CLUT, "Image has no CLUT"},
     {IDS_UNUSED_4000, "Korvex"},
     {IDS_BMP_BAD_WIDTH, "The image width does not fit in VRAM words: a 4-bit image must be a multiple of 4 "
                         "pixels wide, an 8-bit image a multiple of 2."},

@@ -113,7 +113,7 @@ const CReferenceLayer* CKorvexView::ReferenceLayer() {
 
 const CDecodedEntries* CKorvexView::DecodedEntries() {
     const CKorvexDoc* doc = GetKorvexDoc();
-    if (doc == nullptr || !doc->m_reference || !doc->m_referenceDecoded)
+    if (doc == nullptr || !doc->IsReferenceDecodedShown())
         return nullptr;
     if (m_decodedGeneration != doc->m_referenceGeneration || m_decoded.reference != doc->m_reference.get()) {
         m_decodedGeneration = doc->m_referenceGeneration;

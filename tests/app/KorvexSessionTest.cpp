@@ -991,6 +991,18 @@ TEST_F(KorvexSessionTest, BlocksCanShowTheReferenceReadAtTheirOwnDepth) {
     Frame().CommandAction(ID_FILE_OPEN_REFERENCE)->trigger();
     expectReference();
     EXPECT_TRUE(insideMatch(*map->Picture()));
+
+    // Read through the layer: with the layer off the blocks show their own pictures, and the
+    // item is off until the layer is back.
+    Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->trigger();
+    EXPECT_FALSE(Enabled(ID_VIEW_REFERENCE_DECODED));
+    EXPECT_FALSE(Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->isChecked());
+    EXPECT_FALSE(insideMatch(*map->Picture()));
+    Frame().CommandAction(ID_VIEW_REFERENCE_LAYER)->trigger();
+    EXPECT_TRUE(Enabled(ID_VIEW_REFERENCE_DECODED));
+    EXPECT_TRUE(Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->isChecked());
+    EXPECT_TRUE(insideMatch(*map->Picture()));
+
     Frame().CommandAction(ID_VIEW_REFERENCE_DECODED)->trigger();
     EXPECT_FALSE(insideMatch(*map->Picture()));
 }

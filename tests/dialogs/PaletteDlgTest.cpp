@@ -420,39 +420,47 @@ TEST_F(PaletteDlgTest, HitTestAndPictureDifferNearTheFarEdges) {
     EXPECT_EQ(Dialog().m_nSelected, 64);
 }
 
-TEST_F(PaletteDlgTest, FifteenBitEntryShowsThePreviewAndNothingElseDoesAnything) {
-    Open(FifteenBitSpec());
-    EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED), "Static");
-    EXPECT_FALSE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
-    const CRect g = Dialog().GetGridRect();
-    const CRect p = Dialog().GetPreviewRect();
-    const CRgbBitmap* bitmap = Entry().pImageBitmap;
-    ASSERT_NE(bitmap, nullptr);
+// Without a CLUT block there is nothing to select or change: the dialog says so where the
+// selected entry is named, and every control that could only act on a CLUT is off.
+TEST_F(PaletteDlgTest, WithoutAClutOnlyThePreviewShowsAndNothingActs) {
+    CTimSpec indices = FourBitSpec();
+    indices.flag = 0;
+    for (const CTimSpec& spec : {FifteenBitSpec(), indices}) {
+        SCOPED_TRACE(spec.flag);
+        Open(spec);
+        EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED_LABEL), "Image has no CLUT");
+        EXPECT_FALSE(Dialog().GetDlgItem(IDC_PAL_SELECTED)->isVisible());
+        EXPECT_TRUE(Dialog().GetDlgItemText(IDC_PAL_CLUT_ROW).isEmpty());
+        for (const int id : {IDC_PAL_TRANSPARENT, IDC_PAL_REVERSE_ALL, IDC_PAL_EDIT_COLOUR,
+                             IDC_PAL_ROW_PREVIOUS, IDC_PAL_ROW_NEXT})
+            EXPECT_FALSE(Dialog().GetDlgItem(id)->isEnabled()) << id;
+        const CRect g = Dialog().GetGridRect();
+        const CRect p = Dialog().GetPreviewRect();
+        const CRgbBitmap* bitmap = Entry().pImageBitmap;
+        ASSERT_NE(bitmap, nullptr);
 
-    const CRgbBitmap& picture = Paint();
-    EXPECT_EQ(picture.Pixel(p.left, p.top), bitmap->Pixel(0, 0));
-    EXPECT_EQ(picture.Pixel(p.right - 1, p.bottom - 1), bitmap->Pixel(7, 3));
-    for (int y = g.top; y < g.bottom; y += 5)
-        for (int x = g.left; x < g.right; x += 5)
-            ASSERT_EQ(picture.Pixel(x, y), Background()) << x << "," << y;
+        const CRgbBitmap& picture = Paint();
+        EXPECT_EQ(picture.Pixel(p.left, p.top), bitmap->Pixel(0, 0));
+        EXPECT_EQ(picture.Pixel(p.right - 1, p.bottom - 1),
+                  bitmap->Pixel(Entry().BmiWidth() - 1, Entry().BmiHeight() - 1));
+        for (int y = g.top; y < g.bottom; y += 5)
+            for (int x = g.left; x < g.right; x += 5)
+                ASSERT_EQ(picture.Pixel(x, y), Background()) << "no cells at " << x << "," << y;
 
-    MarkDisplayBitmap();
-    m_chooser.answers.push_back(QColor(1, 2, 3));
-    Click(At(g.left + 5, g.top + 5));
-    Click(At(g.left + 5, g.top + 5), Qt::RightButton);
-    DoubleClickAt(Dialog(), At(g.left + 5, g.top + 5));
-    ClickButton(IDC_PAL_REVERSE_ALL);
-    ClickButton(IDC_PAL_EDIT_COLOUR);
-    ClickButton(IDC_PAL_TRANSPARENT);
-    EXPECT_TRUE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
-    ClickButton(IDC_PAL_TRANSPARENT);
-    EXPECT_FALSE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
-
-    EXPECT_TRUE(m_chooser.initials.empty());
-    EXPECT_EQ(Dialog().m_nSelected, 0);
-    EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED), "Static");
-    EXPECT_FALSE(Dialog().m_bChanged);
-    EXPECT_FALSE(DisplayBitmapRebuilt());
+        MarkDisplayBitmap();
+        m_chooser.answers.push_back(QColor(1, 2, 3));
+        Click(At(g.left + 5, g.top + 5));
+        Click(At(g.left + 5, g.top + 5), Qt::RightButton);
+        DoubleClickAt(Dialog(), At(g.left + 5, g.top + 5));
+        for (const int id : {IDC_PAL_REVERSE_ALL, IDC_PAL_EDIT_COLOUR, IDC_PAL_TRANSPARENT})
+            ClickButton(id);
+        QTest::keyClick(&Dialog(), Qt::Key_PageDown);
+        EXPECT_FALSE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
+        EXPECT_TRUE(m_chooser.initials.empty());
+        EXPECT_EQ(Dialog().m_nSelected, 0);
+        EXPECT_FALSE(Dialog().m_bChanged);
+        EXPECT_FALSE(DisplayBitmapRebuilt());
+    }
 }
 
 TEST_F(PaletteDlgTest, EscapeClosesAndKeepsTheChanges) {
@@ -526,24 +534,6 @@ TEST_F(PaletteDlgTest, RowChooserShowsAndEditsTheChosenRowOnly) {
         }
     }
     EXPECT_EQ(ReadLE(after, rowStart + 4) & 0x7FFF, 0x001F) << "word 2 of row 5 is the chosen red";
-}
-
-TEST_F(PaletteDlgTest, IndicesWithoutAClutAreOnlyPreviewed) {
-    CTimSpec bare = FourBitSpec();
-    bare.flag = 0;
-    Open(bare);
-    EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_CLUT_ROW), "Image has no CLUT");
-    EXPECT_FALSE(Dialog().GetDlgItem(IDC_PAL_ROW_NEXT)->isEnabled());
-    EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED), "Static");
-    const CRect g = Dialog().GetGridRect();
-    const CRgbBitmap& picture = Paint();
-    EXPECT_EQ(picture.Pixel(g.left + 5, g.top + 5), Background()) << "no cells";
-    m_chooser.answers.push_back(QColor(1, 2, 3));
-    ClickButton(IDC_PAL_EDIT_COLOUR);
-    ClickButton(IDC_PAL_REVERSE_ALL);
-    QTest::keyClick(&Dialog(), Qt::Key_PageDown);
-    EXPECT_TRUE(m_chooser.initials.empty());
-    EXPECT_FALSE(Dialog().m_bChanged);
 }
 
 TEST_F(PaletteDlgTest, DirectColourClutIsEditedWithoutTouchingThePicture) {
