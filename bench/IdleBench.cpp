@@ -12,6 +12,7 @@
 
 #include "BenchImages.h"
 #include "BenchSupport.h"
+#include "ProcessRunner.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -82,14 +83,6 @@ std::optional<std::string> FindOnPath(const std::string& name) {
     return std::nullopt;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // A child process with its output in `logPath`, stopped and reaped on destruction whatever
 // happened in between, so a failed measurement leaves nothing running. `passFd`, when given,
 // is handed to it as kDisplayFd.
@@ -98,8 +91,8 @@ public:
     CChild(std::vector<std::string> argv, std::vector<std::string> environment, const std::string& logPath,
            int passFd = -1)
         : m_name(argv.front()), m_logPath(logPath) {
-        const std::vector<char*> argvPointers = Pointers(argv);
-        const std::vector<char*> envPointers = Pointers(environment);
+        const std::vector<char*> argvPointers = ArgumentPointers(argv);
+        const std::vector<char*> envPointers = ArgumentPointers(environment);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

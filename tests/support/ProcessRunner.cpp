@@ -48,15 +48,15 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes
     return entries;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
+} // namespace
+
+std::vector<char*> ArgumentPointers(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
     for (std::string& text : texts)
         pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
 }
-
-} // namespace
 
 CProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& environment) {
@@ -77,8 +77,8 @@ CProcessResult RunProgram(const std::string& program, const std::vector<std::str
     std::vector<std::string> argvText = {program};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<std::string> envText = EnvironmentWith(environment);
-    const std::vector<char*> argv = Pointers(argvText);
-    const std::vector<char*> envp = Pointers(envText);
+    const std::vector<char*> argv = ArgumentPointers(argvText);
+    const std::vector<char*> envp = ArgumentPointers(envText);
 
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), actions.Get(), nullptr, argv.data(), envp.data());

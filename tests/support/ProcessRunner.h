@@ -10,6 +10,10 @@ struct CProcessResult {
     std::string err;
 };
 
+// The strings' characters as posix_spawn takes an argument or environment list: a pointer to
+// each, then a null pointer. The strings must outlive the list.
+std::vector<char*> ArgumentPointers(std::vector<std::string>& texts);
+
 // Runs `program` with `args` and standard input empty, and collects both output streams;
 // standard output comes through a pipe, as in a shell pipeline. `environment` holds
 // "NAME=value" entries that are added to this process's environment or replace its own.
