@@ -27,7 +27,7 @@ private:
 
 std::vector<uint8_t> ImageFile(size_t index, CSequence& random) {
     const uint32_t kind = index % 3;
-    CTimSpec s;
+    CTimRecipe s;
     s.flag = kind == 0 ? 8 : kind == 1 ? 9 : 2;
     s.pixW = kind == 0 ? 16 : kind == 1 ? 32 : 64; // 64 pixels wide at every depth
     s.pixH = 64;
@@ -125,7 +125,7 @@ const std::vector<std::string>& TinyImageFiles(size_t count) {
         std::vector<std::string> paths;
         for (size_t i = 0; i < kMaxTinyImages; ++i) {
             const CTinyPlace place = TinyPlace(i);
-            CTimSpec s = Tim4At(place.pixX, place.pixY, place.clutX, place.clutY);
+            CTimRecipe s = Tim4At(place.pixX, place.pixY, place.clutX, place.clutY);
             s.pixW = 1;
             s.pixH = 4;
             s.pixels.assign(8, static_cast<uint8_t>(i));

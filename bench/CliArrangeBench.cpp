@@ -37,11 +37,11 @@ const CPileProject& PileProject() {
         for (size_t i = 0; i < kEntries; ++i) {
             const CArrangeItem item = RandomSprite(random, 32);
             const uint32_t flag = item.pageReach == 64 ? 8 : item.pageReach == 128 ? 9 : 2;
-            CTimSpec spec = TimOfWords(flag, static_cast<uint16_t>(item.pixels.Width()),
-                                       static_cast<uint16_t>(item.pixels.Height()), {});
-            spec.pixX = 320, spec.pixY = 0, spec.clutX = 0, spec.clutY = 480;
+            CTimRecipe recipe = TimOfWords(flag, static_cast<uint16_t>(item.pixels.Width()),
+                                           static_cast<uint16_t>(item.pixels.Height()), {});
+            recipe.pixX = 320, recipe.pixY = 0, recipe.clutX = 0, recipe.clutY = 480;
             const std::string path = CBenchFolder::Get().File("sprite" + std::to_string(i) + ".tim");
-            made.files.emplace_back(path, MakeTim(spec));
+            made.files.emplace_back(path, MakeTim(recipe));
             paths.push_back(path);
         }
         made.project = CBenchFolder::Get().File("sprites.kpj");

@@ -22,7 +22,7 @@ std::vector<uint8_t> Pattern(size_t count) {
 }
 
 std::string WriteTim(uint32_t flag) {
-    CTimSpec s;
+    CTimRecipe s;
     s.flag = flag;
     if (flag == 9) {
         s.clutBnum = 524;
@@ -39,7 +39,7 @@ std::string WriteTim(uint32_t flag) {
 }
 
 std::string WriteBmp(uint16_t bitCount) {
-    CBmpSpec s;
+    CBmpRecipe s;
     s.bitCount = bitCount;
     s.width = kVramWords * (bitCount == 4 ? 4 : bitCount == 8 ? 2 : 1);
     s.height = kVramRows;

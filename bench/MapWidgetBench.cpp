@@ -31,7 +31,7 @@ void BM_MapWidgetDragStep(benchmark::State& state) {
         if (loaded.LoadFromFile())
             doc.AppendEntry(loaded);
     }
-    CTimSpec dragged;
+    CTimRecipe dragged;
     dragged.flag = 2;
     dragged.pixX = kDraggedX;
     dragged.pixY = kDraggedY;

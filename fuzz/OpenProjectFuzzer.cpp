@@ -47,10 +47,10 @@ void PrepareScratchFolder() {
         SetCurrentUserServices(&g_services);
         std::error_code ec;
         std::filesystem::create_directories(kFuzzImageFolder, ec);
-        CTimSpec direct;
+        CTimRecipe direct;
         direct.flag = 2;
         const std::pair<const char*, std::vector<uint8_t>> images[] = {
-            {"a.tim", MakeTim(CTimSpec{})}, {"b.bmp", MakeBmp(CBmpSpec{})}, {"c.tim", MakeTim(direct)}};
+            {"a.tim", MakeTim(CTimRecipe{})}, {"b.bmp", MakeBmp(CBmpRecipe{})}, {"c.tim", MakeTim(direct)}};
         for (const auto& [name, bytes] : images) {
             CAtomicFile file;
             FuzzCheck(file.Open(FuzzImagePath(name)) && file.Write(bytes.data(), bytes.size()) &&

@@ -40,26 +40,26 @@ void Save(const fs::path& file, const std::vector<uint8_t>& bytes) {
 }
 
 void WriteTimSeeds(const fs::path& folder) {
-    CTimSpec fourBit;
+    CTimRecipe fourBit;
     fourBit.clut = Ramp(16, 0x0421, 5);
     fourBit.pixW = 2;
     fourBit.pixH = 3;
     fourBit.pixels = Bytes(12, 0x13);
     Save(folder / "4bit.tim", MakeTim(fourBit));
 
-    CTimSpec manyRows = fourBit;
+    CTimRecipe manyRows = fourBit;
     manyRows.clutBnum = 12 + 16 * 16 * 2;
     manyRows.clutH = 16;
     manyRows.clut = Ramp(256, 0x0107);
     Save(folder / "4bit-16-clut-rows.tim", MakeTim(manyRows));
 
-    CTimSpec shortClut = fourBit;
+    CTimRecipe shortClut = fourBit;
     shortClut.clutBnum = 12 + 8 * 2;
     shortClut.clutW = 8;
     shortClut.clut = Ramp(8, 0x0C63);
     Save(folder / "4bit-8-colour-clut.tim", MakeTim(shortClut));
 
-    CTimSpec eightBit;
+    CTimRecipe eightBit;
     eightBit.flag = 9;
     eightBit.clutBnum = 12 + 256 * 2;
     eightBit.clutW = 256;
@@ -69,7 +69,7 @@ void WriteTimSeeds(const fs::path& folder) {
     eightBit.pixels = Bytes(12, 0x29);
     Save(folder / "8bit.tim", MakeTim(eightBit));
 
-    CTimSpec direct;
+    CTimRecipe direct;
     direct.flag = 2;
     direct.pixW = 5;
     direct.pixH = 3;
@@ -77,7 +77,7 @@ void WriteTimSeeds(const fs::path& folder) {
     Save(folder / "15bit.tim", MakeTim(direct));
 
     // Some tools write a pixel block length that leaves out most of the data.
-    CTimSpec shortBnum = direct;
+    CTimRecipe shortBnum = direct;
     shortBnum.pixBnum = 12 + 4;
     Save(folder / "15bit-short-bnum.tim", MakeTim(shortBnum));
 
@@ -86,58 +86,58 @@ void WriteTimSeeds(const fs::path& folder) {
     Save(folder / "15bit-trailing-bytes.tim", trailing);
 
     // Indices whose palette lives in another file.
-    CTimSpec noClut = fourBit;
+    CTimRecipe noClut = fourBit;
     noClut.flag = 0;
     Save(folder / "4bit-no-clut.tim", MakeTim(noClut));
-    CTimSpec eightNoClut = eightBit;
+    CTimRecipe eightNoClut = eightBit;
     eightNoClut.flag = 1;
     Save(folder / "8bit-no-clut.tim", MakeTim(eightNoClut));
 
     // Five words a row: two whole pixels of three bytes and a part of a third.
-    CTimSpec trueColour = direct;
+    CTimRecipe trueColour = direct;
     trueColour.flag = 3;
     Save(folder / "24bit.tim", MakeTim(trueColour));
 
     // Direct colour carrying a CLUT block of 32 x 2 words.
-    CTimSpec directClut = direct;
+    CTimRecipe directClut = direct;
     directClut.flag = 10;
     directClut.clutW = 32;
     directClut.clutH = 2;
     directClut.clutBnum = 12 + 64 * 2;
     directClut.clut = Ramp(64, 0x0211, 3);
     Save(folder / "15bit-with-clut.tim", MakeTim(directClut));
-    CTimSpec trueColourClut = directClut;
+    CTimRecipe trueColourClut = directClut;
     trueColourClut.flag = 11;
     Save(folder / "24bit-with-clut.tim", MakeTim(trueColourClut));
 }
 
 void WriteBmpSeeds(const fs::path& folder) {
-    CBmpSpec fourBit;
+    CBmpRecipe fourBit;
     fourBit.width = 12; // rows of 6 bytes padded to 8
     fourBit.height = 3;
     Save(folder / "4bit-padded-rows.bmp", MakeBmp(fourBit));
 
-    CBmpSpec longHeader = fourBit;
+    CBmpRecipe longHeader = fourBit;
     longHeader.width = 8;
     longHeader.infoSize = 108;
     longHeader.gapBeforeRows = 6;
     longHeader.clrUsed = 16;
     Save(folder / "4bit-v4-header-gap.bmp", MakeBmp(longHeader));
 
-    CBmpSpec eightBit;
+    CBmpRecipe eightBit;
     eightBit.bitCount = 8;
     eightBit.width = 6;
     eightBit.height = 3;
     eightBit.clrUsed = 256;
     Save(folder / "8bit.bmp", MakeBmp(eightBit));
 
-    CBmpSpec trueColour;
+    CBmpRecipe trueColour;
     trueColour.bitCount = 24;
     trueColour.width = 5; // 15 bytes padded to 16
     trueColour.height = 3;
     Save(folder / "24bit-padded-rows.bmp", MakeBmp(trueColour));
 
-    CBmpSpec onePixel;
+    CBmpRecipe onePixel;
     onePixel.bitCount = 24;
     onePixel.width = 1;
     onePixel.height = 1;
@@ -148,7 +148,7 @@ void WriteBmpSeeds(const fs::path& folder) {
 // Every colour type at a small and the largest bit depth, interlaced and not, with transparency.
 void WritePngSeeds(const fs::path& folder) {
     Save(folder / "indexed-1bit.png", MakePng(IndexedPng(1, 2)));
-    CPngSpec indexed = IndexedPng(4, 16);
+    CPngRecipe indexed = IndexedPng(4, 16);
     indexed.interlaced = true;
     indexed.paletteAlpha = {0, 127, 128, 255};
     Save(folder / "indexed-4bit-interlaced-trns.png", MakePng(indexed));
@@ -168,7 +168,7 @@ void WritePngSeeds(const fs::path& folder) {
         {"rgba-16bit-interlaced.png", 6, 16, true},
     };
     for (const auto& d : direct) {
-        CPngSpec s;
+        CPngRecipe s;
         s.width = 5;
         s.height = 3;
         s.colourType = d.colourType;

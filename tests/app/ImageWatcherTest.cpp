@@ -105,7 +105,7 @@ TEST_F(ImageWatcherTest, ReloadedBmpKeepsItsPlacesInTheLayout) {
     CTimEntry& entry = m_doc.m_timList.front();
     entry.pixX = 512;
     entry.clutY = 500;
-    CBmpSpec wider;
+    CBmpRecipe wider;
     wider.width = 16;
     ReplaceByRename(bmp, MakeBmp(wider));
     QTRY_COMPARE_WITH_TIMEOUT(entry.pixW, 4, kWaitMs);
@@ -114,7 +114,7 @@ TEST_F(ImageWatcherTest, ReloadedBmpKeepsItsPlacesInTheLayout) {
 }
 
 TEST_F(ImageWatcherTest, ReloadKeepsTheShownClutRowWhileTheFileHasIt) {
-    CTimSpec rows = Tim4At(0, 0);
+    CTimRecipe rows = Tim4At(0, 0);
     rows.clutH = 3;
     rows.clutBnum = 12 + 3 * 32;
     rows.clut.assign(48, 0);

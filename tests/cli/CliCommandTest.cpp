@@ -264,7 +264,7 @@ TEST(CliConvert, FailedLoadLeavesAnExistingTargetAlone) {
 
 TEST(CliConvert, RefusedWriteSaysWhyOnceAndLeavesTheTargetAsItWas) {
     CCliImages images;
-    CTimSpec large = FifteenBitSpec(); // 32 KiB of pixels, more than the small disk holds
+    CTimRecipe large = FifteenBitRecipe(); // 32 KiB of pixels, more than the small disk holds
     large.pixW = 128;
     large.pixH = 128;
     large.pixels.assign(size_t{128} * 128 * 2, 0x5A);

@@ -10,13 +10,13 @@
 class CCliImages {
 public:
     const CTempDir dir;
-    const std::string tim4 = Write("four.tim", FourBitSpec());
-    const std::string tim8 = Write("eight.tim", EightBitSpec());
-    const std::string tim15 = Write("fifteen.tim", FifteenBitSpec());
+    const std::string tim4 = Write("four.tim", FourBitRecipe());
+    const std::string tim8 = Write("eight.tim", EightBitRecipe());
+    const std::string tim15 = Write("fifteen.tim", FifteenBitRecipe());
 
-    std::string Write(const std::string& name, const CTimSpec& spec) const {
+    std::string Write(const std::string& name, const CTimRecipe& recipe) const {
         const std::string path = dir.File(name);
-        WriteFileBytes(path, MakeTim(spec));
+        WriteFileBytes(path, MakeTim(recipe));
         return path;
     }
 };

@@ -131,11 +131,11 @@ void PrintTo(const CExportSource& source, std::ostream* os) {
 }
 
 std::vector<uint8_t> BmpOfBits(uint16_t bitCount) {
-    CBmpSpec spec;
-    spec.bitCount = bitCount;
-    spec.width = 12; // rows that need padding at every depth
-    spec.height = 5;
-    return MakeBmp(spec);
+    CBmpRecipe recipe;
+    recipe.bitCount = bitCount;
+    recipe.width = 12; // rows that need padding at every depth
+    recipe.height = 5;
+    return MakeBmp(recipe);
 }
 
 // Exported BMPs of every depth, from TIM and from BMP sources.
@@ -163,9 +163,9 @@ TEST_P(ExportedBmp, QtReadsTheColoursOfOurDib) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ExportedBmp,
-    testing::Values(CExportSource{"Tim4", ".tim", [] { return MakeTim(FourBitSpec()); }},
-                    CExportSource{"Tim8", ".tim", [] { return MakeTim(EightBitSpec()); }},
-                    CExportSource{"Tim15", ".tim", [] { return MakeTim(FifteenBitSpec()); }},
+    testing::Values(CExportSource{"Tim4", ".tim", [] { return MakeTim(FourBitRecipe()); }},
+                    CExportSource{"Tim8", ".tim", [] { return MakeTim(EightBitRecipe()); }},
+                    CExportSource{"Tim15", ".tim", [] { return MakeTim(FifteenBitRecipe()); }},
                     CExportSource{"Bmp4", ".bmp", [] { return BmpOfBits(4); }},
                     CExportSource{"Bmp8", ".bmp", [] { return BmpOfBits(8); }},
                     CExportSource{"Bmp24", ".bmp", [] { return BmpOfBits(24); }}),

@@ -47,7 +47,7 @@ public:
         ::mkfifo(Name("PIPEDPROJECT", "piped.kpj").c_str(), 0644);
         Put("LISTSFIFO", "lists-fifo.kpj", ProjectBytes({good, fifo}));
         Put("OK", "ok.kpj", ProjectBytes({good}));
-        CTimSpec clutOnly = Tim4At(0, 0, 0, 480);
+        CTimRecipe clutOnly = Tim4At(0, 0, 0, 480);
         clutOnly.pixW = clutOnly.pixH = 0;
         clutOnly.pixels.clear();
         Put("CLUTONLY", "clut-only.tim", MakeTim(clutOnly));

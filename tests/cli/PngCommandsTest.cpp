@@ -33,7 +33,7 @@ TEST(CliPng, RefusedPngsNameTheFileAndWriteNothing) {
     const std::vector<uint8_t> good = MakePng(IndexedPng(8, 4));
     const std::string cut = dir.File("cut.png");
     WriteFileBytes(cut, std::vector<uint8_t>(good.begin(), good.end() - 20));
-    CPngSpec odd = IndexedPng(8, 4);
+    CPngRecipe odd = IndexedPng(8, 4);
     odd.width = 3;
     odd.height = 1;
     odd.samples = {0, 1, 2};

@@ -12,9 +12,9 @@
 // A fresh folder for image files and a project listing them.
 class CProjectFolderTest : public ::testing::Test {
 protected:
-    std::string Tim(const std::string& name, const CTimSpec& spec) {
+    std::string Tim(const std::string& name, const CTimRecipe& recipe) {
         const std::string path = dir.File(name);
-        WriteFileBytes(path, MakeTim(spec));
+        WriteFileBytes(path, MakeTim(recipe));
         return path;
     }
     std::string Project(const std::vector<std::string>& paths) {

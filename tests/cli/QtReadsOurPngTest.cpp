@@ -32,7 +32,7 @@ TEST(QtReadsOurPng, ConvertedImagesShowTheirColoursAndTransparency) {
     CTempDir dir;
     for (uint32_t flag : {8u, 9u, 2u}) {
         SCOPED_TRACE("flag " + std::to_string(flag));
-        const CTimSpec s = TimOfWords(flag, 8, 3, kWords);
+        const CTimRecipe s = TimOfWords(flag, 8, 3, kWords);
         const std::string tim = dir.File("in.tim");
         const std::string png = dir.File("out.png");
         WriteFileBytes(tim, MakeTim(s));
@@ -62,7 +62,7 @@ TEST(QtReadsOurPng, ConvertedImagesShowTheirColoursAndTransparency) {
 
 TEST(QtReadsOurPng, RenderedMapHasThePaintersPixels) {
     CTempDir dir;
-    CTimSpec s = TimOfWords(8, 2, 2, kWords);
+    CTimRecipe s = TimOfWords(8, 2, 2, kWords);
     s.pixX = 100;
     s.pixY = 50;
     const std::string tim = dir.File("a.tim");

@@ -18,11 +18,11 @@ namespace {
 class ReferenceCommands : public CProjectFolderTest {
 protected:
     void SetUp() override {
-        CTimSpec four = Tim4At(640, 0, 0, 480);
+        CTimRecipe four = Tim4At(640, 0, 0, 480);
         four.pixels = {1, 2, 3, 4, 5, 6, 7, 8};
         for (uint16_t i = 0; i < 16; ++i)
             four.clut[i] = static_cast<uint16_t>(i * 0x0421 | (i % 2 ? 0x8000 : 0));
-        CTimSpec direct = Tim15At(700, 100);
+        CTimRecipe direct = Tim15At(700, 100);
         direct.pixels = {0x1F, 0x80, 0xE0, 0x03, 0x00, 0x7C, 0xFF, 0xFF};
         fourPath = Tim("four.tim", four);
         directPath = Tim("direct.tim", direct);

@@ -23,7 +23,7 @@ protected:
     using CProjectFolderTest::Tim;
     std::string Tim(const std::string& name, uint16_t x, uint16_t y, uint16_t clutX, uint16_t clutY,
                     uint32_t flag = 8) {
-        CTimSpec s = flag == 2 ? Tim15At(x, y) : Tim4At(x, y, clutX, clutY);
+        CTimRecipe s = flag == 2 ? Tim15At(x, y) : Tim4At(x, y, clutX, clutY);
         return Tim(name, s);
     }
 };
@@ -93,17 +93,17 @@ TEST_F(VramCommands, IdsAsCHeaderAndJson) {
 
 // Several CLUT rows, a 24-bit picture wider than any texture page, indices without a CLUT.
 TEST_F(VramCommands, RulesAndIdsTakeEveryKindOfTim) {
-    CTimSpec rows = Tim4At(640, 0, 32, 400);
+    CTimRecipe rows = Tim4At(640, 0, 32, 400);
     rows.clutH = 3;
     rows.clutBnum = 12 + 3 * 32;
     rows.clut.assign(48, 0);
     const std::string paletted = Tim("rows.tim", rows);
-    CTimSpec wide;
+    CTimRecipe wide;
     wide.flag = 3;
     wide.pixX = 0, wide.pixY = 250, wide.pixW = 300, wide.pixH = 10; // 200 pixels, across rows 256 too
     wide.pixels.assign(300 * 10 * 2, 7);
     const std::string picture = Tim("movie.tim", wide);
-    CTimSpec bare = Tim4At(333, 100);
+    CTimRecipe bare = Tim4At(333, 100);
     bare.flag = 0;
     const std::string noClut = Tim("bare.tim", bare);
     const std::string project = Project({paletted, picture, noClut});
@@ -134,14 +134,14 @@ TEST_F(VramCommands, RulesAndIdsTakeEveryKindOfTim) {
     EXPECT_EQ(header.out.find("BARE_TIM_CLUT"), std::string::npos);
 
     // Every CLUT row counts for overlaps: a block over row 2 only meets it.
-    CTimSpec over = Tim15At(36, 402);
+    CTimRecipe over = Tim15At(36, 402);
     over.pixW = 1, over.pixH = 1, over.pixels.assign(2, 0);
     const CCliResult overlap = RunCli({"check", Project({paletted, Tim("over.tim", over)}), "--json"});
     EXPECT_EQ(overlap.exitCode, 1) << overlap.out;
 }
 
 TEST_F(VramCommands, ConvertExportsTheClutRowItIsGiven) {
-    CTimSpec rows = Tim4At(640, 0);
+    CTimRecipe rows = Tim4At(640, 0);
     rows.clutH = 3;
     rows.clutBnum = 12 + 3 * 32;
     rows.clut.clear();
@@ -159,7 +159,7 @@ TEST_F(VramCommands, ConvertExportsTheClutRowItIsGiven) {
     ASSERT_EQ(RunCli({"convert", tim, out, "--clut-row", "1"}).exitCode, 0);
     EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(tim)) << "a TIM keeps its whole CLUT";
 
-    CTimSpec bare = Tim4At(320, 0);
+    CTimRecipe bare = Tim4At(320, 0);
     bare.flag = 0;
     const std::string noClut = Tim("bare.tim", bare);
     for (const auto& [input, row] : {std::pair{tim, "3"}, std::pair{noClut, "0"}}) {

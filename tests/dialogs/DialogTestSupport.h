@@ -22,9 +22,9 @@
 // An entry loaded from a hand-made TIM file; it owns its blocks, as the document's copy does.
 class CLoadedEntry {
 public:
-    explicit CLoadedEntry(const CTimSpec& spec, const std::string& name = "image.tim") {
+    explicit CLoadedEntry(const CTimRecipe& recipe, const std::string& name = "image.tim") {
         entry.path = m_dir.File(name);
-        WriteFileBytes(entry.path, MakeTim(spec));
+        WriteFileBytes(entry.path, MakeTim(recipe));
         if (!entry.LoadFromFile())
             throw std::runtime_error("test image did not load: " + entry.path);
         entry.ownsBuffers = 1;

@@ -32,10 +32,10 @@ protected:
         m_doc.AddView(&m_view);
     }
 
-    CTimEntry& Load(const CTimSpec& spec) {
+    CTimEntry& Load(const CTimRecipe& recipe) {
         CTimEntry loaded;
         loaded.path = m_dir.File("image" + std::to_string(m_doc.m_timList.size()) + ".tim");
-        WriteFileBytes(loaded.path, MakeTim(spec));
+        WriteFileBytes(loaded.path, MakeTim(recipe));
         if (!loaded.LoadFromFile())
             throw std::runtime_error("test image did not load");
         m_doc.AppendEntry(loaded);
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(EntryCommandsTest, EditPaletteMarksTheProjectOnlyWhenSomethingChangedAndAlwaysRefreshes) {
-    CTimEntry& entry = Load(FourBitSpec());
+    CTimEntry& entry = Load(FourBitRecipe());
     WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     m_doc.OnEditPalette();
     EXPECT_FALSE(m_doc.IsModified());
@@ -76,7 +76,7 @@ TEST_F(EntryCommandsTest, EditPaletteMarksTheProjectOnlyWhenSomethingChangedAndA
 }
 
 TEST_F(EntryCommandsTest, EditPaletteOnAFifteenBitEntryNeverMarksTheProject) {
-    Load(FifteenBitSpec());
+    Load(FifteenBitRecipe());
     m_chooser.answers.push_back(QColor(1, 2, 3));
     WhenModal([](QWidget* modal) {
         auto* dialog = static_cast<CPaletteDlg*>(modal);
@@ -91,7 +91,7 @@ TEST_F(EntryCommandsTest, EditPaletteOnAFifteenBitEntryNeverMarksTheProject) {
 }
 
 TEST_F(EntryCommandsTest, RepositionStoresTheTypedPlaceOnlyOnOk) {
-    CTimEntry& entry = Load(EightBitSpec());
+    CTimEntry& entry = Load(EightBitRecipe());
     WhenModal([](QWidget* modal) {
         QLineEdit* dx = PixelDx(modal);
         dx->selectAll();

@@ -26,10 +26,10 @@ QPoint At(int x, int y) {
 
 class PaletteDlgTest : public ::testing::Test {
 protected:
-    void Open(const CTimSpec& spec, const std::function<void(CPaletteDlg&)>& beforeShow = {}) {
+    void Open(const CTimRecipe& recipe, const std::function<void(CPaletteDlg&)>& beforeShow = {}) {
         // The name holds Qt's placeholder for a window's modified mark, which the caption must
         // show as it is.
-        m_loaded = std::make_unique<CLoadedEntry>(spec, "palette [*] image.tim");
+        m_loaded = std::make_unique<CLoadedEntry>(recipe, "palette [*] image.tim");
         m_dialog = std::make_unique<CPaletteDlg>(m_chooser);
         m_dialog->m_pEntry = &Entry();
         if (beforeShow)
@@ -78,28 +78,28 @@ protected:
     std::unique_ptr<CPaletteDlg> m_dialog;
 };
 
-CTimSpec WithStp(CTimSpec spec, std::initializer_list<int> entries) {
+CTimRecipe WithStp(CTimRecipe recipe, std::initializer_list<int> entries) {
     for (int k : entries)
-        spec.clut[static_cast<size_t>(k)] |= kStpBit;
-    return spec;
+        recipe.clut[static_cast<size_t>(k)] |= kStpBit;
+    return recipe;
 }
 
 } // namespace
 
 TEST_F(PaletteDlgTest, OpensWithEntryZeroSelectedAndThePathAsCaption) {
-    Open(WithStp(FourBitSpec(), {0}));
+    Open(WithStp(FourBitRecipe(), {0}));
     EXPECT_EQ(Dialog().windowHandle()->title().toStdString(), Entry().path);
     EXPECT_EQ(Dialog().m_nSelected, 0);
     EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED), "0");
     EXPECT_TRUE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
     EXPECT_FALSE(Dialog().m_bChanged);
 
-    Open(FourBitSpec());
+    Open(FourBitRecipe());
     EXPECT_FALSE(Dialog().IsDlgButtonChecked(IDC_PAL_TRANSPARENT));
 }
 
 TEST_F(PaletteDlgTest, LaysTheTemplateOut) {
-    Open(FourBitSpec());
+    Open(FourBitRecipe());
     const CDialogUnits units(Dialog().font());
     EXPECT_EQ(Dialog().font().pointSize(), 9);
     EXPECT_EQ(Dialog().size(), QSize(units.ToPixelsX(349), units.ToPixelsY(230)));
@@ -114,7 +114,7 @@ TEST_F(PaletteDlgTest, LaysTheTemplateOut) {
 }
 
 TEST_F(PaletteDlgTest, OpensInTheCheckBoxAndTabsThroughTheTemplateOrder) {
-    Open(FourBitSpec());
+    Open(FourBitRecipe());
     Dialog().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog()));
     EXPECT_EQ(QApplication::focusWidget(), Dialog().GetDlgItem(IDC_PAL_TRANSPARENT));
@@ -131,7 +131,7 @@ TEST_F(PaletteDlgTest, OpensInTheCheckBoxAndTabsThroughTheTemplateOrder) {
 }
 
 TEST_F(PaletteDlgTest, PreviewIsTheWholePictureStretchedIntoTheFrame) {
-    Open(FourBitSpec());
+    Open(FourBitRecipe());
     const CRgbBitmap& picture = Paint();
     const CRect p = Dialog().GetPreviewRect();
     const CRgbBitmap& image = *Entry().pImageBitmap;
@@ -144,7 +144,7 @@ TEST_F(PaletteDlgTest, PreviewIsTheWholePictureStretchedIntoTheFrame) {
 }
 
 TEST_F(PaletteDlgTest, FourBitCellsAreTwoSquareRowsAtTheTopAndClicksBelowSelectNothing) {
-    Open(FourBitSpec());
+    Open(FourBitRecipe());
     const CRgbBitmap& picture = Paint();
     const CRect g = Dialog().GetGridRect();
     const int w = g.Width();
@@ -166,7 +166,7 @@ TEST_F(PaletteDlgTest, FourBitCellsAreTwoSquareRowsAtTheTopAndClicksBelowSelectN
 }
 
 TEST_F(PaletteDlgTest, EightBitCellsFillTheGrid) {
-    Open(EightBitSpec());
+    Open(EightBitRecipe());
     const CRgbBitmap& picture = Paint();
     const CRect g = Dialog().GetGridRect();
     EXPECT_EQ(picture.Pixel(g.right - 1, g.bottom - 1), ColourOf(Entry().pPalette[255]));
@@ -180,7 +180,7 @@ TEST_F(PaletteDlgTest, EightBitCellsFillTheGrid) {
 }
 
 TEST_F(PaletteDlgTest, LeftClickSelectsAndShowsTheStpBit) {
-    Open(WithStp(FourBitSpec(), {9}));
+    Open(WithStp(FourBitRecipe(), {9}));
     Click(Centre(9));
     EXPECT_EQ(Dialog().m_nSelected, 9);
     EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED), "9");
@@ -192,10 +192,10 @@ TEST_F(PaletteDlgTest, LeftClickSelectsAndShowsTheStpBit) {
 }
 
 TEST_F(PaletteDlgTest, SelectionMarkerIsTheDiagonalsJoinedByTheSideEdges) {
-    for (const CTimSpec& spec : {FourBitSpec(), EightBitSpec()}) {
+    for (const CTimRecipe& recipe : {FourBitRecipe(), EightBitRecipe()}) {
         // The last cell of the first row: the right edge of a marker lies on the next cell,
         // which is painted afterwards, so only there does it show.
-        Open(spec);
+        Open(recipe);
         const int last = Entry().depth == DEPTH_4BIT ? 7 : 15;
         const CRect c = Dialog().GetCellRect(last);
         Click(At(c.left + 1, c.top + 1)); // the hit test's last column ends short of the cell
@@ -235,7 +235,7 @@ TEST_F(PaletteDlgTest, SelectionMarkerIsTheDiagonalsJoinedByTheSideEdges) {
 }
 
 TEST_F(PaletteDlgTest, RightClickFlipsThatCellsStpBitAndLeavesTheSelection) {
-    Open(WithStp(FourBitSpec(), {0}));
+    Open(WithStp(FourBitRecipe(), {0}));
     MarkDisplayBitmap();
     const uint32_t cellColour = ColourOf(Entry().pPalette[3]);
     EXPECT_EQ(Paint().Pixel(Centre(3).x(), Centre(3).y()), cellColour);
@@ -263,13 +263,13 @@ TEST_F(PaletteDlgTest, RightClickFlipsThatCellsStpBitAndLeavesTheSelection) {
 
 TEST_F(PaletteDlgTest, StpMarkerIsHalfACellInvertedAtTheCentre) {
     struct Case {
-        CTimSpec spec;
+        CTimRecipe recipe;
         int cell;
         int cellsPerRow;
     };
-    const Case cases[] = {{WithStp(FourBitSpec(), {10}), 10, 8}, {WithStp(EightBitSpec(), {34}), 34, 16}};
+    const Case cases[] = {{WithStp(FourBitRecipe(), {10}), 10, 8}, {WithStp(EightBitRecipe(), {34}), 34, 16}};
     for (const Case& c : cases) {
-        Open(c.spec);
+        Open(c.recipe);
         const CRgbBitmap& picture = Paint();
         const CRect cell = Dialog().GetCellRect(c.cell);
         const int w = Dialog().GetGridRect().Width();
@@ -288,7 +288,7 @@ TEST_F(PaletteDlgTest, StpMarkerIsHalfACellInvertedAtTheCentre) {
 }
 
 TEST_F(PaletteDlgTest, TransparentCheckBoxFlipsTheSelectedEntry) {
-    Open(FourBitSpec());
+    Open(FourBitRecipe());
     Click(Centre(6));
     MarkDisplayBitmap();
     ClickButton(IDC_PAL_TRANSPARENT);
@@ -305,10 +305,10 @@ TEST_F(PaletteDlgTest, TransparentCheckBoxFlipsTheSelectedEntry) {
 }
 
 TEST_F(PaletteDlgTest, ReverseAllTwiceRestoresEveryStpBit) {
-    for (const CTimSpec& spec :
-         {WithStp(FourBitSpec(), {0, 4, 15}), WithStp(EightBitSpec(), {0, 100, 255})}) {
-        Open(spec);
-        const std::vector<uint16_t> before(Entry().pClut, Entry().pClut + spec.clut.size());
+    for (const CTimRecipe& recipe :
+         {WithStp(FourBitRecipe(), {0, 4, 15}), WithStp(EightBitRecipe(), {0, 100, 255})}) {
+        Open(recipe);
+        const std::vector<uint16_t> before(Entry().pClut, Entry().pClut + recipe.clut.size());
         MarkDisplayBitmap();
         ClickButton(IDC_PAL_REVERSE_ALL);
         for (size_t k = 0; k < before.size(); ++k)
@@ -326,7 +326,7 @@ TEST_F(PaletteDlgTest, ReverseAllTwiceRestoresEveryStpBit) {
 }
 
 TEST_F(PaletteDlgTest, EditColourStoresTheChosenColourAndItsReductionKeepingStp) {
-    Open(WithStp(FourBitSpec(), {0}));
+    Open(WithStp(FourBitRecipe(), {0}));
     const RGBQUAD old = Entry().pPalette[0];
     Entry().pPalette[0].rgbReserved = 0x5A;
     m_chooser.answers.push_back(QColor(255, 128, 7));
@@ -352,7 +352,7 @@ TEST_F(PaletteDlgTest, EditColourStoresTheChosenColourAndItsReductionKeepingStp)
 }
 
 TEST_F(PaletteDlgTest, CancelledChooserChangesNothing) {
-    Open(FourBitSpec());
+    Open(FourBitRecipe());
     Click(Centre(2));
     const RGBQUAD old = Entry().pPalette[2];
     const uint16_t word = Entry().pClut[2];
@@ -365,7 +365,7 @@ TEST_F(PaletteDlgTest, CancelledChooserChangesNothing) {
 }
 
 TEST_F(PaletteDlgTest, DoubleClickOpensTheChooserExceptOverThePreview) {
-    Open(FourBitSpec());
+    Open(FourBitRecipe());
     // Over a cell: the first click selects it.
     DoubleClickAt(Dialog(), Centre(6));
     ASSERT_EQ(m_chooser.initials.size(), 1u);
@@ -390,7 +390,7 @@ TEST_F(PaletteDlgTest, DoubleClickOpensTheChooserExceptOverThePreview) {
 
 TEST_F(PaletteDlgTest, HitTestAndPictureDifferNearTheFarEdges) {
     // 191 = 8 * 23 + 7: hit columns are 23 pixels wide, painted ones 23 or 24.
-    Open(FourBitSpec(), [](CPaletteDlg& d) { SetGridSize(d, 191, 150); });
+    Open(FourBitRecipe(), [](CPaletteDlg& d) { SetGridSize(d, 191, 150); });
     const CRect g = Dialog().GetGridRect();
     ASSERT_EQ(g.Width(), 191);
     const CRgbBitmap& picture = Paint();
@@ -405,7 +405,7 @@ TEST_F(PaletteDlgTest, HitTestAndPictureDifferNearTheFarEdges) {
     EXPECT_EQ(Dialog().m_nSelected, 3);
 
     // 213 = 16 * 13 + 5 rows of 8-bit cells.
-    Open(EightBitSpec(), [](CPaletteDlg& d) { SetGridSize(d, 192, 213); });
+    Open(EightBitRecipe(), [](CPaletteDlg& d) { SetGridSize(d, 192, 213); });
     const CRect g8 = Dialog().GetGridRect();
     ASSERT_EQ(g8.Height(), 213);
     const CRgbBitmap& picture8 = Paint();
@@ -423,11 +423,11 @@ TEST_F(PaletteDlgTest, HitTestAndPictureDifferNearTheFarEdges) {
 // Without a CLUT block there is nothing to select or change: the dialog says so where the
 // selected entry is named, and every control that could only act on a CLUT is off.
 TEST_F(PaletteDlgTest, WithoutAClutOnlyThePreviewShowsAndNothingActs) {
-    CTimSpec indices = FourBitSpec();
+    CTimRecipe indices = FourBitRecipe();
     indices.flag = 0;
-    for (const CTimSpec& spec : {FifteenBitSpec(), indices}) {
-        SCOPED_TRACE(spec.flag);
-        Open(spec);
+    for (const CTimRecipe& recipe : {FifteenBitRecipe(), indices}) {
+        SCOPED_TRACE(recipe.flag);
+        Open(recipe);
         EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_SELECTED_LABEL), "Image has no CLUT");
         EXPECT_FALSE(Dialog().GetDlgItem(IDC_PAL_SELECTED)->isVisible());
         EXPECT_TRUE(Dialog().GetDlgItemText(IDC_PAL_CLUT_ROW).isEmpty());
@@ -464,7 +464,7 @@ TEST_F(PaletteDlgTest, WithoutAClutOnlyThePreviewShowsAndNothingActs) {
 }
 
 TEST_F(PaletteDlgTest, EscapeClosesAndKeepsTheChanges) {
-    Open(FourBitSpec());
+    Open(FourBitRecipe());
     ClickButton(IDC_PAL_REVERSE_ALL);
     QTest::keyClick(&Dialog(), Qt::Key_Escape);
     EXPECT_FALSE(Dialog().isVisible());
@@ -476,8 +476,8 @@ TEST_F(PaletteDlgTest, EscapeClosesAndKeepsTheChanges) {
 namespace {
 
 // A 4-bit picture (pixel x shows index x) with 16 CLUT rows: word i of row r is (8 r, 8 i, 200).
-CTimSpec SixteenRows() {
-    CTimSpec s = FourBitSpec();
+CTimRecipe SixteenRows() {
+    CTimRecipe s = FourBitRecipe();
     s.clutH = 16;
     s.clutBnum = 12 + 16 * 32;
     s.clut.clear();
@@ -490,8 +490,8 @@ CTimSpec SixteenRows() {
 } // namespace
 
 TEST_F(PaletteDlgTest, RowChooserShowsAndEditsTheChosenRowOnly) {
-    const CTimSpec spec = SixteenRows();
-    Open(spec);
+    const CTimRecipe recipe = SixteenRows();
+    Open(recipe);
     EXPECT_EQ(Dialog().GetDlgItemText(IDC_PAL_CLUT_ROW), "CLUT 1 / 16");
     EXPECT_FALSE(Dialog().GetDlgItem(IDC_PAL_ROW_PREVIOUS)->isEnabled());
     ClickButton(IDC_PAL_ROW_PREVIOUS);
@@ -522,7 +522,7 @@ TEST_F(PaletteDlgTest, RowChooserShowsAndEditsTheChosenRowOnly) {
 
     const std::string out = Entry().path + ".out.tim";
     ASSERT_TRUE(Entry().WriteTim(out));
-    const auto before = MakeTim(spec);
+    const auto before = MakeTim(recipe);
     const auto after = ReadFileBytes(out);
     ASSERT_EQ(after.size(), before.size());
     const size_t rowStart = 8 + 12 + 5 * 32;
@@ -537,7 +537,7 @@ TEST_F(PaletteDlgTest, RowChooserShowsAndEditsTheChosenRowOnly) {
 }
 
 TEST_F(PaletteDlgTest, DirectColourClutIsEditedWithoutTouchingThePicture) {
-    CTimSpec direct = FifteenBitSpec();
+    CTimRecipe direct = FifteenBitRecipe();
     direct.flag = 10;
     direct.clutW = 32, direct.clutH = 2, direct.clutBnum = 12 + 128;
     direct.clut.assign(64, 0x03E0);

@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(QtEntryDialogsTest, TimInfoRunsOverTheMainWindowAndAnswersOkOrCancel) {
-    CLoadedEntry loaded(FourBitSpec());
+    CLoadedEntry loaded(FourBitRecipe());
     WhenModal([&](QWidget* modal) {
         auto* dialog = dynamic_cast<CTimInfoDlg*>(modal);
         ASSERT_NE(dialog, nullptr);
@@ -37,7 +37,7 @@ TEST_F(QtEntryDialogsTest, TimInfoRunsOverTheMainWindowAndAnswersOkOrCancel) {
 }
 
 TEST_F(QtEntryDialogsTest, PaletteRunsWithoutParentAboveTheMainWindowAndReportsAChange) {
-    CLoadedEntry loaded(FourBitSpec());
+    CLoadedEntry loaded(FourBitRecipe());
     WhenModal([&](QWidget* modal) {
         auto* dialog = dynamic_cast<CPaletteDlg*>(modal);
         ASSERT_NE(dialog, nullptr);

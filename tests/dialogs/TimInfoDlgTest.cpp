@@ -37,31 +37,31 @@ void ClickButton(CTimInfoDlg& dialog, int id) {
 
 TEST(TimInfoDlg, ShowsTheEntryOfEachDepth) {
     struct Case {
-        CTimSpec spec;
+        CTimRecipe recipe;
         int checked;
         QString pixW;
     };
-    CTimSpec wide4 = FourBitSpec();
+    CTimRecipe wide4 = FourBitRecipe();
     wide4.pixW = 16; // 64 pixels
     wide4.pixels.assign(16 * 2 * 8, 0);
-    CTimSpec wide8 = EightBitSpec();
+    CTimRecipe wide8 = EightBitRecipe();
     wide8.pixW = 32; // 64 pixels
     wide8.pixels.assign(32 * 2 * 16, 0);
     const Case cases[] = {{wide4, IDC_INFO_DEPTH4, "16"}, {wide8, IDC_INFO_DEPTH8, "32"}};
     for (const Case& c : cases) {
-        CLoadedEntry loaded(c.spec);
+        CLoadedEntry loaded(c.recipe);
         CTimInfoDlg dialog(&loaded.entry, nullptr);
         ShowAndWait(dialog);
         EXPECT_EQ(dialog.windowTitle(), "TIM Information");
         EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_FILENAME).toStdString(), loaded.entry.path);
-        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_PIX_DX), QString::number(c.spec.pixX));
-        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_PIX_DY), QString::number(c.spec.pixY));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_PIX_DX), QString::number(c.recipe.pixX));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_PIX_DY), QString::number(c.recipe.pixY));
         EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_PIX_W), c.pixW);
-        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_PIX_H), QString::number(c.spec.pixH));
-        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_CLUT_DX), QString::number(c.spec.clutX));
-        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_CLUT_DY), QString::number(c.spec.clutY));
-        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_CLUT_W), QString::number(c.spec.clutW));
-        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_CLUT_H), QString::number(c.spec.clutH));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_PIX_H), QString::number(c.recipe.pixH));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_CLUT_DX), QString::number(c.recipe.clutX));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_CLUT_DY), QString::number(c.recipe.clutY));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_CLUT_W), QString::number(c.recipe.clutW));
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_INFO_CLUT_H), QString::number(c.recipe.clutH));
         for (int id : {IDC_INFO_DEPTH4, IDC_INFO_DEPTH8, IDC_INFO_DEPTH15, IDC_INFO_DEPTH24})
             EXPECT_EQ(dialog.IsDlgButtonChecked(id), id == c.checked) << id;
         for (int id : {IDC_INFO_FILENAME, IDC_INFO_PIX_W, IDC_INFO_PIX_H, IDC_INFO_CLUT_W, IDC_INFO_CLUT_H})
@@ -72,7 +72,7 @@ TEST(TimInfoDlg, ShowsTheEntryOfEachDepth) {
 }
 
 TEST(TimInfoDlg, FifteenBitEntryHasNoClutFieldsAndOkStoresOnlyThePixelPosition) {
-    CLoadedEntry loaded(FifteenBitSpec());
+    CLoadedEntry loaded(FifteenBitRecipe());
     loaded.entry.clutX = 7; // left by nothing; must not be overwritten
     CTimInfoDlg dialog(&loaded.entry, nullptr);
     ShowAndWait(dialog);
@@ -113,7 +113,7 @@ TEST(TimInfoDlg, TypedPositionsAreReadAsTheRuntimeReadsDecimals) {
         {" 7", 7}, {"12abc", 12}, {"", 0},       {"-1", 65535}, {"70000", 4464},       {"2000", 2000},
         {"+5", 5}, {"abc", 0},    {"\t 3x4", 3}, {"65536", 0},  {"99999999999", 65535}};
     for (const Case& c : cases) {
-        CLoadedEntry loaded(FourBitSpec());
+        CLoadedEntry loaded(FourBitRecipe());
         CTimInfoDlg dialog(&loaded.entry, nullptr);
         ShowAndWait(dialog);
         for (int id : {IDC_INFO_PIX_DX, IDC_INFO_PIX_DY, IDC_INFO_CLUT_DX, IDC_INFO_CLUT_DY})
@@ -127,7 +127,7 @@ TEST(TimInfoDlg, TypedPositionsAreReadAsTheRuntimeReadsDecimals) {
 }
 
 TEST(TimInfoDlg, ReturnInAFieldConfirms) {
-    CLoadedEntry loaded(FourBitSpec());
+    CLoadedEntry loaded(FourBitRecipe());
     CTimInfoDlg dialog(&loaded.entry, nullptr);
     ShowAndWait(dialog);
     Type(dialog, IDC_INFO_PIX_DY, "33");
@@ -143,7 +143,7 @@ TEST(TimInfoDlg, CancelEscapeAndCloseBoxLeaveTheEntryUntouched) {
         {"close box", [](CTimInfoDlg& d) { d.close(); }},
     };
     for (const auto& [name, closeIt] : ways) {
-        CLoadedEntry loaded(FourBitSpec());
+        CLoadedEntry loaded(FourBitRecipe());
         const CTimEntry before = loaded.entry;
         CTimInfoDlg dialog(&loaded.entry, nullptr);
         ShowAndWait(dialog);
@@ -160,7 +160,7 @@ TEST(TimInfoDlg, CancelEscapeAndCloseBoxLeaveTheEntryUntouched) {
 }
 
 TEST(TimInfoDlg, DoModalAnswersOkOrCancel) {
-    CLoadedEntry loaded(FourBitSpec());
+    CLoadedEntry loaded(FourBitRecipe());
     {
         CTimInfoDlg dialog(&loaded.entry, nullptr);
         WhenModal([](QWidget* modal) {
@@ -185,27 +185,27 @@ TEST(TimInfoDlg, DoModalAnswersOkOrCancel) {
 
 TEST(TimInfoDlg, OpensInPixelDxAndTabsThroughTheTemplateOrder) {
     struct Case {
-        CTimSpec spec;
+        CTimRecipe recipe;
         std::vector<int> order;
     };
     const Case cases[] = {
-        {FourBitSpec(),
+        {FourBitRecipe(),
          {IDC_INFO_PIX_DY, IDC_INFO_PIX_W, IDC_INFO_PIX_H, IDC_INFO_CLUT_DX, IDC_INFO_CLUT_DY,
           IDC_INFO_CLUT_W, IDC_INFO_CLUT_H, IDOK, IDCANCEL, IDC_INFO_FILENAME, IDC_INFO_PIX_DX}},
         // The disabled CLUT fields are passed over.
-        {FifteenBitSpec(),
+        {FifteenBitRecipe(),
          {IDC_INFO_PIX_DY, IDC_INFO_PIX_W, IDC_INFO_PIX_H, IDOK, IDCANCEL, IDC_INFO_FILENAME,
           IDC_INFO_PIX_DX}},
     };
     for (const Case& c : cases) {
-        CLoadedEntry loaded(c.spec);
+        CLoadedEntry loaded(c.recipe);
         CTimInfoDlg dialog(&loaded.entry, nullptr);
         ShowAndWait(dialog);
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_INFO_PIX_DX));
         // With its text selected, so that typing replaces it.
-        EXPECT_EQ(Edit(dialog, IDC_INFO_PIX_DX)->selectedText(), QString::number(c.spec.pixX));
+        EXPECT_EQ(Edit(dialog, IDC_INFO_PIX_DX)->selectedText(), QString::number(c.recipe.pixX));
         for (int id : c.order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(id)) << id;
@@ -216,7 +216,7 @@ TEST(TimInfoDlg, OpensInPixelDxAndTabsThroughTheTemplateOrder) {
 // On screen, a field for reading shows the dialog's face behind its text, a field for typing
 // the base colour of editable text.
 TEST(TimInfoDlg, ReadOnlyFieldsLookReadOnly) {
-    CLoadedEntry loaded(FourBitSpec());
+    CLoadedEntry loaded(FourBitRecipe());
     CTimInfoDlg dialog(&loaded.entry, nullptr);
     ShowAndWait(dialog);
     const QColor face = dialog.palette().color(QPalette::Window);
@@ -241,7 +241,7 @@ TEST(TimInfoDlg, ReadOnlyFieldsLookReadOnly) {
 }
 
 TEST(TimInfoDlg, DepthRadioButtonsShowTheDepthWhateverIsClicked) {
-    CLoadedEntry loaded(EightBitSpec());
+    CLoadedEntry loaded(EightBitRecipe());
     CTimInfoDlg dialog(&loaded.entry, nullptr);
     ShowAndWait(dialog);
     for (int clicked : {IDC_INFO_DEPTH4, IDC_INFO_DEPTH15, IDC_INFO_DEPTH8}) {

@@ -12,7 +12,8 @@ struct CBmpLoad {
     CRecordingMessageBox box;
     CTimEntry entry;
     bool ok = false;
-    explicit CBmpLoad(const CBmpSpec& spec, const char* name = "i.bmp") : CBmpLoad(MakeBmp(spec), name) {}
+    explicit CBmpLoad(const CBmpRecipe& recipe, const char* name = "i.bmp")
+        : CBmpLoad(MakeBmp(recipe), name) {}
     CBmpLoad(const std::vector<uint8_t>& bytes, const char* name) {
         entry.path = dir.File(name);
         WriteFileBytes(entry.path, bytes);
@@ -36,7 +37,7 @@ TEST(BmpFile, AcceptedShapesGiveTheirStrideAndBlockSizes) {
         {24, 5, 16, 5, DEPTH_15BIT}, {8, 2050, 2052, 1025, DEPTH_8BIT}, // wider than VRAM: no size limit
     };
     for (const auto& c : cases) {
-        CBmpSpec s;
+        CBmpRecipe s;
         s.bitCount = c.bits;
         s.width = c.width;
         s.height = 3;
@@ -74,32 +75,34 @@ TEST(BmpFile, AcceptedShapesGiveTheirStrideAndBlockSizes) {
 TEST(BmpFile, RejectionsShowTheirMessageInOrder) {
     struct Case {
         const char* what;
-        CBmpSpec spec;
+        CBmpRecipe recipe;
         unsigned id;
     };
-    auto spec = [](auto change) {
-        CBmpSpec s;
+    auto recipe = [](auto change) {
+        CBmpRecipe s;
         change(s);
         return s;
     };
     const Case cases[] = {
-        {"4-bit 10 wide", spec([](CBmpSpec& s) { s.width = 10; }), IDS_BMP_BAD_WIDTH},
-        {"8-bit 7 wide", spec([](CBmpSpec& s) { s.bitCount = 8, s.width = 7; }), IDS_BMP_BAD_WIDTH},
-        {"4-bit clrUsed 2", spec([](CBmpSpec& s) { s.clrUsed = 2; }), IDS_BMP_BAD_CLR_USED},
-        {"width before clrUsed", spec([](CBmpSpec& s) { s.width = 10, s.clrUsed = 2; }), IDS_BMP_BAD_WIDTH},
-        {"8-bit clrUsed 16", spec([](CBmpSpec& s) { s.bitCount = 8, s.clrUsed = 16; }), IDS_BMP_BAD_CLR_USED},
-        {"1-bit", spec([](CBmpSpec& s) { s.bitCount = 1; }), IDS_BMP_BAD_BIT_COUNT},
-        {"16-bit", spec([](CBmpSpec& s) { s.bitCount = 16; }), IDS_BMP_BAD_BIT_COUNT},
-        {"32-bit", spec([](CBmpSpec& s) { s.bitCount = 32; }), IDS_BMP_BAD_BIT_COUNT},
-        {"bit fields", spec([](CBmpSpec& s) { s.bitCount = 32, s.compression = 3; }), IDS_BMP_COMPRESSED},
-        {"RLE before bit count", spec([](CBmpSpec& s) { s.bitCount = 1, s.compression = 1; }),
+        {"4-bit 10 wide", recipe([](CBmpRecipe& s) { s.width = 10; }), IDS_BMP_BAD_WIDTH},
+        {"8-bit 7 wide", recipe([](CBmpRecipe& s) { s.bitCount = 8, s.width = 7; }), IDS_BMP_BAD_WIDTH},
+        {"4-bit clrUsed 2", recipe([](CBmpRecipe& s) { s.clrUsed = 2; }), IDS_BMP_BAD_CLR_USED},
+        {"width before clrUsed", recipe([](CBmpRecipe& s) { s.width = 10, s.clrUsed = 2; }),
+         IDS_BMP_BAD_WIDTH},
+        {"8-bit clrUsed 16", recipe([](CBmpRecipe& s) { s.bitCount = 8, s.clrUsed = 16; }),
+         IDS_BMP_BAD_CLR_USED},
+        {"1-bit", recipe([](CBmpRecipe& s) { s.bitCount = 1; }), IDS_BMP_BAD_BIT_COUNT},
+        {"16-bit", recipe([](CBmpRecipe& s) { s.bitCount = 16; }), IDS_BMP_BAD_BIT_COUNT},
+        {"32-bit", recipe([](CBmpRecipe& s) { s.bitCount = 32; }), IDS_BMP_BAD_BIT_COUNT},
+        {"bit fields", recipe([](CBmpRecipe& s) { s.bitCount = 32, s.compression = 3; }), IDS_BMP_COMPRESSED},
+        {"RLE before bit count", recipe([](CBmpRecipe& s) { s.bitCount = 1, s.compression = 1; }),
          IDS_BMP_COMPRESSED},
-        {"two planes", spec([](CBmpSpec& s) { s.planes = 2, s.width = 10; }), IDS_BMP_BAD_PLANES},
-        {"compression before planes", spec([](CBmpSpec& s) { s.planes = 2, s.compression = 2; }),
+        {"two planes", recipe([](CBmpRecipe& s) { s.planes = 2, s.width = 10; }), IDS_BMP_BAD_PLANES},
+        {"compression before planes", recipe([](CBmpRecipe& s) { s.planes = 2, s.compression = 2; }),
          IDS_BMP_COMPRESSED},
     };
     for (const auto& c : cases) {
-        CBmpLoad t(c.spec);
+        CBmpLoad t(c.recipe);
         EXPECT_FALSE(t.ok) << c.what;
         EXPECT_EQ(t.box.ids, std::vector<unsigned>{c.id}) << c.what;
     }
@@ -111,17 +114,17 @@ TEST(BmpFile, UnusableSizesAreRefusedSilentlyBeforeAllocating) {
         std::vector<uint8_t> bytes;
     };
     auto bmp = [](auto change) {
-        CBmpSpec s;
+        CBmpRecipe s;
         change(s);
         return MakeBmp(s);
     };
     std::vector<Case> cases = {
-        {"top-down", bmp([](CBmpSpec& s) { s.height = -2, s.rows.assign(8, 0); })},
-        {"zero width", bmp([](CBmpSpec& s) { s.width = 0; })},
-        {"rows larger than the file", bmp([](CBmpSpec& s) { s.height = 60000, s.rows.assign(8, 0); })},
+        {"top-down", bmp([](CBmpRecipe& s) { s.height = -2, s.rows.assign(8, 0); })},
+        {"zero width", bmp([](CBmpRecipe& s) { s.width = 0; })},
+        {"rows larger than the file", bmp([](CBmpRecipe& s) { s.height = 60000, s.rows.assign(8, 0); })},
         {"short colour table",
          [] {
-             auto b = MakeBmp(CBmpSpec{});
+             auto b = MakeBmp(CBmpRecipe{});
              b.resize(14 + 40 + 10);
              return b;
          }()},
@@ -137,7 +140,7 @@ TEST(BmpFile, UnusableSizesAreRefusedSilentlyBeforeAllocating) {
 }
 
 TEST(BmpFile, ColourBytesLoseTheirTwoLowBits) {
-    CBmpSpec s;
+    CBmpRecipe s;
     s.palette.assign(64, 0);
     for (int i = 0; i < 4; ++i)
         s.palette[i] = 255; // entry 0: white, reserved 255
@@ -148,7 +151,7 @@ TEST(BmpFile, ColourBytesLoseTheirTwoLowBits) {
     EXPECT_EQ(t.entry.pPalette[0].rgbReserved, 255) << "the reserved byte stays as read";
     EXPECT_EQ(t.entry.pClut[0], 0x7FFF) << "STP clear";
 
-    CBmpSpec rgb;
+    CBmpRecipe rgb;
     rgb.bitCount = 24;
     rgb.width = 1;
     rgb.height = 1;
@@ -162,7 +165,7 @@ TEST(BmpFile, ColourBytesLoseTheirTwoLowBits) {
 }
 
 TEST(BmpFile, HonoursLongInfoHeadersAndRowOffsets) {
-    CBmpSpec s;
+    CBmpRecipe s;
     s.infoSize = 124;
     s.gapBeforeRows = 6;
     s.magic = false; // still read
@@ -175,7 +178,7 @@ TEST(BmpFile, HonoursLongInfoHeadersAndRowOffsets) {
     EXPECT_EQ(t.entry.BmiWidth(), 4);
 
     // A bfOffBits short of the colour table's end (some writers leave it 0) is not followed.
-    CBmpSpec plain;
+    CBmpRecipe plain;
     auto bytes = MakeBmp(plain);
     WriteLE32(bytes.data() + 10, 0);
     CBmpLoad zero(bytes, "zero.bmp");
@@ -189,7 +192,7 @@ TEST(BmpFile, WriterLaysOutEveryDepth) {
         uint32_t offBits;
     } cases[] = {{4, 118}, {8, 1078}, {24, 54}};
     for (const auto& c : cases) {
-        CBmpSpec s;
+        CBmpRecipe s;
         s.bitCount = c.bits;
         s.width = 12;
         s.height = 5;

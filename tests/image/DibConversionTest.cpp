@@ -11,9 +11,9 @@ struct CTimLoad {
     CTempDir dir;
     CTimEntry entry;
     bool ok = false;
-    explicit CTimLoad(const CTimSpec& spec) {
+    explicit CTimLoad(const CTimRecipe& recipe) {
         entry.path = dir.File("t.tim");
-        WriteFileBytes(entry.path, MakeTim(spec));
+        WriteFileBytes(entry.path, MakeTim(recipe));
         ok = entry.LoadFromFile();
         entry.ownsBuffers = 1;
     }
@@ -22,7 +22,7 @@ struct CTimLoad {
 } // namespace
 
 TEST(DibConversion, FourBitSwapsNibblesAndFlipsRows) {
-    CTimSpec s;
+    CTimRecipe s;
     s.pixW = 3;
     s.pixH = 2;
     s.pixels = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, /* row 1 */ 1, 2, 3, 4, 5, 6};
@@ -48,7 +48,7 @@ TEST(DibConversion, FourBitSwapsNibblesAndFlipsRows) {
 }
 
 TEST(DibConversion, StridesOfOddWidths) {
-    CTimSpec eight;
+    CTimRecipe eight;
     eight.flag = 9;
     eight.clutBnum = 524;
     eight.clutW = 256;
@@ -61,7 +61,7 @@ TEST(DibConversion, StridesOfOddWidths) {
     EXPECT_EQ(t8.entry.dibSize, 4);
     EXPECT_EQ(t8.entry.pDibBits[1], 8);
 
-    CTimSpec fifteen;
+    CTimRecipe fifteen;
     fifteen.flag = 2;
     fifteen.pixW = 5;
     fifteen.pixH = 1;
@@ -81,7 +81,7 @@ TEST(DibConversion, StridesOfOddWidths) {
 }
 
 TEST(DisplayBitmaps, SizesFollowThePictureAndTheClut) {
-    CTimSpec s;
+    CTimRecipe s;
     s.pixW = 16;
     s.pixH = 32;
     s.pixels.assign(16 * 32 * 2, 0x33);
@@ -101,7 +101,7 @@ TEST(DisplayBitmaps, SizesFollowThePictureAndTheClut) {
     EXPECT_EQ(t.entry.pClutBitmap->Pixel(3, 0), RgbPixel(255, 0, 0));
     EXPECT_EQ(t.entry.pImageBitmap->Pixel(0, 0), RgbPixel(255, 0, 0)) << "index 3 pixels show the new red";
 
-    CTimSpec narrow;
+    CTimRecipe narrow;
     narrow.clutW = 8;
     narrow.clut = {0x001F, 0x001F, 0x001F, 0x001F, 0x001F, 0x001F, 0x001F, 0x03E0,
                    0x7C00, 0x7C00, 0x7C00, 0x7C00, 0x7C00, 0x7C00, 0x7C00, 0x7C00};
@@ -110,7 +110,7 @@ TEST(DisplayBitmaps, SizesFollowThePictureAndTheClut) {
     EXPECT_EQ(n.entry.pClutBitmap->Width(), 8);
     EXPECT_EQ(n.entry.pClutBitmap->Pixel(7, 0), RgbPixel(0, 248, 0));
 
-    CTimSpec fifteen;
+    CTimRecipe fifteen;
     fifteen.flag = 2;
     CTimLoad f(fifteen);
     ASSERT_TRUE(f.ok);
@@ -119,7 +119,7 @@ TEST(DisplayBitmaps, SizesFollowThePictureAndTheClut) {
 }
 
 TEST(DisplayBitmaps, AnImpossibleSizeLeavesNoBitmapButTheEntryLoaded) {
-    CTimSpec s;
+    CTimRecipe s;
     s.flag = 2;
     s.pixW = 0; // nothing to show
     s.pixels.clear();
@@ -133,7 +133,7 @@ TEST(DisplayBitmaps, AnImpossibleSizeLeavesNoBitmapButTheEntryLoaded) {
 TEST(DibConversion, DirectColourRowsMatchTheFormulasAtEveryWidth) {
     for (uint16_t width = 1; width <= 6; ++width) {
         SCOPED_TRACE("width " + std::to_string(width));
-        CTimSpec tim;
+        CTimRecipe tim;
         tim.flag = 2;
         tim.pixW = width;
         tim.pixH = 2;
@@ -160,7 +160,7 @@ TEST(DibConversion, DirectColourRowsMatchTheFormulasAtEveryWidth) {
                 EXPECT_EQ(row[i], 0) << "spare bytes are cleared";
         }
 
-        CBmpSpec bmp;
+        CBmpRecipe bmp;
         bmp.bitCount = 24;
         bmp.width = width;
         bmp.height = 2;
@@ -190,7 +190,7 @@ TEST(DibConversion, InfoHeaderIsBuiltForEveryDepth) {
         uint16_t bitCount;
     } cases[] = {{8, 12, 4}, {9, 6, 8}, {2, 3, 24}};
     for (const auto& c : cases) {
-        CTimSpec s;
+        CTimRecipe s;
         s.flag = c.flag;
         if (c.flag == 9) {
             s.clutBnum = 524;
@@ -222,7 +222,7 @@ TEST(DibConversion, InfoHeaderIsBuiltForEveryDepth) {
 
 TEST(DisplayBitmaps, FailuresFollowWhichBitmapCouldNotBeMade) {
     // A CLUT strip that cannot be made takes the picture with it.
-    CTimSpec noStrip;
+    CTimRecipe noStrip;
     noStrip.clutW = 0;
     CTimLoad t(noStrip);
     ASSERT_TRUE(t.ok) << "the entry stays loaded";
@@ -230,7 +230,7 @@ TEST(DisplayBitmaps, FailuresFollowWhichBitmapCouldNotBeMade) {
     EXPECT_EQ(t.entry.pClutBitmap, nullptr);
 
     // A picture that cannot be made leaves the strip as it was.
-    CTimLoad ok(CTimSpec{});
+    CTimLoad ok(CTimRecipe{});
     ASSERT_TRUE(ok.ok);
     const CRgbBitmap* strip = ok.entry.pClutBitmap;
     ASSERT_NE(strip, nullptr);

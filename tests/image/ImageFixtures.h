@@ -9,7 +9,7 @@
 
 // Hand-made TIM and BMP files for the reader tests.
 
-struct CTimSpec {
+struct CTimRecipe {
     uint32_t flag = 8;
     uint32_t clutBnum = 44;
     uint16_t clutX = 0, clutY = 480, clutW = 16, clutH = 1;
@@ -19,7 +19,7 @@ struct CTimSpec {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(8, 0);
 };
 
-inline std::vector<uint8_t> MakeTim(const CTimSpec& s) {
+inline std::vector<uint8_t> MakeTim(const CTimRecipe& s) {
     CByteWriter w;
     w.U32(0x10).U32(s.flag);
     if (s.flag & 8) {
@@ -33,72 +33,72 @@ inline std::vector<uint8_t> MakeTim(const CTimSpec& s) {
 }
 
 // A 4-bit TIM (2 x 2 words) or a 15-bit TIM at the given places.
-inline CTimSpec Tim4At(uint16_t pixX, uint16_t pixY, uint16_t clutX = 0, uint16_t clutY = 480) {
-    CTimSpec spec;
-    spec.pixX = pixX;
-    spec.pixY = pixY;
-    spec.clutX = clutX;
-    spec.clutY = clutY;
-    return spec;
+inline CTimRecipe Tim4At(uint16_t pixX, uint16_t pixY, uint16_t clutX = 0, uint16_t clutY = 480) {
+    CTimRecipe recipe;
+    recipe.pixX = pixX;
+    recipe.pixY = pixY;
+    recipe.clutX = clutX;
+    recipe.clutY = clutY;
+    return recipe;
 }
 
-inline CTimSpec Tim15At(uint16_t pixX, uint16_t pixY) {
-    CTimSpec spec;
-    spec.flag = 2;
-    spec.pixX = pixX;
-    spec.pixY = pixY;
-    return spec;
+inline CTimRecipe Tim15At(uint16_t pixX, uint16_t pixY) {
+    CTimRecipe recipe;
+    recipe.flag = 2;
+    recipe.pixX = pixX;
+    recipe.pixY = pixY;
+    return recipe;
 }
 
 // Images of each depth in which every pixel and colour differs, so that a conversion that mixes
 // them up shows.
 // 16 pixels wide and 8 high, pixel x showing CLUT entry x; every colour different.
-inline CTimSpec FourBitSpec() {
-    CTimSpec spec;
-    spec.flag = 8;
-    spec.clutX = 0, spec.clutY = 480, spec.clutW = 16, spec.clutH = 1;
-    spec.clutBnum = 12 + 32;
-    spec.clut.clear();
+inline CTimRecipe FourBitRecipe() {
+    CTimRecipe recipe;
+    recipe.flag = 8;
+    recipe.clutX = 0, recipe.clutY = 480, recipe.clutW = 16, recipe.clutH = 1;
+    recipe.clutBnum = 12 + 32;
+    recipe.clut.clear();
     for (int i = 0; i < 16; ++i)
-        spec.clut.push_back(ColourWord(static_cast<uint8_t>(8 * i + 8), static_cast<uint8_t>(8 * (31 - i)),
-                                       static_cast<uint8_t>(8 * ((7 * i) % 32))));
-    spec.pixX = 320, spec.pixY = 0, spec.pixW = 4, spec.pixH = 8;
-    spec.pixels.clear();
+        recipe.clut.push_back(ColourWord(static_cast<uint8_t>(8 * i + 8), static_cast<uint8_t>(8 * (31 - i)),
+                                         static_cast<uint8_t>(8 * ((7 * i) % 32))));
+    recipe.pixX = 320, recipe.pixY = 0, recipe.pixW = 4, recipe.pixH = 8;
+    recipe.pixels.clear();
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; x += 2)
-            spec.pixels.push_back(static_cast<uint8_t>(x | ((x + 1) << 4)));
-    return spec;
+            recipe.pixels.push_back(static_cast<uint8_t>(x | ((x + 1) << 4)));
+    return recipe;
 }
 
 // 16 pixels wide and 16 high, pixel (x, y) showing CLUT entry 16 y + x; every colour different.
-inline CTimSpec EightBitSpec() {
-    CTimSpec spec;
-    spec.flag = 9;
-    spec.clutX = 0, spec.clutY = 481, spec.clutW = 256, spec.clutH = 1;
-    spec.clutBnum = 12 + 512;
-    spec.clut.clear();
+inline CTimRecipe EightBitRecipe() {
+    CTimRecipe recipe;
+    recipe.flag = 9;
+    recipe.clutX = 0, recipe.clutY = 481, recipe.clutW = 256, recipe.clutH = 1;
+    recipe.clutBnum = 12 + 512;
+    recipe.clut.clear();
     for (int i = 0; i < 256; ++i)
-        spec.clut.push_back(ColourWord(static_cast<uint8_t>(8 * (i % 32)), static_cast<uint8_t>(8 * (i / 32)),
-                                       static_cast<uint8_t>(200)));
-    spec.pixX = 512, spec.pixY = 0, spec.pixW = 8, spec.pixH = 16;
-    spec.pixels.clear();
+        recipe.clut.push_back(ColourWord(static_cast<uint8_t>(8 * (i % 32)),
+                                         static_cast<uint8_t>(8 * (i / 32)), static_cast<uint8_t>(200)));
+    recipe.pixX = 512, recipe.pixY = 0, recipe.pixW = 8, recipe.pixH = 16;
+    recipe.pixels.clear();
     for (int i = 0; i < 256; ++i)
-        spec.pixels.push_back(static_cast<uint8_t>(i));
-    return spec;
+        recipe.pixels.push_back(static_cast<uint8_t>(i));
+    return recipe;
 }
 
 // 8 pixels wide and 4 high in direct colour.
-inline CTimSpec FifteenBitSpec() {
-    CTimSpec spec;
-    spec.flag = 2;
-    spec.pixX = 640, spec.pixY = 256, spec.pixW = 8, spec.pixH = 4;
-    spec.pixels.clear();
+inline CTimRecipe FifteenBitRecipe() {
+    CTimRecipe recipe;
+    recipe.flag = 2;
+    recipe.pixX = 640, recipe.pixY = 256, recipe.pixW = 8, recipe.pixH = 4;
+    recipe.pixels.clear();
     for (int i = 0; i < 32; ++i) {
         const uint16_t word = ColourWord(static_cast<uint8_t>(8 * i), 100, 50);
-        spec.pixels.push_back(static_cast<uint8_t>(word));
-        spec.pixels.push_back(static_cast<uint8_t>(word >> 8));
+        recipe.pixels.push_back(static_cast<uint8_t>(word));
+        recipe.pixels.push_back(static_cast<uint8_t>(word >> 8));
     }
-    return spec;
+    return recipe;
 }
 
 inline std::vector<uint8_t> WordBytes(const std::vector<uint16_t>& words) {
@@ -110,8 +110,9 @@ inline std::vector<uint8_t> WordBytes(const std::vector<uint16_t>& words) {
 
 // A TIM of `flag` (8, 9 or 2) and pixW x pixH words whose colour words, the CLUT row or the
 // 15-bit pixels, are `words` followed by a ramp; 4- and 8-bit pixel bytes count up by 37.
-inline CTimSpec TimOfWords(uint32_t flag, uint16_t pixW, uint16_t pixH, const std::vector<uint16_t>& words) {
-    CTimSpec s;
+inline CTimRecipe TimOfWords(uint32_t flag, uint16_t pixW, uint16_t pixH,
+                             const std::vector<uint16_t>& words) {
+    CTimRecipe s;
     s.flag = flag;
     s.pixW = pixW;
     s.pixH = pixH;
@@ -132,7 +133,7 @@ inline CTimSpec TimOfWords(uint32_t flag, uint16_t pixW, uint16_t pixH, const st
     return s;
 }
 
-struct CBmpSpec {
+struct CBmpRecipe {
     int32_t width = 4;
     int32_t height = 2;
     uint16_t planes = 1;
@@ -154,7 +155,7 @@ inline uint32_t BmpStride(int bitCount, int width) {
     return ((bitCount * width + 31) / 32) * 4;
 }
 
-inline std::vector<uint8_t> MakeBmp(CBmpSpec s) {
+inline std::vector<uint8_t> MakeBmp(CBmpRecipe s) {
     const uint32_t colours = s.bitCount == 4 ? 16 : s.bitCount == 8 ? 256 : 0;
     if (s.palette.empty())
         for (uint32_t i = 0; i < colours; ++i)

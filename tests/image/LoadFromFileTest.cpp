@@ -8,8 +8,8 @@
 
 TEST(LoadFromFile, ChoosesTheReaderByTheLastExtension) {
     CTempDir dir;
-    const auto tim = MakeTim(CTimSpec{});
-    const auto bmp = MakeBmp(CBmpSpec{});
+    const auto tim = MakeTim(CTimRecipe{});
+    const auto bmp = MakeBmp(CBmpRecipe{});
     const auto png = MakePng(IndexedPng(4, 16));
     std::filesystem::create_directories(dir.Path() / "set.tim");
     // `named`: the name alone says an image (what a file dropped on the window is judged by).
@@ -54,9 +54,9 @@ TEST(LoadFromFile, ChoosesTheReaderByTheLastExtension) {
 TEST(LoadFromFile, DisplayBitmapsCanBeLeftToWhoeverDraws) {
     CTempDir dir;
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
-        {"four.tim", MakeTim(FourBitSpec())},
-        {"eight.tim", MakeTim(EightBitSpec())},
-        {"picture.bmp", MakeBmp(CBmpSpec{})},
+        {"four.tim", MakeTim(FourBitRecipe())},
+        {"eight.tim", MakeTim(EightBitRecipe())},
+        {"picture.bmp", MakeBmp(CBmpRecipe{})},
         {"art.png", MakePng(IndexedPng(4, 16))},
     };
     const auto pixels = [](const CRgbBitmap* bitmap) {
@@ -91,7 +91,7 @@ TEST(LoadFromFile, DisplayBitmapsCanBeLeftToWhoeverDraws) {
 
 TEST(LoadFromFile, BmpGetsItsTimFormWithAClutFromThePalette) {
     CTempDir dir;
-    CBmpSpec s;
+    CBmpRecipe s;
     s.width = 4;
     s.height = 1;
     s.rows = {0x12, 0x34, 0, 0};

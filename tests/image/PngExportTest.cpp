@@ -48,7 +48,7 @@ TEST(PngExport, TimToPngToTimKeepsEveryWordButTheStpOfColours) {
     CTempDir dir;
     for (uint32_t flag : {8u, 9u, 2u}) {
         SCOPED_TRACE("flag " + std::to_string(flag));
-        const CTimSpec s = TimOfWords(flag, 3, 2, kWords);
+        const CTimRecipe s = TimOfWords(flag, 3, 2, kWords);
         const std::string timPath = dir.File("in.tim");
         WriteFileBytes(timPath, MakeTim(s));
         CTimEntry original;
@@ -93,17 +93,17 @@ TEST(PngExport, TimToPngToTimKeepsEveryWordButTheStpOfColours) {
 
 TEST(PngExport, PngToTimToPngKeepsIndicesOrderAndTheThresholdedAlpha) {
     CTempDir dir;
-    CPngSpec indexed = IndexedPng(2, 4);
+    CPngRecipe indexed = IndexedPng(2, 4);
     indexed.palette = {{13, 200, 77}, {255, 255, 255}, {0, 0, 0}, {1, 2, 3}};
     indexed.paletteAlpha = {255, 90, 255, 200};
-    CPngSpec rgba;
+    CPngRecipe rgba;
     rgba.colourType = 6;
     rgba.samples = {13, 200, 77, 255, 13, 200, 77, 127, 13,  200, 77, 128, 0, 0, 0, 255,
                     0,  0,   0,  0,   1,  2,   3,  250, 250, 9,   9,  9,   7, 7, 7, 7};
-    for (const CPngSpec* spec : {&indexed, &rgba}) {
-        SCOPED_TRACE(spec == &indexed ? "indexed" : "RGBA");
+    for (const CPngRecipe* recipe : {&indexed, &rgba}) {
+        SCOPED_TRACE(recipe == &indexed ? "indexed" : "RGBA");
         const std::string first = dir.File("first.png");
-        WriteFileBytes(first, MakePng(*spec));
+        WriteFileBytes(first, MakePng(*recipe));
         CTimEntry entry;
         ASSERT_TRUE(Load(entry, first));
         const std::string second = dir.File("second.png");
@@ -115,7 +115,7 @@ TEST(PngExport, PngToTimToPngKeepsIndicesOrderAndTheThresholdedAlpha) {
             return c.a < 128 ? CPngColour{0, 0, 0, 0}
                              : CPngColour{uint8_t(c.r & 0xF8), uint8_t(c.g & 0xF8), uint8_t(c.b & 0xF8), 255};
         };
-        if (spec == &indexed) {
+        if (recipe == &indexed) {
             EXPECT_EQ(back.layout, EPngLayout::Indexed);
             EXPECT_EQ(back.indexBits, 4) << "a 4-bit entry";
             ASSERT_EQ(back.palette.size(), 16u);
@@ -142,7 +142,7 @@ TEST(PngExport, PngToTimToPngKeepsIndicesOrderAndTheThresholdedAlpha) {
 
 TEST(PngExport, WhatCannotBeWrittenIsRefusedAndLeavesNoFile) {
     CTempDir dir;
-    CTimSpec s;
+    CTimRecipe s;
     s.pixW = 0;
     s.pixH = 0;
     s.pixels.clear();
@@ -151,7 +151,7 @@ TEST(PngExport, WhatCannotBeWrittenIsRefusedAndLeavesNoFile) {
     ASSERT_TRUE(Load(empty, dir.File("empty.tim")));
     EXPECT_FALSE(empty.WritePng(dir.File("empty.png"))) << "a PNG holds at least one pixel";
 
-    WriteFileBytes(dir.File("a.tim"), MakeTim(CTimSpec{}));
+    WriteFileBytes(dir.File("a.tim"), MakeTim(CTimRecipe{}));
     CTimEntry entry;
     ASSERT_TRUE(Load(entry, dir.File("a.tim")));
     EXPECT_FALSE(entry.WritePng(dir.File("missing/a.png")));

@@ -13,7 +13,7 @@
 // Hand-made PNG files of every colour type and bit depth, written by libspng's encoder (not by
 // ours), for the reader tests and the fuzzing seeds.
 
-struct CPngSpec {
+struct CPngRecipe {
     uint32_t width = 4;
     uint32_t height = 2;
     uint8_t colourType = 3; // as PNG numbers them: 0 grey, 2 RGB, 3 indexed, 4 grey + alpha, 6 RGBA
@@ -30,7 +30,7 @@ inline uint32_t PngChannels(uint8_t colourType) {
 }
 
 // The samples packed into PNG rows (big-endian, rows starting on a byte).
-inline std::vector<uint8_t> PackPngRows(const CPngSpec& s) {
+inline std::vector<uint8_t> PackPngRows(const CPngRecipe& s) {
     const uint32_t perRow = s.width * PngChannels(s.colourType);
     const size_t rowBytes = (size_t{perRow} * s.bitDepth + 7) / 8;
     std::vector<uint8_t> rows(rowBytes * s.height, 0);
@@ -50,7 +50,7 @@ inline std::vector<uint8_t> PackPngRows(const CPngSpec& s) {
     return rows;
 }
 
-inline std::vector<uint8_t> MakePng(const CPngSpec& s) {
+inline std::vector<uint8_t> MakePng(const CPngRecipe& s) {
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
     spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
     spng_ihdr ihdr{};
@@ -94,8 +94,8 @@ inline std::vector<uint8_t> MakePng(const CPngSpec& s) {
 }
 
 // A small indexed picture, 8 x 2 pixels, using every entry of a palette of `colours` entries.
-inline CPngSpec IndexedPng(uint8_t bitDepth, uint32_t colours) {
-    CPngSpec s;
+inline CPngRecipe IndexedPng(uint8_t bitDepth, uint32_t colours) {
+    CPngRecipe s;
     s.width = 8;
     s.bitDepth = bitDepth;
     for (uint32_t i = 0; i < colours; ++i)

@@ -11,10 +11,10 @@
 
 namespace {
 
-// An entry loaded from a PNG, of these bytes or made of `spec`.
+// An entry loaded from a PNG, of these bytes or made of `recipe`.
 struct CLoadedPng : CLoadedFile {
     explicit CLoadedPng(const std::vector<uint8_t>& bytes) : CLoadedFile(bytes, "picture.png") {}
-    explicit CLoadedPng(const CPngSpec& spec) : CLoadedPng(MakePng(spec)) {}
+    explicit CLoadedPng(const CPngRecipe& recipe) : CLoadedPng(MakePng(recipe)) {}
 };
 
 uint16_t PixelWord(const CTimEntry& e, size_t i) {
@@ -106,7 +106,7 @@ TEST(PngImport, DirectColourOfEveryTypeAndDepthBecomesColourWords) {
     for (const auto& c : cases) {
         for (bool interlaced : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (interlaced ? ", interlaced" : ""));
-            CPngSpec s;
+            CPngRecipe s;
             s.colourType = c.colourType;
             s.bitDepth = c.bitDepth;
             s.interlaced = interlaced;
@@ -145,7 +145,7 @@ TEST(PngImport, IndexedKeepsPaletteOrderAndIndices) {
         for (bool interlaced : {false, true}) {
             SCOPED_TRACE(std::to_string(c.bitDepth) + "-bit, " + std::to_string(c.colours) + " colours" +
                          (interlaced ? ", interlaced" : ""));
-            CPngSpec s = IndexedPng(c.bitDepth, c.colours);
+            CPngRecipe s = IndexedPng(c.bitDepth, c.colours);
             s.interlaced = interlaced;
             CLoadedPng png(s);
             ASSERT_TRUE(png.ok) << png.reason;
@@ -174,7 +174,7 @@ TEST(PngImport, IndexedKeepsPaletteOrderAndIndices) {
 }
 
 TEST(PngImport, PaletteAlphaBelowHalfIsTheTransparentWord) {
-    CPngSpec s = IndexedPng(8, 5);
+    CPngRecipe s = IndexedPng(8, 5);
     s.palette = {{255, 0, 0}, {255, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     s.paletteAlpha = {127, 128, 255, 0}; // the fifth entry has none: opaque
     CLoadedPng png(s);
@@ -191,7 +191,7 @@ TEST(PngImport, IndexedWidthMustFitTheWordsAsForABmp) {
     } cases[] = {{1, 6, false}, {4, 10, false}, {4, 12, true}, {8, 3, false}, {8, 2, true}, {2, 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bitDepth) + "-bit, " + std::to_string(c.width) + " wide");
-        CPngSpec s = IndexedPng(c.bitDepth, 2);
+        CPngRecipe s = IndexedPng(c.bitDepth, 2);
         s.width = c.width;
         s.height = 1;
         s.samples.assign(c.width, 1);
@@ -208,7 +208,7 @@ TEST(PngImport, IndexedWidthMustFitTheWordsAsForABmp) {
 }
 
 TEST(PngImport, DamagedAndTruncatedFilesAreRefusedAndKeepNothing) {
-    CPngSpec s;
+    CPngRecipe s;
     s.colourType = 6;
     s.samples.assign(4 * 2 * 4, 0x77);
     const std::vector<uint8_t> good = MakePng(s);
@@ -243,7 +243,7 @@ TEST(PngImport, DamagedAndTruncatedFilesAreRefusedAndKeepNothing) {
     }
     FixCrc(huge, ihdr, ihdrLength);
     files.emplace_back("a header far larger than its data", huge);
-    files.emplace_back("a TIM file", MakeTim(CTimSpec{}));
+    files.emplace_back("a TIM file", MakeTim(CTimRecipe{}));
 
     for (const auto& [what, bytes] : files) {
         SCOPED_TRACE(what);
@@ -268,7 +268,7 @@ TEST(PngImport, SizesBeyondTheTimFieldsAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        CPngSpec s;
+        CPngRecipe s;
         s.colourType = c.colourType;
         s.bitDepth = c.bitDepth;
         s.width = c.width;

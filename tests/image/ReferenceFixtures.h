@@ -30,7 +30,7 @@ inline std::vector<uint16_t> PatternVram() {
 
 // 8-bit RGB, each 5-bit channel widened the usual way.
 inline std::vector<uint8_t> PngVramBytes(const std::vector<uint16_t>& words, uint8_t colourType = 2) {
-    CPngSpec s;
+    CPngRecipe s;
     s.width = kReferenceWidth;
     s.height = kReferenceHeight;
     s.colourType = colourType;

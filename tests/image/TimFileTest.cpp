@@ -16,7 +16,7 @@ std::vector<uint16_t> Ramp(size_t n) {
 } // namespace
 
 TEST(TimFile, MultiRowClutIsKeptWholeAndWrittenBack) {
-    CTimSpec s;
+    CTimRecipe s;
     s.clutBnum = 524;
     s.clutH = 16;
     s.clut = Ramp(256);
@@ -35,7 +35,7 @@ TEST(TimFile, MultiRowClutIsKeptWholeAndWrittenBack) {
 }
 
 TEST(TimFile, ShortClutIsReadAsOneRowAndThePositionMovesBack) {
-    CTimSpec s;
+    CTimRecipe s;
     s.clutBnum = 28; // 8 colours
     s.clutW = 8;
     s.clut = Ramp(8);
@@ -56,7 +56,7 @@ TEST(TimFile, ShortClutIsReadAsOneRowAndThePositionMovesBack) {
 TEST(TimFile, ShortClutNearTheEndOfTheFileIsFilledOutWithBlack) {
     // Two colours and a 16 x 1 image: the file ends 8 bytes after the place where a full
     // 16-colour row would end.
-    CTimSpec s;
+    CTimRecipe s;
     s.clutBnum = 16;
     s.clutW = 2;
     s.clut = {0x7FFF, 0x001F};
@@ -80,7 +80,7 @@ TEST(TimFile, ShortClutNearTheEndOfTheFileIsFilledOutWithBlack) {
 }
 
 TEST(TimFile, OddLengthClutBlockIsWrittenBackToItsLastByte) {
-    CTimSpec s;
+    CTimRecipe s;
     s.clutBnum = 12 + 33; // sixteen colours and one byte of a seventeenth
     s.clut = Ramp(17);
     auto bytes = MakeTim(s);
@@ -96,7 +96,7 @@ TEST(TimFile, OddLengthClutBlockIsWrittenBackToItsLastByte) {
 
 TEST(TimFile, RoundTripsEveryDepth) {
     for (uint32_t flag : {8u, 9u, 2u}) {
-        CTimSpec s;
+        CTimRecipe s;
         s.flag = flag;
         if (flag == 9) {
             s.clutBnum = 524;
@@ -118,7 +118,7 @@ TEST(TimFile, RoundTripsEveryDepth) {
 }
 
 TEST(TimFile, FifteenBitExportHasNoClutBlock) {
-    CTimSpec s;
+    CTimRecipe s;
     s.flag = 2;
     CLoadedFile t(MakeTim(s));
     ASSERT_TRUE(t.ok);
@@ -136,7 +136,7 @@ TEST(TimFile, RefusesWhatItCannotRead) {
         std::vector<uint8_t> bytes;
     };
     auto with = [](auto change) {
-        CTimSpec s;
+        CTimRecipe s;
         change(s);
         return MakeTim(s);
     };
@@ -145,26 +145,26 @@ TEST(TimFile, RefusesWhatItCannotRead) {
         return b;
     };
     std::vector<Case> cases = {
-        {"flag 4 (bit 2 set)", with([](CTimSpec& s) { s.flag = 4; })},
-        {"flag 12 (bit 2 set, with a CLUT)", with([](CTimSpec& s) { s.flag = 12; })},
-        {"junk above bit 3", with([](CTimSpec& s) { s.flag = 0x108; })},
+        {"flag 4 (bit 2 set)", with([](CTimRecipe& s) { s.flag = 4; })},
+        {"flag 12 (bit 2 set, with a CLUT)", with([](CTimRecipe& s) { s.flag = 12; })},
+        {"junk above bit 3", with([](CTimRecipe& s) { s.flag = 0x108; })},
         {"ID with version byte",
          [&] {
-             auto b = with([](CTimSpec&) {});
+             auto b = with([](CTimRecipe&) {});
              b[1] = 1;
              return b;
          }()},
         {"empty file", {}},
-        {"CLUT bnum below 12", with([](CTimSpec& s) { s.clutBnum = 4; })},
-        {"pixel bnum below 12", with([](CTimSpec& s) { s.pixBnum = 11; })},
-        {"CLUT past the end", with([](CTimSpec& s) { s.clutBnum = 0xFFFFFFF0; })},
-        {"pixel block past the end", with([](CTimSpec& s) { s.pixBnum = 0x7FFFFFFF; })},
-        {"pixel data short of w x h", with([](CTimSpec& s) {
+        {"CLUT bnum below 12", with([](CTimRecipe& s) { s.clutBnum = 4; })},
+        {"pixel bnum below 12", with([](CTimRecipe& s) { s.pixBnum = 11; })},
+        {"CLUT past the end", with([](CTimRecipe& s) { s.clutBnum = 0xFFFFFFF0; })},
+        {"pixel block past the end", with([](CTimRecipe& s) { s.pixBnum = 0x7FFFFFFF; })},
+        {"pixel data short of w x h", with([](CTimRecipe& s) {
              s.pixW = 200;
              s.pixBnum = 20;
          })},
-        {"cut inside the pixel data", truncated(with([](CTimSpec&) {}), 1)},
-        {"cut inside the CLUT", truncated(with([](CTimSpec& s) { s.pixels.clear(), s.pixW = 0; }), 13)},
+        {"cut inside the pixel data", truncated(with([](CTimRecipe&) {}), 1)},
+        {"cut inside the CLUT", truncated(with([](CTimRecipe& s) { s.pixels.clear(), s.pixW = 0; }), 13)},
     };
     for (const auto& c : cases) {
         CRecordingMessageBox box;
@@ -178,7 +178,7 @@ TEST(TimFile, RefusesWhatItCannotRead) {
 }
 
 TEST(TimFile, UnderDeclaredPixelLengthIsReadByWidthAndHeight) {
-    CTimSpec s;
+    CTimRecipe s;
     s.pixBnum = 14; // the data is 8 bytes, the header claims 2
     auto bytes = MakeTim(s);
     CLoadedFile t(bytes);
@@ -188,7 +188,7 @@ TEST(TimFile, UnderDeclaredPixelLengthIsReadByWidthAndHeight) {
 }
 
 TEST(TimFile, BmpEntryExportsWithTheDefaultPlaces) {
-    CBmpSpec b;
+    CBmpRecipe b;
     b.width = 8;
     b.height = 3;
     CTempDir dir;
@@ -212,7 +212,7 @@ TEST(TimFile, BmpEntryExportsWithTheDefaultPlaces) {
 }
 
 TEST(TimFile, PacksTwentyFourBitPixelsToColourWords) {
-    CBmpSpec b;
+    CBmpRecipe b;
     b.bitCount = 24;
     b.width = 2;
     b.height = 1;
@@ -229,7 +229,7 @@ TEST(TimFile, PacksTwentyFourBitPixelsToColourWords) {
 }
 
 TEST(TimFile, WriteIntoAMissingFolderFailsAndCreatesNothing) {
-    CLoadedFile t(MakeTim(CTimSpec{}));
+    CLoadedFile t(MakeTim(CTimRecipe{}));
     ASSERT_TRUE(t.ok);
     EXPECT_FALSE(t.entry.WriteTim(t.dir.File("missing/x.tim")));
     EXPECT_FALSE(std::filesystem::exists(t.dir.File("missing")));

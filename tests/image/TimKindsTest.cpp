@@ -12,8 +12,8 @@
 namespace {
 
 // A 24-bit TIM of pixW x pixH words whose bytes count up from `first`.
-CTimSpec TrueColourSpec(uint16_t pixW, uint16_t pixH, uint8_t first = 1) {
-    CTimSpec s;
+CTimRecipe TrueColourRecipe(uint16_t pixW, uint16_t pixH, uint8_t first = 1) {
+    CTimRecipe s;
     s.flag = 3;
     s.pixW = pixW;
     s.pixH = pixH;
@@ -24,8 +24,8 @@ CTimSpec TrueColourSpec(uint16_t pixW, uint16_t pixH, uint8_t first = 1) {
 }
 
 // A 4-bit TIM with a CLUT of 16 rows, every word of row r the colour (8 r, 8 i, 248 - 8 r).
-CTimSpec SixteenRowSpec() {
-    CTimSpec s;
+CTimRecipe SixteenRowRecipe() {
+    CTimRecipe s;
     s.clutH = 16;
     s.clutBnum = 12 + 16 * 16 * 2;
     s.clut.clear();
@@ -56,7 +56,7 @@ TEST(TimKinds, EveryFlagLoadsAndIsWrittenBackByteForByte) {
         {10, DEPTH_15BIT, true, 3}, {11, DEPTH_24BIT, true, 2},
     };
     for (const Case& c : cases) {
-        CTimSpec s = TrueColourSpec(3, 2);
+        CTimRecipe s = TrueColourRecipe(3, 2);
         s.flag = c.flag;
         // Direct-colour CLUT blocks come in any size: 32 x 2 here.
         if (c.flag >= 10) {
@@ -97,7 +97,7 @@ TEST(TimKinds, EveryFlagLoadsAndIsWrittenBackByteForByte) {
 
 TEST(TimKinds, IndicesWithoutAClutShowAGreyRampFromBlackToWhite) {
     for (const uint32_t flag : {0u, 1u}) {
-        CTimSpec s;
+        CTimRecipe s;
         s.flag = flag;
         s.pixW = 1;
         s.pixH = 1;
@@ -134,7 +134,7 @@ TEST(TimKinds, IndicesWithoutAClutShowAGreyRampFromBlackToWhite) {
 
 TEST(TimKinds, TrueColourPixelsAreRedGreenBlueBytesAndExportWhole) {
     // Five words a row hold three pixels and one byte of a fourth, which is not shown.
-    CLoadedFile t(MakeTim(TrueColourSpec(5, 2)));
+    CLoadedFile t(MakeTim(TrueColourRecipe(5, 2)));
     ASSERT_TRUE(t.ok) << t.reason;
     const CTimEntry& e = t.entry;
     EXPECT_EQ(e.BmiWidth(), 3);
@@ -169,7 +169,7 @@ TEST(TimKinds, TrueColourPixelsAreRedGreenBlueBytesAndExportWhole) {
 }
 
 TEST(TimKinds, ShownClutRowColoursThePictureAndTheExports) {
-    CLoadedFile t(MakeTim(SixteenRowSpec()));
+    CLoadedFile t(MakeTim(SixteenRowRecipe()));
     ASSERT_TRUE(t.ok) << t.reason;
     CTimEntry& e = t.entry;
     EXPECT_EQ(e.ClutRows(), 16u);

@@ -148,7 +148,7 @@ TEST(VramReference, DamagedFilesAreRefusedAndLeaveTheOldReference) {
         {"raw one byte short", cut(Raw(), kReferenceBytes - 1), "expected exactly 1,048,576 bytes"},
         {"PNG of the wrong size",
          [] {
-             CPngSpec s;
+             CPngRecipe s;
              s.colourType = 2;
              s.samples.assign(s.width * s.height * 3, 7);
              return MakePng(s);

@@ -24,7 +24,7 @@ struct CLargeEntry {
     CTempDir source;
     CTimEntry entry;
     CLargeEntry() {
-        CTimSpec s;
+        CTimRecipe s;
         s.flag = 2;
         s.pixW = 128;
         s.pixH = 128;
@@ -105,7 +105,7 @@ TEST(WriteFault, SmallFileFitsOnTheSmallDisk) {
     CTempDir source;
     CTimEntry entry;
     entry.path = source.File("small.tim");
-    WriteFileBytes(entry.path, MakeTim(CTimSpec{}));
+    WriteFileBytes(entry.path, MakeTim(CTimRecipe{}));
     ASSERT_TRUE(entry.LoadFromFile());
     entry.ownsBuffers = 1;
     const std::string target = disk.File("out.tim");

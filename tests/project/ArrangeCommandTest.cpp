@@ -12,18 +12,18 @@
 
 namespace {
 
-CTimSpec TimOfSize(uint32_t flag, uint16_t pixW, uint16_t pixH) {
-    CTimSpec spec = flag == 2 ? Tim15At(320, 0) : Tim4At(320, 0);
-    spec.pixW = pixW;
-    spec.pixH = pixH;
-    spec.pixels.assign(size_t{2} * pixW * pixH, 0);
-    return spec;
+CTimRecipe TimOfSize(uint32_t flag, uint16_t pixW, uint16_t pixH) {
+    CTimRecipe recipe = flag == 2 ? Tim15At(320, 0) : Tim4At(320, 0);
+    recipe.pixW = pixW;
+    recipe.pixH = pixH;
+    recipe.pixels.assign(size_t{2} * pixW * pixH, 0);
+    return recipe;
 }
 
 class ArrangeCommandTest : public ::testing::Test {
 protected:
-    CTimEntry& Add(const std::string& name, const CTimSpec& spec) {
-        return AppendLoaded(views.doc, WriteTimFile(dir, name, spec));
+    CTimEntry& Add(const std::string& name, const CTimRecipe& recipe) {
+        return AppendLoaded(views.doc, WriteTimFile(dir, name, recipe));
     }
 
     CRecordingMessageBox messages;

@@ -178,15 +178,15 @@ struct CDocWithViews {
 };
 
 // Image files for the document tests.
-inline std::string WriteTimFile(const CTempDir& dir, const std::string& name, const CTimSpec& spec) {
+inline std::string WriteTimFile(const CTempDir& dir, const std::string& name, const CTimRecipe& recipe) {
     const std::string path = dir.File(name);
-    WriteFileBytes(path, MakeTim(spec));
+    WriteFileBytes(path, MakeTim(recipe));
     return path;
 }
 
-inline std::string WriteBmpFile(const CTempDir& dir, const std::string& name, const CBmpSpec& spec = {}) {
+inline std::string WriteBmpFile(const CTempDir& dir, const std::string& name, const CBmpRecipe& recipe = {}) {
     const std::string path = dir.File(name);
-    WriteFileBytes(path, MakeBmp(spec));
+    WriteFileBytes(path, MakeBmp(recipe));
     return path;
 }
 

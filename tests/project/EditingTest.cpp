@@ -9,8 +9,8 @@ namespace {
 
 class EditingTest : public ::testing::Test {
 protected:
-    CTimEntry& AddSelected(const CTimSpec& spec, const std::string& name = "a.tim") {
-        CTimEntry& entry = AppendLoaded(views.doc, WriteTimFile(dir, name, spec));
+    CTimEntry& AddSelected(const CTimRecipe& recipe, const std::string& name = "a.tim") {
+        CTimEntry& entry = AppendLoaded(views.doc, WriteTimFile(dir, name, recipe));
         views.doc.AddToSelection(&entry);
         views.ResetViews();
         return entry;

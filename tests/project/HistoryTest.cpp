@@ -556,7 +556,7 @@ TEST_F(HistoryTest, PaletteSessionOnAnotherClutRowIsUndoneAndRedoneWhole) {
     CTempDir dir;
     CDocWithViews views;
     CKorvexDoc& doc = views.doc;
-    CTimSpec rows = Tim4At(512, 0, 32, 400);
+    CTimRecipe rows = Tim4At(512, 0, 32, 400);
     rows.clutH = 3;
     rows.clutBnum = 12 + 3 * 32;
     rows.clut.assign(48, 0x1234);

@@ -79,13 +79,13 @@ TEST_F(ImportExportTest, FailedLoadsEachShowTheirMessageAndStillMarkModified) {
     WriteFileBytes(text, {1, 2, 3});
     const std::string badTim = dir.File("bad.tim");
     WriteFileBytes(badTim, {0x10, 0, 0, 0});
-    CBmpSpec compressed;
+    CBmpRecipe compressed;
     compressed.compression = 1;
     const std::string badBmp = WriteBmpFile(dir, "c.bmp", compressed);
     const std::vector<uint8_t> png = MakePng(IndexedPng(4, 16));
     const std::string cutPng = dir.File("cut.png");
     WriteFileBytes(cutPng, std::vector<uint8_t>(png.begin(), png.end() - 1));
-    CPngSpec odd = IndexedPng(4, 16);
+    CPngRecipe odd = IndexedPng(4, 16);
     odd.width = 6;
     odd.samples.resize(12);
     const std::string narrowPng = dir.File("narrow.png");

@@ -100,7 +100,7 @@ TEST_F(ProjectFaultTest, ConversionOntoAFullDiskKeepsTheBmpAndSavesItsPath) {
     CSmallFilesystem disk(64);
     if (!disk.Available())
         GTEST_SKIP() << "cannot mount a small filesystem here";
-    CBmpSpec large;
+    CBmpRecipe large;
     large.bitCount = 24;
     large.width = 64;
     large.height = 64; // 8 KiB as a TIM
@@ -152,7 +152,7 @@ TEST_F(ProjectFaultTest, SaveOntoAReadOnlyFilesystemKeepsEverything) {
     if (!disk.Available())
         GTEST_SKIP() << "cannot mount a small filesystem here";
     const std::string bmp = disk.File("b.bmp");
-    WriteFileBytes(bmp, MakeBmp(CBmpSpec{}));
+    WriteFileBytes(bmp, MakeBmp(CBmpRecipe{}));
     AppendLoaded(doc, bmp);
     doc.SetModifiedFlag();
     const std::string project = disk.File("p.kpj");

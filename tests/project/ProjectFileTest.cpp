@@ -249,7 +249,7 @@ TEST_F(ProjectFileTest, ImageFilesAreRefusedAndProjectsOfFewEntriesOpen) {
     }
     EXPECT_TRUE(messages.ids.empty());
 
-    CTimSpec tim8 = Tim4At(0, 0);
+    CTimRecipe tim8 = Tim4At(0, 0);
     tim8.flag = 9;
     tim8.clutW = 256;
     tim8.clutBnum = 12 + 256 * 2;
