@@ -4,9 +4,9 @@
 // same run on the same rows: deflate at level 1 (the fastest), inflate of that stream.
 // Targets: reading and writing within 2x, the render within 2.5x.
 
+#include "AtomicFile.h"
 #include "BenchImages.h"
 #include "BenchSupport.h"
-#include "FileHandle.h"
 #include "MapPainter.h"
 #include "PngFile.h"
 

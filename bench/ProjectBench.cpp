@@ -4,7 +4,6 @@
 #include "Archive.h"
 #include "BenchImages.h"
 #include "BenchSupport.h"
-#include "FileHandle.h"
 #include "KorvexDoc.h"
 #include "MessageBox.h"
 

@@ -1,10 +1,10 @@
 #include "Arrange.h"
+#include "AtomicFileBatch.h"
 #include "CliCommand.h"
 #include "CliMessageBox.h"
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "EntryReport.h"
-#include "FileHandle.h"
 #include "ReservedPresets.h"
 #include "TimEntry.h"
 

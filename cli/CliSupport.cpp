@@ -1,6 +1,6 @@
 #include "CliSupport.h"
 
-#include "FileHandle.h"
+#include "AtomicFile.h"
 #include "MessageBox.h"
 #include "TimEntry.h"
 

@@ -8,7 +8,7 @@
 #include "KorvexDoc.h"
 #include "UserServices.h"
 
-#include "FileHandle.h"
+#include "AtomicFile.h"
 
 #include <filesystem>
 #include <utility>

@@ -1,5 +1,6 @@
 #include "TimEntry.h"
 
+#include "AtomicFile.h"
 #include "FileHandle.h"
 #include "LittleEndian.h"
 #include "MessageBox.h"

@@ -1,5 +1,6 @@
 #include "PngFile.h"
 
+#include "AtomicFile.h"
 #include "FileHandle.h"
 #include "PixelRows.h"
 #include "RgbBitmap.h"

@@ -1,5 +1,7 @@
 #include "TimEntry.h"
 
+#include "AtomicFile.h"
+#include "AtomicFileBatch.h"
 #include "FileHandle.h"
 #include "LittleEndian.h"
 #include "PixelRows.h"

@@ -1,5 +1,6 @@
 #include "Archive.h"
 
+#include "AtomicFile.h"
 #include "FileHandle.h"
 #include "LittleEndian.h"
 

@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include "Archive.h"
+#include "AtomicFile.h"
 #include "FileHandle.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"

@@ -1,7 +1,7 @@
 #include "KorvexDoc.h"
 
+#include "AtomicFileBatch.h"
 #include "EntryListChange.h"
-#include "FileHandle.h"
 #include "ImagePaths.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"

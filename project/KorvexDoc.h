@@ -1,7 +1,7 @@
 #pragma once
 
+#include "AtomicFileBatch.h"
 #include "Document.h"
-#include "FileHandle.h"
 #include "Overlap.h"
 #include "ReferenceCutDialog.h"
 #include "TimEntry.h"

@@ -1,4 +1,5 @@
 #include "Archive.h"
+#include "AtomicFile.h"
 #include "FileHandle.h"
 #include "TestSupport.h"
 

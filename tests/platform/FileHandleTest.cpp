@@ -1,4 +1,6 @@
 #include "FileHandle.h"
+#include "AtomicFile.h"
+#include "AtomicFileBatch.h"
 #include "SmallFilesystem.h"
 #include "TestSupport.h"
 
