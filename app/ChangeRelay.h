@@ -10,7 +10,7 @@
 class CChangeRelay final : public CView {
 public:
     void SetListener(std::function<void()> changed) { m_changed = std::move(changed); }
-    void OnUpdate(CView*, long) override {
+    void OnUpdate(CView*, long, const CUpdateNotice*) override {
         if (m_changed)
             m_changed();
     }

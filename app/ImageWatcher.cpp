@@ -1,6 +1,5 @@
 #include "ImageWatcher.h"
 
-#include "EntryReplace.h"
 #include "ImagePaths.h"
 #include "KorvexDoc.h"
 #include "MessageBox.h"
@@ -64,14 +63,14 @@ CImageWatcher::~CImageWatcher() {
         m_doc.m_onImageWritten = nullptr;
 }
 
-void CImageWatcher::OnUpdate(CView*, long) {
+void CImageWatcher::OnUpdate(CView*, long, const CUpdateNotice*) {
     Sync();
 }
 
 void CImageWatcher::Sync() {
     std::set<std::string> files;
     std::set<std::string> folders;
-    for (const CTimEntry& entry : m_doc.m_timList) {
+    for (const CTimEntry& entry : m_doc.Entries()) {
         if (entry.path.empty())
             continue;
         files.insert(entry.path);
@@ -84,7 +83,7 @@ void CImageWatcher::Sync() {
         }
         if (m_watchedFiles.erase(it->first))
             m_watcher.removePath(Text(it->first));
-        m_doc.m_missingFiles.erase(it->first);
+        m_doc.SetFileFound(it->first);
         m_changed.erase(it->first);
         it = m_stamps.erase(it);
     }
@@ -138,16 +137,7 @@ void CImageWatcher::OnFolderChanged(const QString& folder) {
 void CImageWatcher::OnImageWritten(const std::string& path) {
     // The next save of the project may list this file; until then the stamp costs nothing.
     m_stamps[path] = StampOf(path);
-    if (m_doc.m_missingFiles.erase(path))
-        m_doc.UpdateAllViews(nullptr, HINT_REFRESH);
-}
-
-bool CImageWatcher::MarkMissing(const std::string& path, const std::string& reason) {
-    const auto [missing, added] = m_doc.m_missingFiles.try_emplace(path, reason);
-    if (!added && missing->second == reason)
-        return false;
-    missing->second = reason;
-    return true;
+    m_doc.SetFileFound(path);
 }
 
 void CImageWatcher::ReloadChanged() {
@@ -159,7 +149,6 @@ void CImageWatcher::ReloadChanged() {
     Sync();
     std::set<std::string> changed;
     changed.swap(m_changed);
-    bool refresh = false;
     for (const std::string& path : changed) {
         const auto stamp = m_stamps.find(path);
         if (stamp == m_stamps.end())
@@ -170,17 +159,15 @@ void CImageWatcher::ReloadChanged() {
             continue;
         stamp->second = now;
         if (now.exists)
-            refresh |= Reload(path);
+            Reload(path);
         else
-            refresh |= MarkMissing(path, std::string(LoadString(IDS_LIST_FILE_NOT_FOUND)));
+            m_doc.SetFileMissing(path, std::string(LoadString(IDS_LIST_FILE_NOT_FOUND)));
     }
-    if (refresh)
-        m_doc.UpdateAllViews(nullptr, HINT_REFRESH);
 }
 
-bool CImageWatcher::Reload(const std::string& path) {
+void CImageWatcher::Reload(const std::string& path) {
     const bool keepsPlaces = LowerExtension(path) != ".tim";
-    for (CTimEntry& entry : m_doc.m_timList) {
+    for (const CTimEntry& entry : m_doc.Entries()) {
         if (entry.path != path)
             continue;
         CTimEntry loaded;
@@ -192,8 +179,10 @@ bool CImageWatcher::Reload(const std::string& path) {
             CScopedMessageBox installed(quiet);
             ok = loaded.LoadFromFile(&reason);
         }
-        if (!ok)
-            return MarkMissing(path, reason);
+        if (!ok) {
+            m_doc.SetFileMissing(path, reason);
+            return;
+        }
         // A BMP or PNG file holds no VRAM places: the ones of the layout stay.
         if (keepsPlaces) {
             loaded.pixX = entry.pixX;
@@ -206,9 +195,7 @@ bool CImageWatcher::Reload(const std::string& path) {
         // The CLUT row a user was looking at stays shown, while the new file has it.
         if (entry.clutRow > 0 && entry.clutRow < loaded.ClutRows())
             loaded.ShowClutRow(entry.clutRow);
-        m_doc.m_missingFiles.erase(path);
-        m_doc.Execute(std::make_unique<CEntryReplace>(FormatString(IDS_STEP_RELOAD, ImageFileName(path)),
-                                                      entry, loaded));
+        m_doc.SetFileFound(path);
+        m_doc.ReplaceImage(entry, loaded, FormatString(IDS_STEP_RELOAD, ImageFileName(path)));
     }
-    return false;
 }

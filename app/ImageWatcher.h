@@ -29,7 +29,7 @@ public:
     explicit CImageWatcher(CKorvexDoc& doc);
     ~CImageWatcher() override;
 
-    void OnUpdate(CView* pSender, long lHint) override;
+    void OnUpdate(CView* pSender, long lHint, const CUpdateNotice* pNotice) override;
 
     // What tells one version of a file from another, without reading it.
     struct CFileStamp {
@@ -47,10 +47,8 @@ private:
     void OnFolderChanged(const QString& folder);
     void OnImageWritten(const std::string& path);
     void ReloadChanged();
-    // Whether the missing files changed without a step of the history.
-    bool Reload(const std::string& path);
-    // Marks the entry's file as missing for `reason`; whether that changed what the list shows.
-    bool MarkMissing(const std::string& path, const std::string& reason);
+    // Loads every entry of `path` from its file again, as a step, or marks the file missing.
+    void Reload(const std::string& path);
 
     CKorvexDoc& m_doc;
     QFileSystemWatcher m_watcher;

@@ -213,8 +213,8 @@ std::optional<bool> CKorvexSession::IsCommandChecked(unsigned id) const {
 
 std::optional<std::string> CKorvexSession::CommandItemName(unsigned id) const {
     if (id == ID_EDIT_UNDO)
-        return m_document.m_history.UndoName();
+        return m_document.History().UndoName();
     if (id == ID_EDIT_REDO)
-        return m_document.m_history.RedoName();
+        return m_document.History().RedoName();
     return std::nullopt;
 }

@@ -161,7 +161,7 @@ const std::string& TinyProjectFile(size_t count) {
         CKorvexDoc doc;
         doc.ImportFiles(TinyImageFiles(count));
         path = CBenchFolder::Get().File("tiny-" + std::to_string(count) + ".kpj");
-        if (doc.m_timList.size() != count || !doc.OnSaveDocument(path))
+        if (doc.Entries().size() != count || !doc.OnSaveDocument(path))
             throw std::runtime_error("cannot write the tiny project");
     }
     return path;

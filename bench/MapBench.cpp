@@ -39,7 +39,7 @@ const std::list<CTimEntry>& Entries(size_t count) {
 void BM_MapFullRepaint(benchmark::State& state) {
     const int zoomIndex = static_cast<int>(state.range(0));
     const std::list<CTimEntry>& entries = Entries(static_cast<size_t>(state.range(1)));
-    const std::list<CTimEntry*> selection;
+    const std::list<const CTimEntry*> selection;
     auto picture = Picture(zoomIndex);
     RunAgainstBaseline(state, EBaseline::Memset, PictureBytes(*picture), [&] {
         CDC dc(*picture);
@@ -51,7 +51,7 @@ void BM_MapFullRepaint(benchmark::State& state) {
 void BM_MapHint1Repaint(benchmark::State& state) {
     const int zoomIndex = static_cast<int>(state.range(0));
     const std::list<CTimEntry>& entries = Entries(200);
-    const std::list<CTimEntry*> selection;
+    const std::list<const CTimEntry*> selection;
     auto picture = Picture(zoomIndex);
     CDC background(*picture);
     DrawBackground(background, zoomIndex);
@@ -67,7 +67,7 @@ void BM_MapDragStep(benchmark::State& state) {
     const int zoomIndex = static_cast<int>(state.range(0));
     std::list<CTimEntry> dragged = LoadedEntries(1);
     dragged.front().selected = 1;
-    const std::list<CTimEntry*> selection{&dragged.front()};
+    const std::list<const CTimEntry*> selection{&dragged.front()};
     const std::list<CTimEntry>& others = Entries(static_cast<size_t>(state.range(1)));
     auto picture = Picture(zoomIndex);
     CDC dc(*picture);

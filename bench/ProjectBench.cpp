@@ -20,7 +20,7 @@ public:
 
 size_t ProjectBytes(const CKorvexDoc& doc) {
     size_t bytes = 0;
-    for (const CTimEntry& entry : doc.m_timList)
+    for (const CTimEntry& entry : doc.Entries())
         bytes += LoadedBytes(entry);
     return bytes;
 }
@@ -44,13 +44,13 @@ void BM_ProjectOpen(benchmark::State& state) {
     CScopedMessageBox scoped(silent);
     const std::string project = ProjectFile();
     CKorvexDoc doc;
-    if (!doc.OnOpenDocument(project) || doc.m_timList.size() != kEntries) {
+    if (!doc.OnOpenDocument(project) || doc.Entries().size() != kEntries) {
         state.SkipWithError("the benchmark project does not open");
         return;
     }
     RunAgainstBaseline(state, EBaseline::Memcpy, ProjectBytes(doc),
                        [&] { benchmark::DoNotOptimize(doc.OnOpenDocument(project)); });
-    state.counters["entries"] = static_cast<double>(doc.m_timList.size());
+    state.counters["entries"] = static_cast<double>(doc.Entries().size());
 }
 
 void BM_ProjectImport(benchmark::State& state) {
@@ -64,7 +64,7 @@ void BM_ProjectImport(benchmark::State& state) {
         doc.OnNewDocument();
         doc.ImportFiles(files);
     });
-    state.counters["entries"] = static_cast<double>(doc.m_timList.size());
+    state.counters["entries"] = static_cast<double>(doc.Entries().size());
 }
 
 } // namespace

@@ -59,7 +59,7 @@ struct CPanes {
 
 size_t ProjectBytes(const CKorvexDoc& doc) {
     size_t bytes = 0;
-    for (const CTimEntry& entry : doc.m_timList)
+    for (const CTimEntry& entry : doc.Entries())
         bytes += LoadedBytes(entry);
     return bytes;
 }
@@ -68,7 +68,7 @@ void BM_MapClick(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     const std::string& project = TinyProjectFile(count);
     CPanes panes;
-    if (!panes.doc.OnOpenDocument(project) || panes.doc.m_timList.size() != count) {
+    if (!panes.doc.OnOpenDocument(project) || panes.doc.Entries().size() != count) {
         state.SkipWithError("the project does not open");
         return;
     }
@@ -105,7 +105,7 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
     bytes = ProjectBytes(panes.doc);
     state.counters["baseline_us"] = BaselineNanoseconds(EBaseline::Memcpy, bytes) / 1000.0;
     state.counters["x_baseline"] = state.counters["best_us"].value / state.counters["baseline_us"].value;
-    state.counters["entries"] = static_cast<double>(panes.doc.m_timList.size());
+    state.counters["entries"] = static_cast<double>(panes.doc.Entries().size());
     SetTargetMicroseconds(state, 1'000'000);
 }
 

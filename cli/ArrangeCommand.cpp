@@ -6,6 +6,8 @@
 #include "CliSupport.h"
 #include "EntryReport.h"
 #include "ReservedPresets.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
 #include "TimEntry.h"
 
 #include <CLI/CLI.hpp>
@@ -118,7 +120,7 @@ int RunArrange(const CArrangeCliOptions& options) {
 
     // A project file names images only, so a BMP or PNG entry keeps its place only as a TIM file.
     std::string images;
-    for (const CTimEntry& entry : project.m_timList)
+    for (const CTimEntry& entry : project.Entries())
         if (ImageFormatOf(entry.path) != EImageFormat::Tim)
             images += (images.empty() ? "" : ", ") + entry.path;
     if (!images.empty() && !options.convertBmp) {
@@ -133,9 +135,9 @@ int RunArrange(const CArrangeCliOptions& options) {
     for (const std::string& text : options.reserve)
         arrangeOptions.reserved.push_back(*ParseArea(text));
     std::vector<const CTimEntry*> entries;
-    for (const CTimEntry& entry : project.m_timList)
+    for (const CTimEntry& entry : project.Entries())
         entries.push_back(&entry);
-    const std::vector<CArrangeItem> before = ArrangeItemsOf(project.m_timList);
+    const std::vector<CArrangeItem> before = ArrangeItemsOf(project.Entries());
     const CArrangement arrangement = ArrangeVram(before, arrangeOptions);
 
     CReport report;
@@ -159,14 +161,15 @@ int RunArrange(const CArrangeCliOptions& options) {
         for (size_t i = 0; i < entries.size(); ++i)
             moved[i] = arrangement.items[i].pixels != before[i].pixels ||
                        arrangement.items[i].clut != before[i].clut;
-        MoveEntries(project.m_timList, arrangement.items);
+        project.MoveEntries(ArrangedPlaces(project.Entries(), arrangement.items),
+                            std::string(LoadString(IDS_STEP_ARRANGE)));
         // The new layout is one whole: a part of it written would leave blocks meeting, so the
         // files are written together, all or none, with one wait for the disk.
-        CKorvexDoc::CBesideWrites run(project.m_timList);
+        CKorvexDoc::CBesideWrites run(project.Entries());
         CAtomicFileBatch& batch = run.batch;
-        std::vector<std::tuple<CTimEntry*, size_t, std::string>> joined; // entry, member, target
+        std::vector<std::tuple<const CTimEntry*, size_t, std::string>> joined; // entry, member, target
         size_t i = 0;
-        for (CTimEntry& entry : project.m_timList) {
+        for (const CTimEntry& entry : project.Entries()) {
             const bool image = ImageFormatOf(entry.path) != EImageFormat::Tim;
             if (image || moved[i]) {
                 const std::string target = image ? TimPathOf(entry.path) : entry.path;
@@ -197,7 +200,7 @@ int RunArrange(const CArrangeCliOptions& options) {
             report.written.push_back(target);
             if (ImageFormatOf(entry->path) != EImageFormat::Tim) {
                 report.converted.emplace_back(entry->path, target);
-                entry->path = target;
+                project.TakeConvertedFile(*entry, target);
             }
         }
         if (writesFailed)

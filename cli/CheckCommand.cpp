@@ -170,13 +170,13 @@ int RunCheck(const CCheckOptions& options) {
     const COverlapIndex& overlaps = project.Overlaps();
     const std::vector<COverlappingPair> pairs = FindOverlappingPairs(overlaps);
     const bool checksRules = options.rules || !options.reserve.empty();
-    const std::vector<CVramFinding> findings = FindingsFor(options, project.m_timList);
+    const std::vector<CVramFinding> findings = FindingsFor(options, project.Entries());
     const CDifferences differences =
-        CompareEntries(project.m_timList, options.against.empty() ? nullptr : &reference);
+        CompareEntries(project.Entries(), options.against.empty() ? nullptr : &reference);
     if (options.json)
-        PrintJson(project.m_timList, overlaps, pairs, checksRules ? &findings : nullptr, differences);
+        PrintJson(project.Entries(), overlaps, pairs, checksRules ? &findings : nullptr, differences);
     else
-        PrintLines(project.m_timList, overlaps, pairs, findings, options.all, differences);
+        PrintLines(project.Entries(), overlaps, pairs, findings, options.all, differences);
     const bool matches = std::none_of(differences.begin(), differences.end(),
                                       [](const CReferenceDifferences& d) { return d.Any(); });
     return pairs.empty() && findings.empty() && matches && project.ImagesNotLoaded() == 0 ? kExitOk

@@ -63,7 +63,7 @@ int RunIds(const CIdsOptions& options) {
         return kExitUsage;
 
     std::vector<CTextureIds> ids;
-    for (const CTimEntry& entry : project.m_timList)
+    for (const CTimEntry& entry : project.Entries())
         ids.push_back(ComputeTextureIds(entry));
     const std::string text =
         options.format == "json" ? IdsJson(ids) : TextureIdsHeader(ids, GuardFor(options.output));

@@ -83,27 +83,23 @@ bool Write(const std::string& path, std::span<const uint8_t> bytes) {
     return false;
 }
 
-// Draws entry `select` (when not -1) selected, over the reference layer when one is given, and
-// writes the map and the dump of `entries`: both, or neither when the picture cannot be made.
-int PaintEntries(std::list<CTimEntry>& entries, const CRenderOptions& options, const CReferenceLayer* layer) {
-    std::list<CTimEntry*> selection;
-    if (options.select >= 0) {
-        if (options.select >= static_cast<int>(entries.size())) {
-            PrintError("--select " + std::to_string(options.select) + ": there are only " +
-                       std::to_string(entries.size()) + " images, counted from 0");
-            return kExitUsage;
-        }
-        CTimEntry& selected = *std::next(entries.begin(), options.select);
-        selected.selected = 1;
-        selection.push_back(&selected);
+// The entry --select names among `count`, or -1 for none; refused with -2.
+int SelectedIndex(const CRenderOptions& options, size_t count) {
+    if (options.select >= static_cast<int>(count)) {
+        PrintError("--select " + std::to_string(options.select) + ": there are only " +
+                   std::to_string(count) + " images, counted from 0");
+        return -2;
     }
+    return options.select;
+}
 
+// Draws `selection` selected, over the reference layer when one is given, and writes the map
+// and the dump of `entries`, which have their display bitmaps when the map is wanted: both,
+// or neither when the picture cannot be made.
+int PaintEntries(const std::list<CTimEntry>& entries, const std::list<const CTimEntry*>& selection,
+                 const CRenderOptions& options, const CReferenceLayer* layer) {
     std::vector<uint8_t> picture;
     if (!options.output.empty()) {
-        // Loading left them out (main.cpp).
-        for (CTimEntry& entry : entries)
-            if (entry.pImageBitmap == nullptr)
-                entry.BuildDisplayBitmaps();
         const std::unique_ptr<CRgbBitmap> map =
             RenderMap(kZoomNames.at(options.zoom), entries, selection, layer);
         if (map)
@@ -142,12 +138,33 @@ int RunRender(const CRenderOptions& options) {
         // A picture without some of the images would pass for the project's layout.
         if (project.ImagesNotLoaded() > 0)
             return kExitFileFailed;
-        return PaintEntries(project.m_timList, options, shown);
+        const int select = SelectedIndex(options, project.Entries().size());
+        if (select < -1)
+            return kExitUsage;
+        // Loading left them out (main.cpp).
+        if (!options.output.empty())
+            project.BuildDisplayBitmaps();
+        if (select >= 0)
+            project.AddToSelection(&*std::next(project.Entries().begin(), select));
+        return PaintEntries(project.Entries(), project.Selection(), options, shown);
     }
     std::list<CTimEntry> entries;
     if (!LoadFiles(options.inputs, entries))
         return kExitFileFailed;
-    return PaintEntries(entries, options, shown);
+    const int select = SelectedIndex(options, entries.size());
+    if (select < -1)
+        return kExitUsage;
+    if (!options.output.empty())
+        for (CTimEntry& entry : entries)
+            if (entry.pImageBitmap == nullptr)
+                entry.BuildDisplayBitmaps();
+    std::list<const CTimEntry*> selection;
+    if (select >= 0) {
+        CTimEntry& selected = *std::next(entries.begin(), select);
+        selected.selected = 1;
+        selection.push_back(&selected);
+    }
+    return PaintEntries(entries, selection, options, shown);
 }
 
 } // namespace

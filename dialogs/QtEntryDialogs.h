@@ -12,8 +12,8 @@ public:
     CQtEntryDialogs(QWidget* mainWindow, IColourChooser& colourChooser)
         : m_mainWindow(mainWindow), m_colourChooser(colourChooser) {}
 
-    int RunTimInfo(CTimEntry& entry) override;
-    CPaletteSession RunPalette(CTimEntry& entry) override;
+    int RunTimInfo(const CTimEntry& entry, CEntryPlace& typed) override;
+    CPaletteResult RunPalette(const CTimEntry& entry) override;
 
 private:
     QWidget* m_mainWindow;

@@ -5,8 +5,8 @@
 #include "ResourceIds.h"
 #include "TimEntry.h"
 
-CTimInfoDlg::CTimInfoDlg(CTimEntry* pEntry, QWidget* parent)
-    : CTemplateDialog(g_timInfoTemplate, parent), m_pEntry(pEntry) {}
+CTimInfoDlg::CTimInfoDlg(const CTimEntry* pEntry, QWidget* parent)
+    : CTemplateDialog(g_timInfoTemplate, parent), m_pEntry(pEntry), m_typed(PlaceOf(*pEntry)) {}
 
 bool CTimInfoDlg::OnInitDialog() {
     CTemplateDialog::OnInitDialog();
@@ -46,11 +46,11 @@ bool CTimInfoDlg::OnInitDialog() {
 
 void CTimInfoDlg::OnOK() {
     // Nothing is range-checked: a position outside VRAM is stored as typed.
-    m_pEntry->pixX = TypedPosition(IDC_INFO_PIX_DX);
-    m_pEntry->pixY = TypedPosition(IDC_INFO_PIX_DY);
+    m_typed.pixX = TypedPosition(IDC_INFO_PIX_DX);
+    m_typed.pixY = TypedPosition(IDC_INFO_PIX_DY);
     if (m_pEntry->HasClut()) {
-        m_pEntry->clutX = TypedPosition(IDC_INFO_CLUT_DX);
-        m_pEntry->clutY = TypedPosition(IDC_INFO_CLUT_DY);
+        m_typed.clutX = TypedPosition(IDC_INFO_CLUT_DX);
+        m_typed.clutY = TypedPosition(IDC_INFO_CLUT_DY);
     }
     CTemplateDialog::OnOK();
 }

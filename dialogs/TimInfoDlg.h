@@ -1,19 +1,22 @@
 #pragma once
 
 #include "TemplateDialog.h"
+#include "VramBlock.h"
 
 #include <cstdint>
 
 class CTimEntry;
 
-// Shows an entry's file, VRAM positions, block sizes and depth, and stores the positions
+// Shows an entry's file, VRAM positions, block sizes and depth, and keeps the positions
 // typed for the pixel block and, for entries with a CLUT, the CLUT block when the user
-// confirms with OK.
+// confirms with OK; the document moves the entry there.
 class CTimInfoDlg : public CTemplateDialog {
 public:
-    CTimInfoDlg(CTimEntry* pEntry, QWidget* parent);
+    CTimInfoDlg(const CTimEntry* pEntry, QWidget* parent);
 
-    CTimEntry* m_pEntry;
+    const CTimEntry* m_pEntry;
+    // The entry's place, then what OK took from the fields.
+    CEntryPlace m_typed;
 
 protected:
     bool OnInitDialog() override;

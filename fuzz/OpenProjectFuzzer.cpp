@@ -64,7 +64,7 @@ void PrepareScratchFolder() {
 
 std::vector<std::string> Paths(const CKorvexDoc& doc) {
     std::vector<std::string> paths;
-    for (const CTimEntry& entry : doc.m_timList)
+    for (const CTimEntry& entry : doc.Entries())
         paths.push_back(entry.path);
     return paths;
 }
@@ -82,15 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool opened = manager.OpenDocumentFile(input);
     NoteOutcome(opened);
     FuzzCheck(g_services.Depth() == 0, "the wait cursor is still shown after Open");
-    FuzzCheck(doc.m_selList.empty(), "a project opens with a selection");
+    FuzzCheck(doc.Selection().empty(), "a project opens with a selection");
     FuzzCheck(!doc.IsModified(), "a project opens modified");
     if (!opened) {
-        FuzzCheck(doc.m_timList.empty(), "a failed open left entries behind");
+        FuzzCheck(doc.Entries().empty(), "a failed open left entries behind");
         FuzzCheck(SwallowedMessageCount() > messagesBefore, "a failed open said nothing");
         return 0;
     }
     FuzzCheck(doc.GetPathName() == input, "an opened project is not named after its file");
-    for (const CTimEntry& entry : doc.m_timList) {
+    for (const CTimEntry& entry : doc.Entries()) {
         FuzzCheck(entry.ownsBuffers != 0, "a project entry does not own its blocks");
         CheckLoadedEntry(entry);
     }

@@ -73,6 +73,33 @@ int32_t CTimEntry::BmiHeight() const {
     return pBmi ? static_cast<int32_t>(ReadLE32(pBmi + 8)) : 0;
 }
 
+namespace {
+
+template <class T> T* CopyOf(const T* block, size_t count) {
+    if (block == nullptr)
+        return nullptr;
+    T* copy = new T[count];
+    std::copy(block, block + count, copy);
+    return copy;
+}
+
+} // namespace
+
+std::unique_ptr<CTimEntry> CTimEntry::Duplicate() const {
+    auto copy = std::make_unique<CTimEntry>(*this);
+    copy->pDibBits = CopyOf(pDibBits, dibSize > 0 ? static_cast<size_t>(dibSize) : 0);
+    copy->pPixData = CopyOf(pPixData, pixBnum > kTimBlockHeaderSize ? pixBnum - kTimBlockHeaderSize : 0);
+    copy->pClut = CopyOf(pClut, ClutWordsHeld());
+    copy->pBmi = CopyOf(pBmi, kBmpInfoHeaderSize + ClutRowWords(depth) * sizeof(RGBQUAD));
+    copy->pPalette = pPalette ? reinterpret_cast<RGBQUAD*>(copy->pBmi + kBmpInfoHeaderSize) : nullptr;
+    copy->pImageBitmap = nullptr;
+    copy->pClutBitmap = nullptr;
+    copy->ownsBuffers = 1;
+    if (pImageBitmap || pClutBitmap)
+        copy->BuildDisplayBitmaps();
+    return copy;
+}
+
 void CTimEntry::SwapImage(CTimEntry& other) {
     // The copy takes no flags, so it frees nothing when it goes.
     const CTimEntry mine(*this);

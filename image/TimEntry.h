@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -201,6 +202,10 @@ public:
     uint32_t ClutWordsHeld() const;
     // The bytes of the heap blocks and bitmaps the entry points at.
     size_t HeapBytes() const;
+
+    // A copy with blocks and pictures of its own, which it owns: an editor changes it without
+    // touching the entry until its change is taken over.
+    std::unique_ptr<CTimEntry> Duplicate() const;
 
     // Exchanges everything but the two flags and the layout on disk with `other`, so an element
     // of the document's list can take another image and keep its address, its selection, its

@@ -15,7 +15,7 @@ CView::~CView() {
 }
 
 void CView::OnInitialUpdate() {
-    OnUpdate(nullptr, 0);
+    OnUpdate(nullptr, 0, nullptr);
 }
 
 CDocument::CDocument() : m_title(LoadString(IDS_UNTITLED)) {}
@@ -52,12 +52,12 @@ void CDocument::RemoveView(CView* pView) {
     pView->m_pDocument = nullptr;
 }
 
-void CDocument::UpdateAllViews(CView* pSender, long lHint) {
+void CDocument::UpdateAllViews(CView* pSender, long lHint, const CUpdateNotice* pNotice) {
     // A view may attach or detach others while it updates; walk a snapshot.
     const std::vector<CView*> views = m_views;
     for (CView* view : views) {
         if (view != pSender)
-            view->OnUpdate(pSender, lHint);
+            view->OnUpdate(pSender, lHint, pNotice);
     }
 }
 

@@ -6,8 +6,16 @@
 class CArchive;
 class CDocument;
 
+// What a change touched, beyond the broad case its hint names, for views that can then do
+// less than everything; a document's own kind of notice derives from it.
+class CUpdateNotice {
+public:
+    virtual ~CUpdateNotice() = default;
+};
+
 // A window that shows a document. The document calls it after every change with a hint
-// that the view interprets; the sender of a change is not called back.
+// that the view interprets, and where it can tell what changed a notice (else null); the
+// sender of a change is not called back.
 class CView {
 public:
     CView() = default;
@@ -19,7 +27,7 @@ public:
 
     // Called after New and after a successful Open; by default an update with hint 0.
     virtual void OnInitialUpdate();
-    virtual void OnUpdate(CView* pSender, long lHint) = 0;
+    virtual void OnUpdate(CView* pSender, long lHint, const CUpdateNotice* pNotice) = 0;
 
     // The keyboard focus, for views that live in a window.
     virtual bool HasFocus() const { return false; }
@@ -52,7 +60,7 @@ public:
     void RemoveView(CView* pView);
     const std::vector<CView*>& GetViews() const { return m_views; }
     // Calls OnUpdate of every attached view except pSender.
-    void UpdateAllViews(CView* pSender, long lHint);
+    void UpdateAllViews(CView* pSender, long lHint, const CUpdateNotice* pNotice = nullptr);
     void SendInitialUpdate();
 
     // Empties the document: contents, path and title, modified flag.

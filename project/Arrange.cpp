@@ -248,17 +248,23 @@ std::vector<CArrangeItem> ArrangeItemsOf(const std::list<CTimEntry>& entries) {
     return items;
 }
 
-void MoveEntries(std::list<CTimEntry>& entries, const std::vector<CArrangeItem>& items) {
+std::vector<CEntryMove> ArrangedPlaces(const std::list<CTimEntry>& entries,
+                                       const std::vector<CArrangeItem>& items) {
+    std::vector<CEntryMove> moves;
+    moves.reserve(entries.size());
     auto item = items.begin();
-    for (CTimEntry& e : entries) {
-        e.pixX = static_cast<uint16_t>(item->pixels.left);
-        e.pixY = static_cast<uint16_t>(item->pixels.top);
+    for (const CTimEntry& e : entries) {
+        CEntryPlace place = PlaceOf(e);
+        place.pixX = static_cast<uint16_t>(item->pixels.left);
+        place.pixY = static_cast<uint16_t>(item->pixels.top);
         if (item->hasClut) {
-            e.clutX = static_cast<uint16_t>(item->clut.left);
-            e.clutY = static_cast<uint16_t>(item->clut.top);
+            place.clutX = static_cast<uint16_t>(item->clut.left);
+            place.clutY = static_cast<uint16_t>(item->clut.top);
         }
+        moves.push_back({&e, place});
         ++item;
     }
+    return moves;
 }
 
 const char* ArrangeNoteText(EArrangeNoteKind kind) {

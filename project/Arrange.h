@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "VramBlock.h"
 
 #include <cstddef>
 #include <list>
@@ -67,8 +68,10 @@ CArrangement ArrangeVram(const std::vector<CArrangeItem>& items, const CArrangeO
 
 // The entries' items in project order: their places and the rules that apply to them.
 std::vector<CArrangeItem> ArrangeItemsOf(const std::list<CTimEntry>& entries);
-// Moves every entry to its item's place (items in project order, as ArrangeItemsOf gives them).
-void MoveEntries(std::list<CTimEntry>& entries, const std::vector<CArrangeItem>& items);
+// Every entry at its item's place (items in project order, as ArrangeItemsOf gives them), as
+// the document moves entries.
+std::vector<CEntryMove> ArrangedPlaces(const std::list<CTimEntry>& entries,
+                                       const std::vector<CArrangeItem>& items);
 
 // The warning or failure of a note in words, such as "no free place in VRAM".
 const char* ArrangeNoteText(EArrangeNoteKind kind);

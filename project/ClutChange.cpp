@@ -52,29 +52,30 @@ long CClutChange::UpdateHint() const {
     return HINT_REFRESH;
 }
 
+CProjectChange CClutChange::Change() const {
+    return CProjectChange(CProjectChange::kPalettes, {&m_entry});
+}
+
 size_t CClutChange::HeldBytes() const {
     return m_words.capacity() * sizeof(CClutWordChange) + m_colours.capacity() * sizeof(CColourChange);
 }
 
-CClutSnapshot::CClutSnapshot(const CTimEntry& entry)
-    : m_words(entry.pClut, entry.pClut + ClutWords(entry)),
-      m_colours(entry.pPalette, entry.pPalette + PaletteColours(entry)), m_row(entry.clutRow) {}
-
-std::unique_ptr<CClutChange> CClutSnapshot::Changed(std::string_view name, CTimEntry& entry) const {
-    std::vector<CClutChange::CClutWordChange> words;
-    for (uint32_t i = 0; i < m_words.size() && i < ClutWords(entry); ++i)
-        if (entry.pClut[i] != m_words[i])
-            words.push_back({i, m_words[i], entry.pClut[i]});
+std::unique_ptr<CClutChange> CClutChange::Between(std::string_view name, CTimEntry& entry,
+                                                  const CTimEntry& edited) {
+    std::vector<CClutWordChange> words;
+    for (uint32_t i = 0; i < ClutWords(entry) && i < ClutWords(edited); ++i)
+        if (edited.pClut[i] != entry.pClut[i])
+            words.push_back({i, entry.pClut[i], edited.pClut[i]});
     // Within one row the colours that differ; across rows every colour, since the palette of
     // the other row is made again from its words, and they hold only 5 bits of a channel.
-    const bool sameRow = entry.clutRow == m_row;
-    std::vector<CClutChange::CColourChange> colours;
-    for (uint32_t i = 0; i < m_colours.size() && i < PaletteColours(entry); ++i)
-        if (!sameRow || !SameColour(entry.pPalette[i], m_colours[i]))
-            colours.push_back({i, m_colours[i], entry.pPalette[i]});
+    const bool sameRow = edited.clutRow == entry.clutRow;
+    std::vector<CColourChange> colours;
+    for (uint32_t i = 0; i < PaletteColours(entry) && i < PaletteColours(edited); ++i)
+        if (!sameRow || !SameColour(edited.pPalette[i], entry.pPalette[i]))
+            colours.push_back({i, entry.pPalette[i], edited.pPalette[i]});
     // Only a row shown and no word changed: nothing the project keeps.
     if (words.empty() && (!sameRow || colours.empty()))
         return nullptr;
-    return std::make_unique<CClutChange>(name, entry, std::move(words), std::move(colours), m_row,
-                                         entry.clutRow);
+    return std::unique_ptr<CClutChange>(
+        new CClutChange(name, entry, std::move(words), std::move(colours), entry.clutRow, edited.clutRow));
 }

@@ -21,16 +21,22 @@ public:
     using CClutWordChange = CWordChange<uint16_t>;
     using CColourChange = CWordChange<RGBQUAD>;
 
-    CClutChange(std::string_view name, CTimEntry& entry, std::vector<CClutWordChange> words,
-                std::vector<CColourChange> colours, uint16_t rowBefore, uint16_t rowAfter);
+    // The step from `entry`'s CLUT words, palette and shown row to `edited`'s (a copy of it the
+    // palette editor changed); null when they hold the same words and, in one row, the same
+    // colours.
+    static std::unique_ptr<CClutChange> Between(std::string_view name, CTimEntry& entry,
+                                                const CTimEntry& edited);
 
     void Apply(CKorvexDoc& doc) override;
     void Revert(CKorvexDoc& doc) override;
     // The same entries at the same places, in other colours.
     long UpdateHint() const override;
+    CProjectChange Change() const override;
     size_t HeldBytes() const override;
 
 private:
+    CClutChange(std::string_view name, CTimEntry& entry, std::vector<CClutWordChange> words,
+                std::vector<CColourChange> colours, uint16_t rowBefore, uint16_t rowAfter);
     void Set(bool after);
 
     CTimEntry& m_entry;
@@ -38,19 +44,4 @@ private:
     std::vector<CColourChange> m_colours;
     uint16_t m_rowBefore;
     uint16_t m_rowAfter;
-};
-
-// An entry's CLUT words and palette, noted before they are changed in place (the palette
-// editor's session), so that the change becomes one step afterwards.
-class CClutSnapshot {
-public:
-    explicit CClutSnapshot(const CTimEntry& entry);
-
-    // The step from the noted words and colours to the entry's now; null when none differs.
-    std::unique_ptr<CClutChange> Changed(std::string_view name, CTimEntry& entry) const;
-
-private:
-    std::vector<uint16_t> m_words;
-    std::vector<RGBQUAD> m_colours;
-    uint16_t m_row;
 };

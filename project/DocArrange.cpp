@@ -2,7 +2,6 @@
 
 #include "Arrange.h"
 #include "ArrangeDialog.h"
-#include "EntryPositionsChange.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -14,7 +13,7 @@ constexpr size_t kListedBlocks = 20;
 
 // One line per block with a note of `kind`, "path (pixels)"; empty when there is none.
 std::string NotedBlocks(const CArrangement& arrangement, EArrangeNoteKind kind,
-                        const std::vector<CTimEntry*>& entries) {
+                        const std::vector<const CTimEntry*>& entries) {
     std::string text;
     size_t count = 0;
     for (const CArrangeNote& note : arrangement.notes) {
@@ -38,17 +37,11 @@ void CKorvexDoc::OnEditArrange() {
     if (!CurrentArrangeDialog().Run(options))
         return;
 
-    std::vector<CTimEntry*> entries;
-    for (CTimEntry& entry : m_timList)
+    std::vector<const CTimEntry*> entries;
+    for (const CTimEntry& entry : m_timList)
         entries.push_back(&entry);
     const CArrangement arrangement = ArrangeVram(ArrangeItemsOf(m_timList), options);
-    const CEntryPlaces before(entries);
-    MoveEntries(m_timList, arrangement.items);
-    if (std::unique_ptr<CEntryPositionsChange> step = before.Moved(LoadString(IDS_STEP_ARRANGE))) {
-        RecordStep(std::move(step));
-        SetModifiedFlag();
-        UpdateAllViews(nullptr, HINT_REBUILD);
-    }
+    MoveEntries(ArrangedPlaces(m_timList, arrangement.items), std::string(LoadString(IDS_STEP_ARRANGE)));
 
     const std::string notPlaced = NotedBlocks(arrangement, EArrangeNoteKind::NoFreePlace, entries);
     if (!notPlaced.empty())

@@ -35,8 +35,8 @@ void CKorvexDoc::OnEditDeleteTim() {
     const CTimEntry* entry = m_selList.front();
     // Whatever else was selected is deselected with it: an entry left flagged but out of the
     // selection could never be selected again.
-    for (CTimEntry* selected : m_selList)
-        selected->selected = 0;
+    for (const CTimEntry* selected : m_selList)
+        Own(*selected).selected = 0;
     m_selList.clear();
     // The history keeps the entry, so that Undo can bring it back; the views drop their
     // pointers to it on the rebuild.
@@ -46,13 +46,15 @@ void CKorvexDoc::OnEditDeleteTim() {
 void CKorvexDoc::OnEditReposition() {
     if (m_selList.empty())
         return;
-    CTimEntry& entry = *m_selList.front();
-    const CEntryPlaces before({&entry});
-    if (CurrentEntryDialogs().RunTimInfo(entry) != IDOK)
+    const CTimEntry& entry = *m_selList.front();
+    CEntryPlace typed = PlaceOf(entry);
+    if (CurrentEntryDialogs().RunTimInfo(entry, typed) != IDOK)
         return;
-    RecordStep(before.Moved(FormatString(IDS_STEP_REPOSITION, ImageFileName(entry.path))));
-    SetModifiedFlag();
-    UpdateAllViews(nullptr, HINT_REBUILD);
+    if (!MoveEntries({{&entry, typed}}, FormatString(IDS_STEP_REPOSITION, ImageFileName(entry.path)))) {
+        // OK with the same positions still counts as a change, as it always has.
+        SetModifiedFlag();
+        Notify(HINT_REBUILD, CProjectChange(CProjectChange::kPlaces, {&entry}));
+    }
 }
 
 void CKorvexDoc::RepositionIfSelected() {
@@ -63,15 +65,19 @@ void CKorvexDoc::RepositionIfSelected() {
 void CKorvexDoc::OnEditPalette() {
     if (m_selList.empty())
         return;
-    CTimEntry& entry = *m_selList.front();
-    const CClutSnapshot before(entry);
-    // The dialog edits the entry in place, so a change counts whichever button closed it.
-    const CPaletteSession session = CurrentEntryDialogs().RunPalette(entry);
-    if (session.Changed()) {
-        RecordStep(before.Changed(LoadString(PaletteStepName(session)), entry));
+    const CTimEntry& entry = *m_selList.front();
+    // The dialog edits a copy; a change counts whichever button closed it.
+    const CPaletteResult result = CurrentEntryDialogs().RunPalette(entry);
+    if (result.session.Changed() && result.edited) {
+        std::unique_ptr<CClutChange> step =
+            CClutChange::Between(LoadString(PaletteStepName(result.session)), Own(entry), *result.edited);
+        if (step) {
+            Execute(std::move(step));
+            return;
+        }
         SetModifiedFlag();
     }
-    UpdateAllViews(nullptr, HINT_REFRESH);
+    Notify(HINT_REFRESH, CProjectChange(CProjectChange::kPalettes, {&entry}));
 }
 
 void CKorvexDoc::OnViewZoom(unsigned id) {

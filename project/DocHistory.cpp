@@ -1,18 +1,14 @@
 #include "KorvexDoc.h"
 
-void CKorvexDoc::Execute(std::unique_ptr<CProjectCommand> step) {
+void CKorvexDoc::Execute(std::unique_ptr<CProjectCommand> step, std::optional<long> hint) {
     if (!step)
         return;
     step->Apply(*this);
-    const long hint = step->UpdateHint();
-    RecordStep(std::move(step));
+    const long told = hint.value_or(step->UpdateHint());
+    const CProjectChange change = step->Change();
+    m_history.Push(std::move(step));
     SetModifiedFlag();
-    UpdateAllViews(nullptr, hint);
-}
-
-void CKorvexDoc::RecordStep(std::unique_ptr<CProjectCommand> step) {
-    if (step)
-        m_history.Push(std::move(step));
+    Notify(told, change);
 }
 
 void CKorvexDoc::OnEditUndo() {
@@ -27,5 +23,5 @@ void CKorvexDoc::ShowHistoryStep(const CProjectCommand* step) {
     if (!step)
         return;
     SetModifiedFlag(!m_history.IsClean());
-    UpdateAllViews(nullptr, step->UpdateHint());
+    Notify(step->UpdateHint(), step->Change());
 }

@@ -64,7 +64,8 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths,
     inProject.reserve(m_timList.size() + paths.size());
     for (const CTimEntry& entry : m_timList)
         inProject.insert(entry.path);
-    size_t added = 0;
+    // The entries join the project together, as the import's one step.
+    std::list<CTimEntry> taken;
     for (const std::string& given : paths) {
         // Full and normalised, so that the duplicate check compares like with like.
         const std::string path = FullImagePath(given);
@@ -78,22 +79,26 @@ void CKorvexDoc::ImportFiles(const std::vector<std::string>& paths,
         if (loaded.LoadFromFile(&reason)) {
             if (place)
                 place(loaded);
-            AppendEntry(loaded);
-            inProject.insert(m_timList.back().path);
-            ++added;
+            CTimEntry& element = taken.emplace_back();
+            element = loaded;
+            element.ownsBuffers = 1;
+            inProject.insert(element.path);
         } else {
             OnImportFailed(path, reason);
         }
     }
-    // All files of one import are one step; an import that added nothing is none.
-    if (added > 0) {
-        const std::string name = !stepName.empty() ? stepName
-                                 : added == 1      ? std::string(LoadString(IDS_STEP_IMPORT_ONE))
-                                                   : FormatString(IDS_STEP_IMPORT, std::to_string(added));
-        RecordStep(CEntryListChange::Appended(name, m_timList, added));
+    // An import that added nothing is no step, yet it marks the project modified and rebuilds
+    // the views as every confirmed import does.
+    const size_t added = taken.size();
+    if (added == 0) {
+        SetModifiedFlag();
+        UpdateAllViews(nullptr, HINT_REBUILD);
+        return;
     }
-    SetModifiedFlag();
-    UpdateAllViews(nullptr, HINT_REBUILD);
+    const std::string name = !stepName.empty() ? stepName
+                             : added == 1      ? std::string(LoadString(IDS_STEP_IMPORT_ONE))
+                                               : FormatString(IDS_STEP_IMPORT, std::to_string(added));
+    Execute(CEntryListChange::Insertion(name, m_timList.size(), std::move(taken)));
 }
 
 void CKorvexDoc::OnImportFailed(const std::string& path, const std::string& reason) {
@@ -103,7 +108,7 @@ void CKorvexDoc::OnImportFailed(const std::string& path, const std::string& reas
 void CKorvexDoc::OnFileExport() {
     if (m_selList.empty())
         return;
-    CTimEntry& entry = *m_selList.front();
+    CTimEntry& entry = Own(*m_selList.front());
     CSaveFileOptions options;
     options.filter = LoadString(IDS_FILE_FILTER);
     options.title = LoadString(IDS_EXPORT_TITLE);
@@ -125,12 +130,12 @@ void CKorvexDoc::OnFileExport() {
     }
     NoteImageWritten(target);
     if (format == EImageFormat::Tim && IsOwnFile(entry, target) && NoteOwnFileWritten(entry))
-        UpdateAllViews(nullptr, HINT_REFRESH);
+        Notify(HINT_REFRESH, CProjectChange(CProjectChange::kFiles, {&entry}));
 }
 
-bool CKorvexDoc::NoteOwnFileWritten(CTimEntry& entry) {
+bool CKorvexDoc::NoteOwnFileWritten(const CTimEntry& entry) {
     const bool wasUnwritten = entry.HasUnwrittenLayout();
-    entry.NoteLayoutOnDisk();
+    Own(entry).NoteLayoutOnDisk();
     return wasUnwritten;
 }
 
@@ -140,8 +145,8 @@ void CKorvexDoc::OnFileExportAll() {
 }
 
 int CKorvexDoc::ExportAllAsTim() {
-    std::vector<std::pair<CTimEntry*, std::string>> writes;
-    for (CTimEntry& entry : m_timList)
+    CTimWrites writes;
+    for (const CTimEntry& entry : m_timList)
         writes.emplace_back(&entry, TimTargetOf(entry.path));
     return static_cast<int>(WriteTimsBeside(writes, IDS_EXPORT_ALL_FAILED).size());
 }
@@ -173,18 +178,18 @@ CKorvexDoc::CTimWrites CKorvexDoc::WriteTimsBeside(const CTimWrites& writes, uns
     for (const CAtomicFileBatch::CFailure& failure : batch.CommitFailures())
         ShowFailure(failureId, {failure.path, failure.reason});
     CTimWrites written;
-    bool marksChanged = false;
+    CProjectChange marks(CProjectChange::kFiles);
     for (size_t i = 0; i < writes.size(); ++i) {
         if (members[i] != SIZE_MAX && batch.Member(members[i]).Committed()) {
             const auto& [entry, target] = writes[i];
             NoteImageWritten(target);
-            if (IsOwnFile(*entry, target))
-                marksChanged |= NoteOwnFileWritten(*entry);
+            if (IsOwnFile(*entry, target) && NoteOwnFileWritten(*entry))
+                marks.entries.push_back(entry);
             written.push_back(writes[i]);
         }
     }
-    if (marksChanged)
-        UpdateAllViews(nullptr, HINT_REFRESH);
+    if (!marks.entries.empty())
+        Notify(HINT_REFRESH, marks);
     return written;
 }
 
@@ -197,7 +202,7 @@ bool CKorvexDoc::CBesideWrites::Taken(const CTimEntry& entry, const std::string&
     return target != entry.path && m_taken.contains(target);
 }
 
-CKorvexDoc::EBesideWrite CKorvexDoc::WriteTimBeside(CTimEntry& entry, const std::string& target,
+CKorvexDoc::EBesideWrite CKorvexDoc::WriteTimBeside(const CTimEntry& entry, const std::string& target,
                                                     std::string& reason, CBesideWrites& run) {
     if (run.Taken(entry, target)) {
         reason = "is the file of another image in the project";
@@ -214,7 +219,7 @@ CKorvexDoc::EBesideWrite CKorvexDoc::WriteTimBeside(CTimEntry& entry, const std:
         if (AskAboutFile(IDS_REPLACE_NOT_TIM, {target, why}) != IDYES)
             return EBesideWrite::Declined;
     }
-    if (!entry.RewriteTim(target, &reason, &run.batch))
+    if (!Own(entry).RewriteTim(target, &reason, &run.batch))
         return EBesideWrite::Failed;
     run.Take(target);
     return EBesideWrite::Written;

@@ -21,7 +21,6 @@ void CKorvexDoc::HandleKey(unsigned vk, unsigned /*repeat*/, unsigned /*flags*/)
     const bool hasSelection = !m_selList.empty();
     // The state now, not the one the key message carried.
     const bool shiftHeld = CurrentUserServices().IsShiftHeld();
-    bool changed = false;
     // Only arrow keys in a row make one step together.
     if (!IsArrowKey(vk))
         m_history.BreakMerge();
@@ -45,31 +44,29 @@ void CKorvexDoc::HandleKey(unsigned vk, unsigned /*repeat*/, unsigned /*flags*/)
             OnEditReposition();
         break;
     default:
-        if (hasSelection && IsArrowKey(vk)) {
-            CTimEntry& entry = *m_selList.front();
-            const CEntryPlaces before({&entry});
-            changed = NudgeSelected(vk, shiftHeld);
-            // Left at X 0 counts as a change but moves nothing, so it is no step.
-            if (std::unique_ptr<CEntryPositionsChange> step =
-                    before.Moved(FormatString(IDS_STEP_NUDGE, ImageFileName(entry.path)))) {
-                step->SetNudge({shiftHeld ? PART_CLUT : PART_PIXELS, m_clock()});
-                RecordStep(std::move(step));
-            }
-        }
+        if (hasSelection && IsArrowKey(vk))
+            NudgeSelected(vk, shiftHeld);
         break;
-    }
-
-    if (changed) {
-        SetModifiedFlag();
-        UpdateAllViews(nullptr, HINT_REBUILD);
     }
 }
 
 bool CKorvexDoc::NudgeSelected(unsigned vk, bool shiftHeld) {
-    CTimEntry& entry = *m_selList.front();
-    if (!shiftHeld)
-        return NudgeBlock(vk, PixelBlock(entry));
-    if (!entry.HasClut())
+    const CTimEntry& entry = *m_selList.front();
+    const int part = shiftHeld ? PART_CLUT : PART_PIXELS;
+    if (part == PART_CLUT && !entry.HasClut())
         return false;
-    return NudgeBlock(vk, ClutBlock(entry));
+    CEntryPlace place = PlaceOf(entry);
+    if (!NudgeBlock(vk, BlockAt(place, entry, part)))
+        return false;
+    std::unique_ptr<CEntryPositionsChange> step = CEntryPositionsChange::Of(
+        FormatString(IDS_STEP_NUDGE, ImageFileName(entry.path)), {{&Own(entry), PlaceOf(entry), place}});
+    if (step) {
+        step->SetNudge({part, m_clock()});
+        Execute(std::move(step));
+    } else {
+        // Left at X 0 counts as a change though it moves nothing, so it is no step.
+        SetModifiedFlag();
+        Notify(HINT_REBUILD, CProjectChange(CProjectChange::kPlaces, {&entry}));
+    }
+    return true;
 }

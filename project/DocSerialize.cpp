@@ -73,7 +73,7 @@ void CKorvexDoc::StoreProject(CArchive& ar) {
 // BMP and PNG entries, by their extension as written (".BMP" and ".PNG" are left alone).
 CKorvexDoc::CTimWrites CKorvexDoc::ImageEntriesToConvert() {
     CTimWrites writes;
-    for (CTimEntry& entry : m_timList) {
+    for (const CTimEntry& entry : m_timList) {
         const size_t dot = entry.path.find_last_of('.');
         if (dot == std::string::npos)
             continue;
@@ -87,11 +87,8 @@ CKorvexDoc::CTimWrites CKorvexDoc::ImageEntriesToConvert() {
 bool CKorvexDoc::ConvertImageEntriesToTim(const CTimWrites& writes) {
     // An entry whose file fails keeps its image.
     const CTimWrites written = WriteTimsBeside(writes, IDS_WRITE_FAILED);
-    for (const auto& [entry, timPath] : written) {
-        entry->path = timPath;
-        // From now on a TIM entry, whose file holds its places.
-        entry->NoteLayoutOnDisk();
-    }
+    for (const auto& [entry, timPath] : written)
+        TakeConvertedFile(*entry, timPath);
     return !written.empty();
 }
 

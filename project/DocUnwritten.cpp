@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-std::vector<CTimEntry*> CKorvexDoc::UnwrittenEntries() {
-    std::vector<CTimEntry*> entries;
-    for (CTimEntry& entry : m_timList)
+std::vector<const CTimEntry*> CKorvexDoc::UnwrittenEntries() const {
+    std::vector<const CTimEntry*> entries;
+    for (const CTimEntry& entry : m_timList)
         if (entry.HasUnwrittenLayout())
             entries.push_back(&entry);
     return entries;
@@ -20,7 +20,7 @@ bool CKorvexDoc::HasUnwrittenEntries() const {
 }
 
 bool CKorvexDoc::SaveChangesOutsideFile() {
-    const std::vector<CTimEntry*> entries = UnwrittenEntries();
+    const std::vector<const CTimEntry*> entries = UnwrittenEntries();
     if (entries.empty())
         return true;
     const int answer = entries.size() == 1
@@ -32,7 +32,7 @@ bool CKorvexDoc::SaveChangesOutsideFile() {
     if (answer != IDYES)
         return false;
     CTimWrites writes;
-    for (CTimEntry* entry : entries)
+    for (const CTimEntry* entry : entries)
         writes.emplace_back(entry, entry->path);
     CWaitCursor wait;
     // The project is left as one whole: either every file holds its entry, or none was touched

@@ -6,8 +6,8 @@ namespace {
 
 class CCancelledEntryDialogs final : public IEntryDialogs {
 public:
-    int RunTimInfo(CTimEntry&) override { return IDCANCEL; }
-    CPaletteSession RunPalette(CTimEntry&) override { return {}; }
+    int RunTimInfo(const CTimEntry&, CEntryPlace&) override { return IDCANCEL; }
+    CPaletteResult RunPalette(const CTimEntry&) override { return {}; }
 };
 
 CCancelledEntryDialogs g_cancelledDialogs;

@@ -5,14 +5,16 @@
 #include <numeric>
 #include <unordered_set>
 
-CEntryListChange::CEntryListChange(std::string_view name, std::vector<size_t> places, bool inserts)
-    : CProjectCommand(name), m_places(std::move(places)), m_inserts(inserts) {}
+CEntryListChange::CEntryListChange(std::string_view name, std::vector<size_t> places, bool inserts,
+                                   std::list<CTimEntry> held)
+    : CProjectCommand(name), m_places(std::move(places)), m_inserts(inserts), m_held(std::move(held)) {}
 
-std::unique_ptr<CEntryListChange>
-CEntryListChange::Appended(std::string_view name, const std::list<CTimEntry>& timList, size_t count) {
-    std::vector<size_t> places(count);
-    std::iota(places.begin(), places.end(), timList.size() - count);
-    return std::unique_ptr<CEntryListChange>(new CEntryListChange(name, std::move(places), true));
+std::unique_ptr<CEntryListChange> CEntryListChange::Insertion(std::string_view name, size_t at,
+                                                              std::list<CTimEntry> entries) {
+    std::vector<size_t> places(entries.size());
+    std::iota(places.begin(), places.end(), at);
+    return std::unique_ptr<CEntryListChange>(
+        new CEntryListChange(name, std::move(places), true, std::move(entries)));
 }
 
 std::unique_ptr<CEntryListChange> CEntryListChange::Removal(std::string_view name,
@@ -74,6 +76,10 @@ void CEntryListChange::PutIn(CKorvexDoc& doc) {
 
 long CEntryListChange::UpdateHint() const {
     return HINT_REBUILD;
+}
+
+CProjectChange CEntryListChange::Change() const {
+    return CProjectChange(CProjectChange::kEntries);
 }
 
 size_t CEntryListChange::HeldBytes() const {

@@ -13,9 +13,10 @@
 // all, so that they come back exactly as they were and at the same addresses.
 class CEntryListChange final : public CProjectCommand {
 public:
-    // The last `count` entries of `timList`, just appended (an import); the step is made.
-    static std::unique_ptr<CEntryListChange> Appended(std::string_view name,
-                                                      const std::list<CTimEntry>& timList, size_t count);
+    // `entries`, each owning its buffers, to join the project at place `at` onwards when the
+    // step is applied (an import).
+    static std::unique_ptr<CEntryListChange> Insertion(std::string_view name, size_t at,
+                                                       std::list<CTimEntry> entries);
     // Those of `entries` that are in `timList`, to be taken out when the step is applied (a
     // delete); null when none of them is there.
     static std::unique_ptr<CEntryListChange> Removal(std::string_view name,
@@ -25,10 +26,12 @@ public:
     void Apply(CKorvexDoc& doc) override;
     void Revert(CKorvexDoc& doc) override;
     long UpdateHint() const override;
+    CProjectChange Change() const override;
     size_t HeldBytes() const override;
 
 private:
-    CEntryListChange(std::string_view name, std::vector<size_t> places, bool inserts);
+    CEntryListChange(std::string_view name, std::vector<size_t> places, bool inserts,
+                     std::list<CTimEntry> held = {});
 
     // Takes the entries at m_places out of the project, out of the selection with them.
     void TakeOut(CKorvexDoc& doc);

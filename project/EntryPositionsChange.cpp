@@ -13,12 +13,16 @@ void MoveTo(CTimEntry& entry, const CEntryPlace& place) {
 
 } // namespace
 
-CEntryPlace PlaceOf(const CTimEntry& entry) {
-    return {entry.pixX, entry.pixY, entry.clutX, entry.clutY};
-}
-
 CEntryPositionsChange::CEntryPositionsChange(std::string_view name, std::vector<CMove> moves)
     : CProjectCommand(name), m_moves(std::move(moves)) {}
+
+std::unique_ptr<CEntryPositionsChange> CEntryPositionsChange::Of(std::string_view name,
+                                                                 std::vector<CMove> moves) {
+    std::erase_if(moves, [](const CMove& move) { return move.before == move.after; });
+    if (moves.empty())
+        return nullptr;
+    return std::unique_ptr<CEntryPositionsChange>(new CEntryPositionsChange(name, std::move(moves)));
+}
 
 void CEntryPositionsChange::Apply(CKorvexDoc&) {
     for (const CMove& move : m_moves)
@@ -32,6 +36,19 @@ void CEntryPositionsChange::Revert(CKorvexDoc&) {
 
 long CEntryPositionsChange::UpdateHint() const {
     return HINT_REBUILD;
+}
+
+CProjectChange CEntryPositionsChange::Change() const {
+    CProjectChange change(CProjectChange::kPlaces);
+    for (const CMove& move : m_moves) {
+        change.entries.push_back(move.entry);
+        // Applied or reverted, one of the two places is the one the blocks left.
+        for (const CEntryPlace& place : {move.before, move.after}) {
+            const std::vector<CRect> areas = BlockAreas(*move.entry, place);
+            change.areas.insert(change.areas.end(), areas.begin(), areas.end());
+        }
+    }
+    return change;
 }
 
 size_t CEntryPositionsChange::HeldBytes() const {
@@ -49,22 +66,4 @@ bool CEntryPositionsChange::MergeWith(const CProjectCommand& next) {
     m_moves.front().after = move.after;
     m_nudge->at = nudge->m_nudge->at;
     return true;
-}
-
-CEntryPlaces::CEntryPlaces(const std::vector<CTimEntry*>& entries) {
-    m_places.reserve(entries.size());
-    for (CTimEntry* entry : entries)
-        m_places.emplace_back(entry, PlaceOf(*entry));
-}
-
-std::unique_ptr<CEntryPositionsChange> CEntryPlaces::Moved(std::string_view name) const {
-    std::vector<CEntryPositionsChange::CMove> moves;
-    for (const auto& [entry, before] : m_places) {
-        const CEntryPlace after = PlaceOf(*entry);
-        if (after != before)
-            moves.push_back({entry, before, after});
-    }
-    if (moves.empty())
-        return nullptr;
-    return std::make_unique<CEntryPositionsChange>(name, std::move(moves));
 }

@@ -1,26 +1,15 @@
 #pragma once
 
 #include "ProjectCommand.h"
+#include "VramBlock.h"
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 class CTimEntry;
-
-// Where an entry's two blocks lie in VRAM.
-struct CEntryPlace {
-    uint16_t pixX = 0;
-    uint16_t pixY = 0;
-    uint16_t clutX = 0;
-    uint16_t clutY = 0;
-    friend bool operator==(const CEntryPlace&, const CEntryPlace&) = default;
-};
-
-CEntryPlace PlaceOf(const CTimEntry& entry);
 
 // Entries moved, any number of them as one step: a drag, a key, typed positions, an
 // arrangement of the whole project.
@@ -40,12 +29,15 @@ public:
     };
     static constexpr std::chrono::seconds kNudgeRun{1};
 
-    CEntryPositionsChange(std::string_view name, std::vector<CMove> moves);
+    // Null when no move changes a place.
+    static std::unique_ptr<CEntryPositionsChange> Of(std::string_view name, std::vector<CMove> moves);
 
     void Apply(CKorvexDoc& doc) override;
     void Revert(CKorvexDoc& doc) override;
-    // Moved blocks leave their old place too: the map repaints all of it.
+    // Positions changed everywhere the rules allow: the views take it as a rebuild, which the
+    // change notice narrows to the blocks that moved.
     long UpdateHint() const override;
+    CProjectChange Change() const override;
     size_t HeldBytes() const override;
     bool MergeWith(const CProjectCommand& next) override;
 
@@ -53,22 +45,8 @@ public:
     void SetNudge(CNudge nudge) { m_nudge = nudge; }
 
 private:
+    CEntryPositionsChange(std::string_view name, std::vector<CMove> moves);
+
     std::vector<CMove> m_moves;
     std::optional<CNudge> m_nudge;
-};
-
-// The places of some entries, noted before they are moved in place, so that the move becomes
-// one step afterwards:
-//     const CEntryPlaces before(entries);
-//     ... move the blocks ...
-//     doc.RecordStep(before.Moved("Arrange"));
-class CEntryPlaces {
-public:
-    explicit CEntryPlaces(const std::vector<CTimEntry*>& entries);
-
-    // The step from the noted places to where the entries are now; null when none moved.
-    std::unique_ptr<CEntryPositionsChange> Moved(std::string_view name) const;
-
-private:
-    std::vector<std::pair<CTimEntry*, CEntryPlace>> m_places;
 };

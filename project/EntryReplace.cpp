@@ -25,6 +25,11 @@ long CEntryReplace::UpdateHint() const {
     return HINT_REBUILD;
 }
 
+CProjectChange CEntryReplace::Change() const {
+    // The row's name, size and depth may all be another image's now.
+    return CProjectChange(CProjectChange::kEntries);
+}
+
 size_t CEntryReplace::HeldBytes() const {
     return m_other.HeapBytes();
 }

@@ -18,6 +18,7 @@ public:
     void Revert(CKorvexDoc& doc) override;
     // Sizes, depth and pictures may all change.
     long UpdateHint() const override;
+    CProjectChange Change() const override;
     size_t HeldBytes() const override;
 
 private:

@@ -52,21 +52,70 @@ void CKorvexDoc::AppendEntry(const CTimEntry& loaded) {
 
 void CKorvexDoc::ClearSelection() {
     m_history.BreakMerge();
-    for (CTimEntry* entry : m_selList)
-        entry->selected = 0;
+    const CProjectChange change(CProjectChange::kSelection, {m_selList.begin(), m_selList.end()});
+    for (const CTimEntry* entry : m_selList)
+        Own(*entry).selected = 0;
     m_selList.clear();
     if (m_pListView)
         m_pListView->DeselectAll();
+    Notify(HINT_REFRESH, change);
 }
 
-void CKorvexDoc::AddToSelection(CTimEntry* entry) {
+void CKorvexDoc::AddToSelection(const CTimEntry* entry) {
     if (entry->selected)
         return;
     m_history.BreakMerge();
     if (m_pListView)
         m_pListView->SelectEntryRow(entry);
     m_selList.push_back(entry);
-    entry->selected = 1;
+    Own(*entry).selected = 1;
+}
+
+void CKorvexDoc::SelectOnMap(const CTimEntry* entry) {
+    ClearSelection();
+    if (entry == nullptr)
+        return;
+    AddToSelection(entry);
+    Notify(HINT_REFRESH, CProjectChange(CProjectChange::kSelection, {entry}));
+}
+
+void CKorvexDoc::SetSelection(const std::vector<const CTimEntry*>& entries, CView* sender) {
+    m_history.BreakMerge();
+    CProjectChange change(CProjectChange::kSelection, {m_selList.begin(), m_selList.end()});
+    for (const CTimEntry* entry : m_selList)
+        Own(*entry).selected = 0;
+    m_selList.assign(entries.begin(), entries.end());
+    for (const CTimEntry* entry : m_selList)
+        Own(*entry).selected = 1;
+    change.entries.insert(change.entries.end(), entries.begin(), entries.end());
+    Notify(HINT_REFRESH, change, sender);
+}
+
+void CKorvexDoc::Notify(long hint, const CProjectChange& change, CView* sender) {
+    UpdateAllViews(sender, hint, &change);
+}
+
+void CKorvexDoc::SetFileMissing(const std::string& path, const std::string& reason) {
+    const auto [missing, added] = m_missingFiles.try_emplace(path, reason);
+    if (!added && missing->second == reason)
+        return;
+    missing->second = reason;
+    NotifyFiles(path);
+}
+
+void CKorvexDoc::SetFileFound(const std::string& path) {
+    if (m_missingFiles.erase(path))
+        NotifyFiles(path);
+}
+
+void CKorvexDoc::NotifyFiles(const std::string& path) {
+    CProjectChange change(CProjectChange::kFiles);
+    for (const CTimEntry& entry : m_timList)
+        if (entry.path == path)
+            change.entries.push_back(&entry);
+    // A file no entry names any more shows nowhere.
+    if (!change.entries.empty())
+        Notify(HINT_REFRESH, change);
 }
 
 void CKorvexDoc::NoteImageWritten(const std::string& path) const {

@@ -3,9 +3,11 @@
 #include "AtomicFileBatch.h"
 #include "Document.h"
 #include "Overlap.h"
+#include "ProjectChange.h"
 #include "ReferenceCutDialog.h"
 #include "TimEntry.h"
 #include "UndoHistory.h"
+#include "VramBlock.h"
 #include "VramReference.h"
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -22,7 +25,8 @@
 class IListView;
 class IMapView;
 
-// What a view is told after a change (no hint object goes with it).
+// The broad case a view is told of after a change; the CProjectChange sent with it says
+// exactly what changed.
 enum : long {
     // Entries added or removed, or moved by the keyboard or the information dialog.
     HINT_REBUILD = 0,
@@ -37,21 +41,25 @@ constexpr int32_t PROJECT_FORMAT_TAG = 16;
 
 // The project: its entries in project order, the selection, and the two views that show
 // them. One object lives for the whole run and is reused by New and Open.
+//
+// Views, dialogs and commands read the entries, the selection and the history; they change
+// them only through the document's functions below, each of which makes its change one step
+// of the history and tells the views what changed.
 class CKorvexDoc : public CDocument {
 public:
     CKorvexDoc() = default;
     ~CKorvexDoc() override;
 
-    // Elements never move while they are in the list: the selection, the views and the
-    // dialogs hold their addresses.
-    std::list<CTimEntry> m_timList;
-    // Pointers into m_timList, in the order of selection; the head is the selected entry.
-    std::list<CTimEntry*> m_selList;
+    // Every entry in project order. Elements never move while they are in the list: the
+    // selection, the views, the dialogs and the history hold their addresses.
+    const std::list<CTimEntry>& Entries() const { return m_timList; }
+    // In the order of selection; the head is the selected entry.
+    const std::list<const CTimEntry*>& Selection() const { return m_selList; }
+    // Every change since New or Open, for Undo and Redo.
+    const CUndoHistory& History() const { return m_history; }
+
     IMapView* m_pMapView = nullptr;
     IListView* m_pListView = nullptr;
-    // Every change since New or Open, for Undo and Redo. Every change that takes entries out
-    // of m_timList goes through it, so its steps may keep entries' addresses.
-    CUndoHistory m_history;
 
     // The folder of the most recent confirmed import, for the next import's chooser.
     static std::string s_lastImportDir;
@@ -62,10 +70,14 @@ public:
     // Whether an open looks in the project's folder for images gone from their full stored
     // paths (FindMovedImage).
     bool m_searchMovedImages = true;
-    // The paths of entries whose file has gone, or no longer loads, since it was loaded: the
-    // entry keeps its image, and the list marks it until its file loads again.
-    // Each path maps to why: "File not found", or the reader's reason.
-    std::map<std::string, std::string> m_missingFiles;
+    // The paths of entries whose file has gone, or no longer loads, since it was loaded, each
+    // with why ("File not found", or the reader's reason): the entry keeps its image, and the
+    // list marks it until its file loads again.
+    const std::map<std::string, std::string>& MissingFiles() const { return m_missingFiles; }
+    // The file at `path` is missing for `reason`, or is back; the views are told when that
+    // changes what they show.
+    void SetFileMissing(const std::string& path, const std::string& reason);
+    void SetFileFound(const std::string& path);
     // The time a run of arrow-key nudges is measured by; tests set it.
     std::function<std::chrono::steady_clock::time_point()> m_clock = [] {
         return std::chrono::steady_clock::now();
@@ -120,26 +132,44 @@ public:
     bool SaveChangesOutsideFile() override;
 
     // The TIM entries whose places or CLUT words differ from their own files, in project order.
-    std::vector<CTimEntry*> UnwrittenEntries();
+    std::vector<const CTimEntry*> UnwrittenEntries() const;
     bool HasUnwrittenEntries() const;
 
     // Takes over a temporary that LoadFromFile filled; the new tail element owns the
-    // buffers, the temporary keeps owning nothing.
+    // buffers, the temporary keeps owning nothing. Reading a project adds its entries so; a
+    // command adds them through ImportFiles, as a step.
     void AppendEntry(const CTimEntry& loaded);
+
+    // The selection. ClearSelection and AddToSelection work as the map's press uses them;
+    // ClearSelection tells the views, AddToSelection does not.
     void ClearSelection();
-    void AddToSelection(CTimEntry* entry);
+    void AddToSelection(const CTimEntry* entry);
+    // A press on the map: the selection emptied, then `entry` (null: none) selected, each
+    // told to the views.
+    void SelectOnMap(const CTimEntry* entry);
+    // The rows selected in the list, `sender`, which is not told.
+    void SetSelection(const std::vector<const CTimEntry*>& entries, CView* sender);
+
+    // Entries moved to the places given, as one step named `name` (none when no place
+    // changes); the views get `hint` with what moved. Whether anything moved.
+    bool MoveEntries(const std::vector<CEntryMove>& moves, const std::string& name, long hint = HINT_REBUILD);
+    // The CLUT words, palette and shown row of `entry` become those of `edited`, a copy of it
+    // the palette editor changed, as one step (none when no word or colour differs).
+    void ChangeClut(const CTimEntry& entry, const CTimEntry& edited, const std::string& name);
+    // The entry takes the image `loaded` (a temporary LoadFromFile filled, read from its file
+    // again) as one step, keeping its place in the project and its selection.
+    void ReplaceImage(const CTimEntry& entry, const CTimEntry& loaded, const std::string& name);
+    // The display bitmaps of every entry that has none, which reading leaves out in a process
+    // that shows nothing (CTimEntry::s_readBuildsDisplayBitmaps), for a painting of the map.
+    void BuildDisplayBitmaps();
+    // The entry's image now lives in the TIM file `timPath`, which the program has just written
+    // from it: the entry names that file. No step leads back past a file written.
+    void TakeConvertedFile(const CTimEntry& entry, const std::string& timPath);
     // A byte-for-byte comparison with every entry's path.
     bool IsPathInProject(const std::string& path) const;
     // The overlap flags of m_timList, computed again only when a block was moved or resized
     // or an entry came, went or gained or lost its CLUT since the last call.
     const COverlapIndex& Overlaps();
-
-    // Applies a step not yet made and records it (null: nothing happens): the project is
-    // marked modified and the views get the step's hint.
-    void Execute(std::unique_ptr<CProjectCommand> step);
-    // Records a change already made in place (null: it changed nothing). The caller marks the
-    // project modified and tells the views, as for the change itself.
-    void RecordStep(std::unique_ptr<CProjectCommand> step);
 
     // A key from either view; the repeat count and flags are not looked at.
     void HandleKey(unsigned vk, unsigned repeat, unsigned flags);
@@ -211,7 +241,7 @@ public:
     private:
         std::unordered_set<std::string> m_taken;
     };
-    EBesideWrite WriteTimBeside(CTimEntry& entry, const std::string& target, std::string& reason,
+    EBesideWrite WriteTimBeside(const CTimEntry& entry, const std::string& target, std::string& reason,
                                 CBesideWrites& run);
 
 protected:
@@ -225,13 +255,32 @@ protected:
     virtual void OnEntryFoundElsewhere(const std::string& stored, const std::string& used);
 
 private:
+    // The steps of the history make the changes the functions above ask for.
+    friend class CEntryListChange;
+
+    std::list<CTimEntry> m_timList;
+    std::list<const CTimEntry*> m_selList;
+    // Every change that takes entries out of m_timList goes through it, so its steps may keep
+    // entries' addresses.
+    CUndoHistory m_history;
+    std::map<std::string, std::string> m_missingFiles;
     COverlapIndex m_overlaps;
+
+    // The document's own element behind a pointer it handed out.
+    static CTimEntry& Own(const CTimEntry& entry) { return const_cast<CTimEntry&>(entry); }
+    // Applies a step not yet made and records it (null: nothing happens): the project is
+    // marked modified and the views get the step's hint, or `hint`, with what it changed.
+    void Execute(std::unique_ptr<CProjectCommand> step, std::optional<long> hint = std::nullopt);
+    // Tells the views of a change that is not a step: the selection, the files.
+    void Notify(long hint, const CProjectChange& change, CView* sender = nullptr);
+    // That the file at `path` is missing, or back, for the entries that name it.
+    void NotifyFiles(const std::string& path);
 
     void StoreProject(CArchive& ar);
     // The stored path, full and normalised, or where the search found its file.
     std::string LoadedPathOf(const std::string& stored, const std::string& projectFile);
     void LoadProject(CArchive& ar);
-    using CTimWrites = std::vector<std::pair<CTimEntry*, std::string>>;
+    using CTimWrites = std::vector<std::pair<const CTimEntry*, std::string>>;
     // The BMP and PNG entries that Save offers to convert, each with the TIM file it would write.
     CTimWrites ImageEntriesToConvert();
     // Whether at least one entry was converted.
@@ -242,13 +291,15 @@ private:
     // written notes its layout as on disk.
     CTimWrites WriteTimsBeside(const CTimWrites& writes, unsigned failureId,
                                CAtomicFileBatch::EMode mode = CAtomicFileBatch::EMode::EachOnItsOwn);
+    // The arrow key's move of the selected entry's block, as one step that merges with the
+    // nudges before it; whether the key's rule counts it as a change.
     bool NudgeSelected(unsigned vk, bool shiftHeld);
     // After Undo or Redo moved through the history by `step`.
     void ShowHistoryStep(const CProjectCommand* step);
     void NoteImageWritten(const std::string& path) const;
     // The entry's own TIM file now holds its layout; whether it held another before, which the
     // list shows (the caller tells the views once for all its files).
-    bool NoteOwnFileWritten(CTimEntry& entry);
+    bool NoteOwnFileWritten(const CTimEntry& entry);
 
     // The project file being written, whose folder relative paths start from.
     std::string m_storeFile;

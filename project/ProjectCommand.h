@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProjectChange.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,13 +19,15 @@ public:
     CProjectCommand(const CProjectCommand&) = delete;
     CProjectCommand& operator=(const CProjectCommand&) = delete;
 
-    // The short name the Edit menu shows after "Undo" and "Redo": "Move", "Import 3 files".
+    // The short name the Edit menu shows after "Undo" and "Redo": "Move a.tim", "Import 3 files".
     const std::string& Name() const { return m_name; }
 
     virtual void Apply(CKorvexDoc& doc) = 0;
     virtual void Revert(CKorvexDoc& doc) = 0;
-    // What the views are told after Apply or Revert (HINT_REBUILD, HINT_REFRESH).
+    // What the views are told after Apply or Revert: the broad case (HINT_REBUILD,
+    // HINT_REFRESH), and what exactly changed.
     virtual long UpdateHint() const = 0;
+    virtual CProjectChange Change() const = 0;
     // The memory the step holds now beyond the project: entries taken out, words changed.
     virtual size_t HeldBytes() const = 0;
     // Takes in `next`, a step made right after this one, when the user sees the two as one

@@ -17,9 +17,9 @@ public:
 // What the document asks of the image list.
 class IListView : public CView {
 public:
-    // Takes the selected state from every row, then sends HINT_REFRESH to all views.
+    // Takes the selected state from every row, and gives the row of `entry` the selected
+    // state, without feeding either back into the document's selection, which the document
+    // has already changed and tells the views of itself.
     virtual void DeselectAll() = 0;
-    // Gives the row of `entry` the selected state without feeding that back into the
-    // document's selection.
-    virtual void SelectEntryRow(CTimEntry* entry) = 0;
+    virtual void SelectEntryRow(const CTimEntry* entry) = 0;
 };

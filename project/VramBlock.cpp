@@ -20,6 +20,27 @@ CVramBlock ClutBlock(CTimEntry& entry) {
     return {entry.clutX, entry.clutY, entry.clutW, entry.clutH, kClutStep, true};
 }
 
+CEntryPlace PlaceOf(const CTimEntry& entry) {
+    return {entry.pixX, entry.pixY, entry.clutX, entry.clutY};
+}
+
+CVramBlock BlockAt(CEntryPlace& place, const CTimEntry& entry, int part) {
+    if (part == PART_CLUT)
+        return {place.clutX, place.clutY, entry.clutW, entry.clutH, kClutStep, true};
+    return {place.pixX, place.pixY, entry.pixW, entry.pixH, kPixelStep, false};
+}
+
+std::vector<CRect> BlockAreas(const CTimEntry& entry) {
+    return BlockAreas(entry, PlaceOf(entry));
+}
+
+std::vector<CRect> BlockAreas(const CTimEntry& entry, const CEntryPlace& place) {
+    std::vector<CRect> areas{{place.pixX, place.pixY, place.pixX + entry.pixW, place.pixY + entry.pixH}};
+    if (entry.HasClut())
+        areas.push_back({place.clutX, place.clutY, place.clutX + entry.clutW, place.clutY + entry.clutH});
+    return areas;
+}
+
 bool NudgeBlock(unsigned vk, CVramBlock block) {
     const int x = block.x;
     const int y = block.y;

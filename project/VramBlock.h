@@ -4,6 +4,7 @@
 #include "TimEntry.h"
 
 #include <cstdint>
+#include <vector>
 
 // VRAM is 1024 x 512 sixteen-bit words: X counts words, Y counts rows.
 constexpr int kVramWidth = 1024;
@@ -33,6 +34,28 @@ struct CVramBlock {
 CVramBlock PixelBlock(CTimEntry& entry);
 // Only meaningful for an entry with a CLUT.
 CVramBlock ClutBlock(CTimEntry& entry);
+
+// Where an entry's two blocks lie in VRAM: what a move changes.
+struct CEntryPlace {
+    uint16_t pixX = 0;
+    uint16_t pixY = 0;
+    uint16_t clutX = 0;
+    uint16_t clutY = 0;
+    friend bool operator==(const CEntryPlace&, const CEntryPlace&) = default;
+};
+CEntryPlace PlaceOf(const CTimEntry& entry);
+// An entry of the project and the place a command wants it at.
+struct CEntryMove {
+    const CTimEntry* entry;
+    CEntryPlace place;
+};
+// The block `part` (PART_PIXELS or PART_CLUT) of `entry` as it would lie at `place`: the rules
+// below move `place`, so that a new place is worked out without touching the entry.
+CVramBlock BlockAt(CEntryPlace& place, const CTimEntry& entry, int part);
+// The VRAM areas of the entry's blocks, the pixels' first, in VRAM units with exclusive edges:
+// where they lie, or where they would lie at `place`.
+std::vector<CRect> BlockAreas(const CTimEntry& entry);
+std::vector<CRect> BlockAreas(const CTimEntry& entry, const CEntryPlace& place);
 
 // The rule of one arrow key (VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN); returns whether it counts
 // as a change. Left and right move to the neighbouring multiple of the block's step, up and

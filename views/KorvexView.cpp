@@ -1,10 +1,10 @@
 #include "KorvexView.h"
 
 #include "DeviceContext.h"
-#include "EntryPositionsChange.h"
 #include "ImagePaths.h"
 #include "KorvexDoc.h"
 #include "MapPainter.h"
+#include "ProjectChange.h"
 #include "QtVirtualKey.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -81,9 +81,15 @@ void CKorvexView::OnInitialUpdate() {
     UpdateScrollSizes();
 }
 
-void CKorvexView::OnUpdate(CView*, long lHint) {
+void CKorvexView::OnUpdate(CView*, long lHint, const CUpdateNotice* pNotice) {
     UpdateScrollSizes();
     MatchPictureToZoom();
+    // What changed, where the document says: those blocks and areas alone are painted again,
+    // whatever the hint's broad case.
+    if (const auto* change = dynamic_cast<const CProjectChange*>(pNotice); change && !change->Everything()) {
+        InvalidateChange(*change);
+        return;
+    }
     if (lHint == HINT_MOVED)
         return;
     if (lHint == HINT_REFRESH) {
@@ -95,6 +101,14 @@ void CKorvexView::OnUpdate(CView*, long lHint) {
         return;
     }
     InvalidateMap(CRect{0, 0, Scaled(kVramWidth, m_zoomIndex), Scaled(kVramHeight, m_zoomIndex)});
+}
+
+void CKorvexView::InvalidateChange(const CProjectChange& change) {
+    for (const CRect& area : change.areas)
+        InvalidateBlock(area.left, area.top, area.Width(), area.Height());
+    for (const CTimEntry* entry : change.entries)
+        for (const CRect& area : BlockAreas(*entry))
+            InvalidateBlock(area.left, area.top, area.Width(), area.Height());
 }
 
 const CReferenceLayer* CKorvexView::ReferenceLayer() {
@@ -126,15 +140,15 @@ const CDecodedEntries* CKorvexView::DecodedEntries() {
 void CKorvexView::OnDraw(CDC& dc) {
     DrawBackground(dc, m_zoomIndex, ReferenceLayer());
     if (const CKorvexDoc* doc = GetKorvexDoc()) {
-        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex, DecodedEntries());
+        DrawEntries(dc, doc->Entries(), doc->Selection(), m_zoomIndex, DecodedEntries());
         DrawSelectedDifferences(dc);
     }
 }
 
 void CKorvexView::DrawSelectedDifferences(CDC& dc) {
     const CKorvexDoc* doc = GetKorvexDoc();
-    if (doc->m_reference && !doc->m_selList.empty())
-        DrawDifferences(dc, *doc->m_selList.front(), *doc->m_reference, m_zoomIndex);
+    if (doc->m_reference && !doc->Selection().empty())
+        DrawDifferences(dc, *doc->Selection().front(), *doc->m_reference, m_zoomIndex);
 }
 
 void CKorvexView::MatchPictureToZoom() {
@@ -186,7 +200,7 @@ void CKorvexView::RepaintInvalidated() {
         m_entriesToRepaint = 0;
         CDC dc(*m_picture);
         const CKorvexDoc* doc = GetKorvexDoc();
-        DrawEntries(dc, doc->m_timList, doc->m_selList, m_zoomIndex, DecodedEntries());
+        DrawEntries(dc, doc->Entries(), doc->Selection(), m_zoomIndex, DecodedEntries());
         DrawSelectedDifferences(dc);
     }
 }
@@ -262,7 +276,7 @@ void CKorvexView::UpdateZoomChecks() {
 void CKorvexView::SetZoom(int zoomIndex) {
     m_zoomIndex = zoomIndex;
     UpdateZoomChecks();
-    OnUpdate(this, HINT_REBUILD);
+    OnUpdate(this, HINT_REBUILD, nullptr);
 }
 
 void CKorvexView::OnZoomHalf() {
@@ -340,12 +354,12 @@ void CKorvexView::ShowPosition(CPoint point) {
         return QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())).arg(x).arg(y);
     };
     CKorvexDoc* doc = GetKorvexDoc();
-    if (m_dragging && !doc->m_selList.empty()) {
+    if (m_dragging && !doc->Selection().empty()) {
         // The first of the selection, which the outline shows.
-        CTimEntry& entry = *doc->m_selList.front();
+        const CTimEntry& entry = *doc->Selection().front();
         const CPoint corner = SnappedCorner(point);
-        const CPoint landing = DropPosition(m_dragPart == PART_PIXELS ? PixelBlock(entry) : ClutBlock(entry),
-                                            corner.x, corner.y);
+        CEntryPlace place = PlaceOf(entry);
+        const CPoint landing = DropPosition(BlockAt(place, entry, m_dragPart), corner.x, corner.y);
         emit positionTextChanged(text(IDS_DROP_POSITION, landing.x, landing.y));
         return;
     }
@@ -404,23 +418,22 @@ void CKorvexView::OnLButtonDown(CPoint point) {
     };
     CPoint grabOffset;
     int part = PART_PIXELS;
-    for (const CTimEntry* entry : doc->m_selList) {
+    for (const CTimEntry* entry : doc->Selection()) {
         if (entry->HitTest(mapPoint, grabOffset, part, Zoom())) {
             startDrag(part, grabOffset);
             ShowPosition(mapPoint);
             return;
         }
     }
-    doc->ClearSelection();
-    for (CTimEntry& entry : doc->m_timList) {
+    for (const CTimEntry& entry : doc->Entries()) {
         if (entry.HitTest(mapPoint, grabOffset, part, Zoom())) {
             startDrag(part, grabOffset);
-            doc->AddToSelection(&entry);
-            doc->UpdateAllViews(nullptr, HINT_REFRESH);
+            doc->SelectOnMap(&entry);
             ShowPosition(mapPoint);
             return;
         }
     }
+    doc->SelectOnMap(nullptr);
 }
 
 void CKorvexView::ToggleDragOutlines(CPoint point) {
@@ -430,7 +443,7 @@ void CKorvexView::ToggleDragOutlines(CPoint point) {
     RepaintInvalidated();
     CDC dc(*m_picture);
     const CPoint topLeft{point.x + m_grabOffset.x, point.y + m_grabOffset.y};
-    const std::list<CTimEntry*>& selection = GetKorvexDoc()->m_selList;
+    const std::list<const CTimEntry*>& selection = GetKorvexDoc()->Selection();
     DrawDragOutlines(dc, selection, m_dragPart, topLeft, m_zoomIndex);
     // Only the outlines changed: the screen gets their edges, two pixels deep (the frame and
     // the one inside it), so that a step of the drag costs what the outlines cost, whatever
@@ -478,26 +491,21 @@ void CKorvexView::OnLButtonUp(CPoint point) {
     const CPoint mapPoint{point.x + scroll.x, point.y + scroll.y};
     if (!m_firstMove)
         ToggleDragOutlines(m_lastPoint);
-    const CEntryPlaces before({doc->m_selList.begin(), doc->m_selList.end()});
     // Every entry lands where the pointer puts the grabbed corner.
     const CPoint corner = SnappedCorner(mapPoint);
-    for (CTimEntry* entry : doc->m_selList) {
-        const CVramBlock block = m_dragPart == PART_PIXELS ? PixelBlock(*entry) : ClutBlock(*entry);
-        InvalidateBlock(block.x, block.y, block.width, block.height);
-        DropBlock(block, corner.x, corner.y);
-        InvalidateBlock(block.x, block.y, block.width, block.height);
+    std::vector<CEntryMove> moves;
+    for (const CTimEntry* entry : doc->Selection()) {
+        CEntryPlace place = PlaceOf(*entry);
+        DropBlock(BlockAt(place, *entry, m_dragPart), corner.x, corner.y);
+        moves.push_back({entry, place});
     }
     m_dragging = 0;
     ShowPosition(mapPoint);
-    // A drop where the block was, a click, changes nothing; one the snap moved is a move.
-    std::unique_ptr<CEntryPositionsChange> step;
-    if (!doc->m_selList.empty())
-        step = before.Moved(FormatString(IDS_STEP_MOVE, ImageFileName(doc->m_selList.front()->path)));
-    if (!step)
-        return;
-    doc->RecordStep(std::move(step));
-    doc->SetModifiedFlag(true);
-    doc->UpdateAllViews(nullptr, HINT_MOVED);
+    // A drop where the block was, a click, changes nothing; one the snap moved is a move, whose
+    // old and new places the document's notice has this view repaint.
+    if (!moves.empty())
+        doc->MoveEntries(moves, FormatString(IDS_STEP_MOVE, ImageFileName(moves.front().entry->path)),
+                         HINT_MOVED);
 }
 
 // ---- Keys -----------------------------------------------------------------------------

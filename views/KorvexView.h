@@ -13,6 +13,7 @@
 
 class CDC;
 class CKorvexDoc;
+struct CProjectChange;
 
 // The VRAM map: the whole of VRAM painted at one of four scales into an off-screen
 // picture, of which the widget shows the part scrolled into view. Clicking selects an
@@ -26,7 +27,7 @@ public:
     ~CKorvexView() override;
 
     void OnInitialUpdate() override;
-    void OnUpdate(CView* pSender, long lHint) override;
+    void OnUpdate(CView* pSender, long lHint, const CUpdateNotice* pNotice) override;
     bool HasFocus() const override;
     void SetFocus() override;
 
@@ -94,6 +95,8 @@ private:
     // The status text for the pointer at map point `point`.
     void ShowPosition(CPoint point);
     void InvalidateBlock(int x, int y, int w, int h);
+    // The blocks of the entries and the areas a change names, for a repaint of them alone.
+    void InvalidateChange(const CProjectChange& change);
     void InvalidateMap(const CRect& mapRect);
     // Repaints the invalidated parts of the picture through OnDraw.
     void RepaintInvalidated();

@@ -252,23 +252,55 @@ void CDecodedEntries::EndPass(size_t entries) const {
     std::erase_if(m_pictures, [this](const auto& item) { return item.second.pass != m_pass; });
 }
 
-void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
+namespace {
+
+uint64_t g_blocksPainted = 0;
+
+bool Meet(const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+uint64_t BlocksPainted() {
+    return g_blocksPainted;
+}
+
+void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<const CTimEntry*>& selList,
                  int zoomIndex, const CDecodedEntries* decoded) {
     const CPen unselected(PS_SOLID, 1, RGB(0, 192, 0));
     const CPen selected(PS_SOLID, 1, RGB(192, 0, 0));
+    // A repaint of a small part of the map paints the entries there, not all of them.
+    const CPoint origin = dc.GetViewportOrg();
+    const CRect clip = dc.GetClipBox();
     const auto draw = [&](const CTimEntry& entry, const CPen& pen) {
+        const std::vector<CRect> areas = BlockAreas(entry);
+        const bool seen = std::any_of(areas.begin(), areas.end(), [&](const CRect& area) {
+            CRect painted = BlockPaintRect(area.left, area.top, area.Width(), area.Height(), zoomIndex);
+            painted = {painted.left + origin.x, painted.top + origin.y, painted.right + origin.x,
+                       painted.bottom + origin.y};
+            return Meet(painted, clip);
+        });
+        if (!seen)
+            return;
+        g_blocksPainted += areas.size();
         const CTimEntry* shown = decoded ? decoded->For(entry) : nullptr;
         DrawEntry(dc, shown ? *shown : entry, pen, zoomIndex);
     };
 
-    if (decoded)
+    // Only a pass over the whole map tells which kept pictures no block wants any more.
+    const CRect map{origin.x, origin.y, origin.x + Scaled(kVramWidth, zoomIndex),
+                    origin.y + Scaled(kVramHeight, zoomIndex)};
+    const bool whole =
+        clip.left <= map.left && clip.top <= map.top && clip.right >= map.right && clip.bottom >= map.bottom;
+    if (decoded && whole)
         decoded->BeginPass();
     for (const CTimEntry& entry : timList)
         if (!entry.selected)
             draw(entry, unselected);
     for (const CTimEntry* entry : selList)
         draw(*entry, selected);
-    if (decoded)
+    if (decoded && whole)
         decoded->EndPass(timList.size());
 }
 
@@ -334,7 +366,7 @@ void DrawDifferences(CDC& dc, const CTimEntry& entry, const CVramReference& refe
 // (0x80 becomes 0x7F). A second frame just inside it flips the top bit of every channel, which
 // moves each by 128 whatever the colour under it. Both are XORed, so the same call again
 // removes them.
-void DrawDragOutlines(CDC& dc, const std::list<CTimEntry*>& selList, int part, const CPoint& topLeft,
+void DrawDragOutlines(CDC& dc, const std::list<const CTimEntry*>& selList, int part, const CPoint& topLeft,
                       int zoomIndex) {
     const int previousMode = dc.SetROP2(R2_XORPEN);
     const CPen previousPen = dc.SelectPen(CPen(PS_SOLID, 1, RGB(0, 0, 255)));
@@ -367,14 +399,15 @@ CRect BlockPaintRect(int x, int y, int width, int height, int zoomIndex) {
     return r;
 }
 
-void PaintMap(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
+void PaintMap(CDC& dc, const std::list<CTimEntry>& timList, const std::list<const CTimEntry*>& selList,
               int zoomIndex, const CReferenceLayer* layer) {
     DrawBackground(dc, zoomIndex, layer);
     DrawEntries(dc, timList, selList, zoomIndex);
 }
 
 std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>& timList,
-                                      const std::list<CTimEntry*>& selList, const CReferenceLayer* layer) {
+                                      const std::list<const CTimEntry*>& selList,
+                                      const CReferenceLayer* layer) {
     if (zoomIndex < 0 || zoomIndex >= kZoomLevels)
         return nullptr;
     std::unique_ptr<CRgbBitmap> picture =

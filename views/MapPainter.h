@@ -94,8 +94,11 @@ void DrawBackground(CDC& dc, int zoomIndex, const CReferenceLayer* layer = nullp
 // Every unselected entry of `timList`, then the entries of `selList` on top, in that order.
 // With `decoded`, each block shows what it gives for the entry (the reference's words read the
 // way the entry reads its own) instead of its own picture.
-void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
+void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<const CTimEntry*>& selList,
                  int zoomIndex, const CDecodedEntries* decoded = nullptr);
+// How many blocks (pixels, CLUT) DrawEntries has painted in this process, for checks that a
+// repaint paints no more than what changed.
+uint64_t BlocksPainted();
 // The entry's picture and CLUT strip, each framed with `pen`.
 void DrawEntry(CDC& dc, const CTimEntry& entry, const CPen& pen, int zoomIndex);
 // A rectangle's frame with the selected pen: left-top, left-bottom, right-bottom,
@@ -106,7 +109,7 @@ void DrawOutline(CDC& dc, const CRect& rect);
 // entry, all with their top-left corner at `topLeft` (the pointer plus the grab offset), a
 // blue frame and, one pixel inside it, one that moves every channel by half its range. The
 // same call again removes them. Leaves pen and raster mode as they were.
-void DrawDragOutlines(CDC& dc, const std::list<CTimEntry*>& selList, int part, const CPoint& topLeft,
+void DrawDragOutlines(CDC& dc, const std::list<const CTimEntry*>& selList, int part, const CPoint& topLeft,
                       int zoomIndex);
 
 // The frame of a dragged block (PART_PIXELS or PART_CLUT) whose top-left corner is at
@@ -122,11 +125,11 @@ void DrawDifferences(CDC& dc, const CTimEntry& entry, const CVramReference& refe
 inline constexpr COLORREF kDifferenceColour = RGB(255, 0, 255);
 
 // What the view's OnDraw paints: the background, then the entries.
-void PaintMap(CDC& dc, const std::list<CTimEntry>& timList, const std::list<CTimEntry*>& selList,
+void PaintMap(CDC& dc, const std::list<CTimEntry>& timList, const std::list<const CTimEntry*>& selList,
               int zoomIndex, const CReferenceLayer* layer = nullptr);
 
 // The whole map, background then entries, Scaled(1024) x Scaled(512) pixels; null when
 // the picture cannot be allocated.
 std::unique_ptr<CRgbBitmap> RenderMap(int zoomIndex, const std::list<CTimEntry>& timList,
-                                      const std::list<CTimEntry*>& selList,
+                                      const std::list<const CTimEntry*>& selList,
                                       const CReferenceLayer* layer = nullptr);

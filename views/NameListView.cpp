@@ -4,6 +4,7 @@
 #include "KorvexDoc.h"
 #include "Menus.h"
 #include "Overlap.h"
+#include "ProjectChange.h"
 #include "QtVirtualKey.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -141,10 +142,11 @@ void CNameListView::SetFocus() {
     setFocus(Qt::OtherFocusReason);
 }
 
-CTimEntry* CNameListView::RowEntry(int row) const {
+const CTimEntry* CNameListView::RowEntry(int row) const {
     const QTreeWidgetItem* item = topLevelItem(row);
-    return item == nullptr ? nullptr
-                           : static_cast<CTimEntry*>(item->data(COL_NAME, kEntryRole).value<void*>());
+    return item == nullptr
+               ? nullptr
+               : static_cast<const CTimEntry*>(item->data(COL_NAME, kEntryRole).value<const void*>());
 }
 
 QSize CNameListView::sizeHint() const {
@@ -168,7 +170,7 @@ void CNameListView::OnInitialUpdate() {
     CreateColumns();
     s_columnsCreated = 1;
     m_imageList = LoadListIcons();
-    OnUpdate(this, HINT_REBUILD);
+    OnUpdate(this, HINT_REBUILD, nullptr);
 }
 
 void CNameListView::CreateColumns() {
@@ -188,10 +190,17 @@ void CNameListView::CreateColumns() {
         setColumnWidth(column, width / 12);
 }
 
-void CNameListView::OnUpdate(CView*, long lHint) {
+void CNameListView::OnUpdate(CView*, long lHint, const CUpdateNotice* pNotice) {
     m_updating = 1;
     MatchColumnsToReference();
-    if (lHint == HINT_REFRESH || lHint == HINT_MOVED)
+    // Where the document says what changed, the rows stay and only the changed ones are
+    // looked at; moved blocks may change any row's overlap icon.
+    const auto* change = dynamic_cast<const CProjectChange*>(pNotice);
+    if (change && !change->Everything() && !change->Concerns(CProjectChange::kPlaces))
+        RefreshRows(change->entries);
+    else if (change && !change->Everything())
+        RefreshRows();
+    else if (lHint == HINT_REFRESH || lHint == HINT_MOVED)
         RefreshRows();
     else
         RebuildRows();
@@ -221,7 +230,7 @@ void CNameListView::SetRowPlaces(size_t index, QTreeWidgetItem& row, const CTimE
         if (shown.clutY != entry.clutY)
             row.setText(COL_CLUT_Y, Number(shown.clutY = entry.clutY));
     }
-    const std::map<std::string, std::string>& missingFiles = GetKorvexDoc()->m_missingFiles;
+    const std::map<std::string, std::string>& missingFiles = GetKorvexDoc()->MissingFiles();
     const auto missing = missingFiles.find(entry.path);
     const int icon = missing != missingFiles.end() ? ICON_MISSING
                      : overlaps.HasOverlap(&entry) ? ICON_OVERLAP
@@ -274,27 +283,39 @@ void CNameListView::MatchColumnsToReference() {
 
 void CNameListView::RefreshRows() {
     const COverlapIndex& overlaps = GetKorvexDoc()->Overlaps();
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        QTreeWidgetItem& row = *topLevelItem(i);
-        const CTimEntry& entry = *m_rows[static_cast<size_t>(i)].entry;
-        SetRowPlaces(static_cast<size_t>(i), row, entry, overlaps);
-        // Selection is only ever added here; rows lose it through the user or a rebuild.
-        if (entry.selected)
-            row.setSelected(true);
-    }
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        RefreshRow(i, overlaps);
+}
+
+void CNameListView::RefreshRows(const std::vector<const CTimEntry*>& entries) {
+    const COverlapIndex& overlaps = GetKorvexDoc()->Overlaps();
+    for (const CTimEntry* entry : entries)
+        if (const auto row = m_rowOf.find(entry); row != m_rowOf.end())
+            RefreshRow(row->second, overlaps);
+}
+
+void CNameListView::RefreshRow(size_t index, const COverlapIndex& overlaps) {
+    QTreeWidgetItem& row = *topLevelItem(static_cast<int>(index));
+    const CTimEntry& entry = *m_rows[index].entry;
+    SetRowPlaces(index, row, entry, overlaps);
+    // Selection is only ever added here; rows lose it through the user or a rebuild.
+    if (entry.selected)
+        row.setSelected(true);
 }
 
 void CNameListView::RebuildRows() {
     clear();
     m_rows.clear();
+    m_rowOf.clear();
     const COverlapIndex& overlaps = GetKorvexDoc()->Overlaps();
     // The rows are made apart from the tree and handed to it at once: one insertion for the
     // view to lay out, instead of one for each row.
     QList<QTreeWidgetItem*> rows;
-    std::list<CTimEntry>& entries = GetKorvexDoc()->m_timList;
+    const std::list<CTimEntry>& entries = GetKorvexDoc()->Entries();
     rows.reserve(static_cast<qsizetype>(entries.size()));
     m_rows.reserve(entries.size());
-    for (CTimEntry& entry : entries) {
+    m_rowOf.reserve(entries.size());
+    for (const CTimEntry& entry : entries) {
         auto* row = new QTreeWidgetItem();
         row->setText(COL_NAME, QString::fromStdString(ImageFileName(entry.path)));
         row->setText(COL_WIDTH, Number(entry.BmiWidth()));
@@ -304,7 +325,8 @@ void CNameListView::RebuildRows() {
             row->setText(COL_CLUT_Y, QStringLiteral("---"));
         }
         row->setText(COL_DEPTH, DepthText(entry.depth));
-        row->setData(COL_NAME, kEntryRole, QVariant::fromValue(static_cast<void*>(&entry)));
+        row->setData(COL_NAME, kEntryRole, QVariant::fromValue(static_cast<const void*>(&entry)));
+        m_rowOf.emplace(&entry, m_rows.size());
         m_rows.emplace_back().entry = &entry;
         SetRowPlaces(m_rows.size() - 1, *row, entry, overlaps);
         rows.push_back(row);
@@ -320,38 +342,30 @@ void CNameListView::RebuildRows() {
 void CNameListView::OnItemchangedList() {
     if (m_updating)
         return;
-    CKorvexDoc* doc = GetKorvexDoc();
-    doc->m_selList.clear();
-    // Every row's state, in row order; the selected ones are asked of the tree once.
+    // The selected rows in row order; the tree is asked for them once.
     std::vector<uint8_t> selected(m_rows.size(), 0);
     for (QTreeWidgetItem* row : selectedItems())
         if (const int index = indexOfTopLevelItem(row); index >= 0)
             selected[static_cast<size_t>(index)] = 1;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        CTimEntry* entry = m_rows[i].entry;
+    std::vector<const CTimEntry*> entries;
+    for (size_t i = 0; i < m_rows.size(); ++i)
         if (selected[i])
-            doc->m_selList.push_back(entry);
-        entry->selected = selected[i];
-    }
-    doc->UpdateAllViews(this, HINT_REFRESH);
+            entries.push_back(m_rows[i].entry);
+    GetKorvexDoc()->SetSelection(entries, this);
 }
 
 void CNameListView::DeselectAll() {
-    // Each change comes back through the selection tracking, which brings the document's
-    // selection in line with the rows.
+    m_updating = 1;
     for (QTreeWidgetItem* row : selectedItems())
         row->setSelected(false);
-    GetKorvexDoc()->UpdateAllViews(nullptr, HINT_REFRESH);
+    m_updating = 0;
 }
 
-void CNameListView::SelectEntryRow(CTimEntry* entry) {
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].entry == entry) {
-            m_updating = 1;
-            topLevelItem(static_cast<int>(i))->setSelected(true);
-            m_updating = 0;
-            return;
-        }
+void CNameListView::SelectEntryRow(const CTimEntry* entry) {
+    if (const auto row = m_rowOf.find(entry); row != m_rowOf.end()) {
+        m_updating = 1;
+        topLevelItem(static_cast<int>(row->second))->setSelected(true);
+        m_updating = 0;
     }
 }
 
@@ -399,7 +413,7 @@ std::unique_ptr<QMenu> CNameListView::CreateContextMenu() {
         return menu;
     CKorvexDoc* doc = GetKorvexDoc();
     // Both commands work on the selected entry.
-    const bool enabled = !doc->m_selList.empty();
+    const bool enabled = !doc->Selection().empty();
     for (const CMenuItem& item : resource.front().items) {
         QAction* action = menu->addAction(Utf8(item.text));
         action->setData(item.id);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CKorvexDoc;
@@ -36,17 +37,17 @@ public:
     ~CNameListView() override;
 
     void OnInitialUpdate() override;
-    void OnUpdate(CView* pSender, long lHint) override;
+    void OnUpdate(CView* pSender, long lHint, const CUpdateNotice* pNotice) override;
     bool HasFocus() const override;
     void SetFocus() override;
     void DeselectAll() override;
-    void SelectEntryRow(CTimEntry* entry) override;
+    void SelectEntryRow(const CTimEntry* entry) override;
 
     // The header and kVisibleRows rows.
     QSize sizeHint() const override;
 
     // The entry a row shows (the row's item data).
-    CTimEntry* RowEntry(int row) const;
+    const CTimEntry* RowEntry(int row) const;
     // ICON_... alone, or with the mark of an entry not yet written to its TIM file.
     const QIcon& Icon(int index, bool unwritten = false) const {
         return m_imageList.at(static_cast<size_t>(index + (unwritten ? kListIconCount : 0)));
@@ -71,6 +72,9 @@ private:
     CKorvexDoc* GetKorvexDoc() const;
     void CreateColumns();
     void RefreshRows();
+    // The rows of `entries` only.
+    void RefreshRows(const std::vector<const CTimEntry*>& entries);
+    void RefreshRow(size_t index, const COverlapIndex& overlaps);
     void RebuildRows();
     // The comparison column is there while the document has a VRAM reference.
     void MatchColumnsToReference();
@@ -84,7 +88,7 @@ private:
     // What each row shows of its entry, as last written: a refresh rewrites only what changed,
     // since every write to a row is a change notification the tree view handles.
     struct CRowShown {
-        CTimEntry* entry = nullptr;
+        const CTimEntry* entry = nullptr;
         int pixX = -1;
         int pixY = -1;
         int clutX = -1;
@@ -97,4 +101,6 @@ private:
     // The icon's tooltip: why the file is missing, and that the entry is not written yet.
     void SetIconTip(QTreeWidgetItem& row, const CRowShown& shown);
     std::vector<CRowShown> m_rows;
+    // The row showing each entry.
+    std::unordered_map<const CTimEntry*, size_t> m_rowOf;
 };

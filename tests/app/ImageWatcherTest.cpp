@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(m_doc.OnOpenDocument(project));
         m_doc.SetPathName(project);
         m_doc.SendInitialUpdate();
-        ASSERT_EQ(m_doc.m_timList.size(), paths.size());
+        ASSERT_EQ(m_doc.Entries().size(), paths.size());
     }
     // An editor that writes the file itself.
     static void WriteInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -65,7 +65,7 @@ protected:
 TEST_F(ImageWatcherTest, EverySaveOfAnEditorReloadsTheEntry) {
     const std::string a = WriteTimFile(m_dir, "a.tim", Tim4At(0, 0));
     Open({a});
-    const CTimEntry& entry = m_doc.m_timList.front();
+    const CTimEntry& entry = m_doc.Entries().front();
 
     const struct {
         void (*write)(const std::string&, const std::vector<uint8_t>&);
@@ -76,8 +76,8 @@ TEST_F(ImageWatcherTest, EverySaveOfAnEditorReloadsTheEntry) {
         SCOPED_TRACE(save.x);
         save.write(a, MakeTim(Tim4At(save.x, 0)));
         QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, save.x, kWaitMs);
-        EXPECT_EQ(m_doc.m_history.StepCount(), ++steps);
-        EXPECT_EQ(m_doc.m_history.UndoName(), "Reload a.tim");
+        EXPECT_EQ(m_doc.History().StepCount(), ++steps);
+        EXPECT_EQ(m_doc.History().UndoName(), "Reload a.tim");
         EXPECT_EQ(m_list.topLevelItem(0)->text(1), QString::number(save.x));
     }
     EXPECT_TRUE(m_doc.IsModified());
@@ -93,16 +93,16 @@ TEST_F(ImageWatcherTest, BurstOfWritesReloadsOnce) {
         WriteInPlace(a, MakeTim(Tim4At(x, 0)));
         QTest::qWait(30);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_doc.m_timList.front().pixX, 80, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_doc.Entries().front().pixX, 80, kWaitMs);
     Settle();
-    EXPECT_EQ(m_doc.m_history.StepCount(), 1u);
+    EXPECT_EQ(m_doc.History().StepCount(), 1u);
 }
 
 // A BMP holds no VRAM places: its new pixels arrive at the layout's places.
 TEST_F(ImageWatcherTest, ReloadedBmpKeepsItsPlacesInTheLayout) {
     const std::string bmp = WriteBmpFile(m_dir, "a.bmp");
     Open({bmp});
-    CTimEntry& entry = m_doc.m_timList.front();
+    CTimEntry& entry = Arranged(m_doc.Entries().front());
     entry.pixX = 512;
     entry.clutY = 500;
     CBmpRecipe wider;
@@ -121,7 +121,7 @@ TEST_F(ImageWatcherTest, ReloadKeepsTheShownClutRowWhileTheFileHasIt) {
     rows.clut[2 * 16] = 0x001F; // row 2, index 0: red
     const std::string a = WriteTimFile(m_dir, "a.tim", rows);
     Open({a});
-    CTimEntry& entry = m_doc.m_timList.front();
+    CTimEntry& entry = Arranged(m_doc.Entries().front());
     entry.ShowClutRow(2);
     rows.pixX = 64;
     WriteInPlace(a, MakeTim(rows));
@@ -144,13 +144,13 @@ TEST_F(ImageWatcherTest, MissingAndBrokenFilesLeaveTheEntryAndAreMarked) {
     const std::string a = WriteTimFile(m_dir, "a.tim", Tim4At(32, 0));
     const std::string b = WriteTimFile(m_dir, "b.tim", Tim4At(512, 0, 16, 480));
     Open({a, b});
-    const CTimEntry& entry = m_doc.m_timList.front();
+    const CTimEntry& entry = m_doc.Entries().front();
     const std::vector<uint8_t> original = ReadFileBytes(a);
     EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
 
     std::filesystem::remove(a);
     QTRY_VERIFY_WITH_TIMEOUT(RowIcon(0, CNameListView::ICON_MISSING), kWaitMs);
-    EXPECT_EQ(m_doc.m_missingFiles, (std::map<std::string, std::string>{{a, "File not found"}}));
+    EXPECT_EQ(m_doc.MissingFiles(), (std::map<std::string, std::string>{{a, "File not found"}}));
     EXPECT_EQ(m_list.topLevelItem(0)->toolTip(0), "File not found");
     EXPECT_EQ(entry.pixX, 32);
     EXPECT_TRUE(RowIcon(1, CNameListView::ICON_NO_OVERLAP));
@@ -158,17 +158,17 @@ TEST_F(ImageWatcherTest, MissingAndBrokenFilesLeaveTheEntryAndAreMarked) {
     WriteFileBytes(a, MakeTim(Tim4At(64, 0)));
     QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, 64, kWaitMs);
     EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
-    EXPECT_TRUE(m_doc.m_missingFiles.empty());
-    const size_t steps = m_doc.m_history.StepCount();
+    EXPECT_TRUE(m_doc.MissingFiles().empty());
+    const size_t steps = m_doc.History().StepCount();
 
     ReplaceByRename(a, {'n', 'o', 't', ' ', 'a', ' ', 'T', 'I', 'M'});
     QTRY_VERIFY_WITH_TIMEOUT(RowIcon(0, CNameListView::ICON_MISSING), kWaitMs);
     const QString brokenTip = m_list.topLevelItem(0)->toolTip(0);
     EXPECT_FALSE(brokenTip.isEmpty());
     EXPECT_NE(brokenTip, "File not found") << "the reader's own reason";
-    EXPECT_EQ(brokenTip.toStdString(), m_doc.m_missingFiles.at(a));
+    EXPECT_EQ(brokenTip.toStdString(), m_doc.MissingFiles().at(a));
     EXPECT_EQ(entry.pixX, 64);
-    EXPECT_EQ(m_doc.m_history.StepCount(), steps);
+    EXPECT_EQ(m_doc.History().StepCount(), steps);
 
     ReplaceByRename(a, original);
     QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, 32, kWaitMs);
@@ -183,18 +183,18 @@ TEST_F(ImageWatcherTest, TheProgramsOwnWritesAreNotReloaded) {
     const std::string a = WriteTimFile(m_dir, "a.tim", Tim4At(0, 0));
     const std::string bmp = WriteBmpFile(m_dir, "b.bmp");
     Open({a, bmp});
-    m_doc.m_timList.front().pixX = 256;
+    Arranged(m_doc.Entries().front()).pixX = 256;
     EXPECT_EQ(m_doc.ExportAllAsTim(), 2);
     m_messages.answers = {IDYES};
     ASSERT_TRUE(m_doc.OnSaveDocument(m_dir.File("p.kpj")));
-    EXPECT_EQ(m_doc.m_timList.back().path, m_dir.File("b.tim"));
+    EXPECT_EQ(m_doc.Entries().back().path, m_dir.File("b.tim"));
     Settle();
-    EXPECT_EQ(m_doc.m_history.StepCount(), 0u);
+    EXPECT_EQ(m_doc.History().StepCount(), 0u);
     EXPECT_FALSE(m_doc.IsModified());
 
     // The converted file is watched from now on.
     WriteInPlace(m_dir.File("b.tim"), MakeTim(Tim4At(640, 0)));
-    QTRY_COMPARE_WITH_TIMEOUT(m_doc.m_timList.back().pixX, 640, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_doc.Entries().back().pixX, 640, kWaitMs);
 }
 
 } // namespace

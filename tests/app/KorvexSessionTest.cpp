@@ -91,7 +91,7 @@ protected:
 
 TEST_F(KorvexSessionTest, StartsWithAnEmptyUntitledProject) {
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_TRUE(Doc().Entries().empty());
     EXPECT_EQ(ShownCaption(Frame()), QString::fromStdString(Doc().GetTitle() + " - Korvex"));
     EXPECT_TRUE(Enabled(ID_FILE_IMPORT));
     EXPECT_TRUE(Enabled(ID_FILE_SAVE));
@@ -162,18 +162,18 @@ TEST_F(KorvexSessionTest, CommandLineProjectOpensAndSetsTheCaption) {
     const std::string tim = WriteTimFile(m_dir, "face.tim", Tim4At(320, 0));
     const std::string project = WriteProject("layout.kpj", {tim});
     ASSERT_TRUE(Start({project}));
-    ASSERT_EQ(Doc().m_timList.size(), 1u);
+    ASSERT_EQ(Doc().Entries().size(), 1u);
     EXPECT_EQ(ShownCaption(Frame()), "layout.kpj - Korvex");
     EXPECT_EQ(m_app->RecentFiles().Files(), std::vector<std::string>{project});
 
     // Commands on the selected entry follow the selection.
     EXPECT_TRUE(Enabled(ID_FILE_EXPORT_ALL));
     EXPECT_FALSE(Enabled(ID_FILE_EXPORT));
-    Doc().AddToSelection(&Doc().m_timList.front());
+    Doc().AddToSelection(&Doc().Entries().front());
     for (unsigned id : {ID_FILE_EXPORT, ID_EDIT_PALETTE, ID_EDIT_DELETE_TIM, ID_EDIT_REPOSITION})
         EXPECT_TRUE(Enabled(id)) << id;
     Frame().CommandAction(ID_EDIT_DELETE_TIM)->trigger();
-    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_TRUE(Doc().Entries().empty());
     EXPECT_FALSE(Enabled(ID_FILE_EXPORT_ALL));
 }
 
@@ -194,10 +194,10 @@ TEST_F(KorvexSessionTest, MovesOfTimEntriesStayMarkedUntilTheirFilesAreWritten) 
     };
     EXPECT_FALSE(rowMarked());
 
-    Doc().AddToSelection(&Doc().m_timList.front());
+    Doc().AddToSelection(&Doc().Entries().front());
     map->setFocus();
     QTest::keyClick(map, Qt::Key_Right);
-    ASSERT_EQ(Doc().m_timList.front().pixX, 328);
+    ASSERT_EQ(Doc().Entries().front().pixX, 328);
     RunEventLoopUntilIdle(); // the caption follows the change once it is handled
     EXPECT_EQ(ShownCaption(Frame()), "layout.kpj* - Korvex");
     EXPECT_TRUE(rowMarked());
@@ -262,7 +262,7 @@ TEST_F(KorvexSessionTest, PreferredSizeShowsTheWholeMapAtOneToOneAndTenListRows)
 
 std::vector<std::string> EntryPaths(const CKorvexDoc& doc) {
     std::vector<std::string> paths;
-    for (const CTimEntry& entry : doc.m_timList)
+    for (const CTimEntry& entry : doc.Entries())
         paths.push_back(entry.path);
     return paths;
 }
@@ -319,7 +319,7 @@ TEST_F(KorvexSessionTest, DropOfSeveralProjectsOpensNoneAndSaysSo) {
     QCoreApplication::processEvents();
     EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_DROP_SEVERAL_PROJECTS});
     EXPECT_TRUE(Doc().GetPathName().empty());
-    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_TRUE(Doc().Entries().empty());
 }
 
 TEST_F(KorvexSessionTest, OnlyDragsOfFilesToOpenOrImportAreTaken) {
@@ -361,7 +361,7 @@ TEST_F(KorvexSessionTest, OpeningAnImageFileFailsAndListsNoEntries) {
     Frame().CommandAction(ID_FILE_OPEN)->trigger();
     EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_OPEN_FAILED});
     EXPECT_EQ(list->topLevelItemCount(), 0);
-    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_TRUE(Doc().Entries().empty());
     EXPECT_EQ(ShownCaption(Frame()).toStdString(), std::string(LoadString(IDS_UNTITLED)) + " - Korvex");
 }
 
@@ -372,7 +372,7 @@ TEST_F(KorvexSessionTest, RelativeProjectOnTheCommandLineIsTakenFromTheStartDire
     QSettings("Ulmaren", "korvex").setValue("System/Dir", QString::fromStdString(m_dir.File("elsewhere")));
     std::filesystem::current_path(m_dir.Path());
     ASSERT_TRUE(Start({"./layout.kpj"}));
-    EXPECT_EQ(Doc().m_timList.size(), 1u);
+    EXPECT_EQ(Doc().Entries().size(), 1u);
     // The path is kept whole: Save and the recent list must not depend on the working
     // directory, which the choosers move.
     EXPECT_EQ(Doc().GetPathName(), project);
@@ -383,7 +383,7 @@ TEST_F(KorvexSessionTest, EditAcceleratorsChangeNothingFromEitherPane) {
     const std::string tim = WriteTimFile(m_dir, "face.tim", Tim4At(320, 0));
     ASSERT_TRUE(Start({WriteProject("layout.kpj", {tim})}));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
-    Doc().AddToSelection(&Doc().m_timList.front());
+    Doc().AddToSelection(&Doc().Entries().front());
     QApplication::clipboard()->clear();
     for (int row : {0, 1}) {
         QWidget* pane = Frame().Pane(row);
@@ -398,8 +398,8 @@ TEST_F(KorvexSessionTest, EditAcceleratorsChangeNothingFromEitherPane) {
                                                                     {Qt::Key_Z, Qt::ControlModifier},
                                                                     {Qt::Key_Backspace, Qt::AltModifier}})
             QTest::keyClick(pane, key, modifiers);
-        EXPECT_EQ(Doc().m_timList.size(), 1u) << row;
-        EXPECT_EQ(Doc().m_timList.front().pixX, 320) << row;
+        EXPECT_EQ(Doc().Entries().size(), 1u) << row;
+        EXPECT_EQ(Doc().Entries().front().pixX, 320) << row;
         EXPECT_FALSE(Doc().IsModified()) << row;
         EXPECT_TRUE(QApplication::clipboard()->text().isEmpty()) << row;
     }
@@ -428,12 +428,12 @@ TEST_F(KorvexSessionTest, UndoAndRedoItemsNameTheirStepsAndAnswerTheirKeys) {
                                        WriteTimFile(m_dir, "b.tim", Tim4At(64, 0)),
                                        WriteTimFile(m_dir, "c.tim", Tim4At(128, 0))});
     Frame().CommandAction(ID_FILE_IMPORT)->trigger();
-    ASSERT_EQ(Doc().m_timList.size(), 3u);
+    ASSERT_EQ(Doc().Entries().size(), 3u);
     EXPECT_EQ(items(), (Items{{"&Undo Import 3 files\tCtrl+Z", true}, {"&Redo\tCtrl+Y", false}}));
 
     QWidget* list = Frame().Pane(0);
     QWidget* map = Frame().Pane(1);
-    CTimEntry& first = Doc().m_timList.front();
+    const CTimEntry& first = Doc().Entries().front();
     Doc().AddToSelection(&first);
     map->setFocus();
     QTest::keyClick(map, Qt::Key_Right);
@@ -445,12 +445,12 @@ TEST_F(KorvexSessionTest, UndoAndRedoItemsNameTheirStepsAndAnswerTheirKeys) {
     EXPECT_EQ(items(), (Items{{"&Undo Import 3 files\tCtrl+Z", true}, {"&Redo Nudge a.tim\tCtrl+Y", true}}));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Backspace, Qt::AltModifier);
-    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_TRUE(Doc().Entries().empty());
     EXPECT_EQ(items(), (Items{{"&Undo\tCtrl+Z", false}, {"&Redo Import 3 files\tCtrl+Y", true}}));
     EXPECT_FALSE(Doc().IsModified());
 
     QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(Doc().m_timList.size(), 3u);
+    EXPECT_EQ(Doc().Entries().size(), 3u);
     QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(first.pixX, 8);
     EXPECT_EQ(items(), (Items{{"&Undo Nudge a.tim\tCtrl+Z", true}, {"&Redo\tCtrl+Y", false}}));
@@ -491,11 +491,11 @@ TEST_F(KorvexSessionTest, NewOnAModifiedProjectAsksFirst) {
     m_messages->answers = {IDCANCEL};
     QTest::keyClick(Frame().Pane(0), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_SAVE_CHANGES});
-    EXPECT_EQ(Doc().m_timList.size(), 1u);
+    EXPECT_EQ(Doc().Entries().size(), 1u);
 
     m_messages->answers = {IDNO};
     QTest::keyClick(Frame().Pane(0), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_TRUE(Doc().Entries().empty());
     EXPECT_FALSE(Doc().IsModified());
 }
 
@@ -537,7 +537,7 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     QTest::keyClick(Frame().Pane(0), Qt::Key_I, Qt::ControlModifier);
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(1)->text(0), "b.tim");
-    EXPECT_TRUE(HasOverlap(Doc().m_timList, &Doc().m_timList.front()));
+    EXPECT_TRUE(HasOverlap(Doc().Entries(), &Doc().Entries().front()));
     EXPECT_TRUE(Doc().IsModified());
 
     // At 1:1 the two 2 x 2 blocks lie at map pixels (64, 0); the first in project order is grabbed.
@@ -549,12 +549,12 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     QTest::mouseMove(area, QPoint(205, 101));
     EXPECT_EQ(Frame().PositionPane()->text(), "→ 200, 100") << "where the drop puts it";
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(205, 101));
-    const CTimEntry& moved = Doc().m_timList.front();
+    const CTimEntry& moved = Doc().Entries().front();
     EXPECT_EQ(moved.pixX, 200) << "snapped to 8 pixels at 1:1";
     EXPECT_EQ(moved.pixY, 100);
     EXPECT_EQ(list->topLevelItem(0)->text(1), "200");
     EXPECT_EQ(list->topLevelItem(0)->isSelected(), true);
-    EXPECT_FALSE(HasOverlap(Doc().m_timList, &Doc().m_timList.back()));
+    EXPECT_FALSE(HasOverlap(Doc().Entries(), &Doc().Entries().back()));
 
     Frame().CommandAction(ID_FILE_EXPORT_ALL)->trigger();
     ASSERT_EQ(m_messages->ids, std::vector<unsigned>{IDS_EXPORT_ALL_DONE});
@@ -572,9 +572,9 @@ TEST_F(KorvexSessionTest, ImportDragExportSaveAndReopenAsAUserWould) {
     EXPECT_EQ(list->topLevelItemCount(), 0);
     Frame().CommandAction(ID_FILE_MRU_FILE1)->trigger();
     ASSERT_EQ(list->topLevelItemCount(), 2);
-    EXPECT_EQ(Doc().m_timList.front().pixX, 200) << "the exported TIM file holds the new place";
+    EXPECT_EQ(Doc().Entries().front().pixX, 200) << "the exported TIM file holds the new place";
     EXPECT_EQ(list->topLevelItem(0)->text(2), "100");
-    EXPECT_TRUE(Doc().m_selList.empty());
+    EXPECT_TRUE(Doc().Selection().empty());
     EXPECT_EQ(std::count(m_messages->ids.begin(), m_messages->ids.end(), IDS_SAVE_CHANGES), 0)
         << "nothing was left unsaved";
 }
@@ -589,10 +589,10 @@ TEST_F(KorvexSessionTest, ArrangeVramSpreadsAnImportedPileAndUndoGathersItAgain)
                                        WriteTimFile(m_dir, "b.tim", Tim4At(320, 0)),
                                        WriteTimFile(m_dir, "c.tim", Tim4At(320, 0))});
     Frame().CommandAction(ID_FILE_IMPORT)->trigger();
-    ASSERT_EQ(Doc().m_timList.size(), 3u);
+    ASSERT_EQ(Doc().Entries().size(), 3u);
     ASSERT_TRUE(Enabled(ID_EDIT_ARRANGE));
     std::vector<CEntryPlace> imported;
-    for (const CTimEntry& entry : Doc().m_timList)
+    for (const CTimEntry& entry : Doc().Entries())
         imported.push_back(PlaceOf(entry));
 
     QTimer::singleShot(0, [] {
@@ -604,10 +604,10 @@ TEST_F(KorvexSessionTest, ArrangeVramSpreadsAnImportedPileAndUndoGathersItAgain)
     });
     Frame().CommandAction(ID_EDIT_ARRANGE)->trigger();
     const CReservedPreset* buffers = FindReservedPreset("320x240-stacked");
-    EXPECT_TRUE(CheckVramRules(Doc().m_timList, {buffers->areas.begin(), buffers->areas.end()}).empty());
+    EXPECT_TRUE(CheckVramRules(Doc().Entries(), {buffers->areas.begin(), buffers->areas.end()}).empty());
     int row = 0;
-    for (const CTimEntry& entry : Doc().m_timList) {
-        EXPECT_FALSE(HasOverlap(Doc().m_timList, &entry)) << entry.path;
+    for (const CTimEntry& entry : Doc().Entries()) {
+        EXPECT_FALSE(HasOverlap(Doc().Entries(), &entry)) << entry.path;
         EXPECT_EQ(list->topLevelItem(row++)->text(1), QString::number(entry.pixX))
             << "the list shows the new place";
     }
@@ -617,7 +617,7 @@ TEST_F(KorvexSessionTest, ArrangeVramSpreadsAnImportedPileAndUndoGathersItAgain)
 
     Frame().CommandAction(ID_EDIT_UNDO)->trigger();
     row = 0;
-    for (const CTimEntry& entry : Doc().m_timList)
+    for (const CTimEntry& entry : Doc().Entries())
         EXPECT_EQ(PlaceOf(entry), imported[row++]) << entry.path;
     EXPECT_EQ(list->topLevelItem(2)->text(1), QString::number(imported[2].pixX));
 }
@@ -657,8 +657,8 @@ TEST_F(KorvexSessionTest, OpenTellsOfImagesFoundInANewPlace) {
     const std::string project = (moved / "p.kpj").string();
     WriteFileBytes(project, ProjectBytes({m_dir.File("old/art/a.tim")}));
     ASSERT_TRUE(Start({project}));
-    ASSERT_EQ(Doc().m_timList.size(), 1u);
-    EXPECT_EQ(Doc().m_timList.front().path, (moved / "art" / "a.tim").string());
+    ASSERT_EQ(Doc().Entries().size(), 1u);
+    EXPECT_EQ(Doc().Entries().front().path, (moved / "art" / "a.tim").string());
     EXPECT_EQ(m_messages->ids, std::vector<unsigned>{IDS_IMAGES_FOUND_ELSEWHERE});
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
@@ -672,7 +672,7 @@ TEST_F(KorvexSessionTest, OpenTellsOfImagesFoundInANewPlace) {
                                         const CReferenceLayer* layer) {
     const CRgbBitmap* shown = map.Picture();
     const std::unique_ptr<CRgbBitmap> expected =
-        RenderMap(map.ZoomIndex(), doc.m_timList, doc.m_selList, layer);
+        RenderMap(map.ZoomIndex(), doc.Entries(), doc.Selection(), layer);
     if (shown == nullptr || expected == nullptr)
         return ::testing::AssertionFailure() << "no picture";
     if (shown->Width() != expected->Width() || shown->Height() != expected->Height() ||
@@ -777,7 +777,7 @@ TEST_F(KorvexSessionTest, ReferenceComparisonIsAListColumnAndMarksOnTheMap) {
     WriteFileBytes(b, MakeTim(Tim15At(128, 64)));
     ASSERT_TRUE(Start());
     Doc().ImportFiles({a, b});
-    std::vector<uint16_t> vram = BuildVramImage(Doc().m_timList);
+    std::vector<uint16_t> vram = BuildVramImage(Doc().Entries());
     vram[64 * 1024 + 65] ^= 0x0421; // a pixel word of a
     vram[480 * 1024 + 3] ^= 0x0001; // a CLUT word of a
     const std::string dump = m_dir.File("vram.bin");
@@ -809,7 +809,7 @@ TEST_F(KorvexSessionTest, ReferenceComparisonIsAListColumnAndMarksOnTheMap) {
     const uint32_t mark = RgbPixel(255, 0, 255);
     const auto select = [&](size_t index) {
         Doc().ClearSelection();
-        Doc().AddToSelection(&*std::next(Doc().m_timList.begin(), static_cast<long>(index)));
+        Doc().AddToSelection(&*std::next(Doc().Entries().begin(), static_cast<long>(index)));
         Doc().UpdateAllViews(nullptr, HINT_REFRESH);
     };
     select(1);
@@ -827,7 +827,7 @@ TEST_F(KorvexSessionTest, ReferenceComparisonIsAListColumnAndMarksOnTheMap) {
     EXPECT_NE(map->Picture()->Pixel(65 * 4, 64 * 4), mark) << "the marks go with the selection";
 
     // A change of the entry is counted again: its CLUT moved off the changed word.
-    Doc().m_timList.front().clutY = 481;
+    Arranged(Doc().Entries().front()).clutY = 481;
     Doc().UpdateAllViews(nullptr, HINT_REFRESH);
     EXPECT_EQ(list->topLevelItem(0)->text(column), "1");
 
@@ -904,9 +904,9 @@ TEST_F(KorvexSessionTest, F5WaitsWithoutHoldingTheWindowAndEscapeGivesUp) {
     map->setFocus();
     QTest::keyClick(map, Qt::Key_F5);
     EXPECT_EQ(status(), "Fetching VRAM from " + givenUp.Url() + "…");
-    Doc().AddToSelection(&Doc().m_timList.front());
+    Doc().AddToSelection(&Doc().Entries().front());
     QTest::keyClick(map, Qt::Key_Right);
-    EXPECT_EQ(Doc().m_timList.front().pixX, 328);
+    EXPECT_EQ(Doc().Entries().front().pixX, 328);
     Frame().CommandAction(ID_VIEW_ZOOM_2)->trigger();
     EXPECT_EQ(map->ZoomIndex(), 2);
     // A modal dialog keeps its own Escape.
@@ -1062,18 +1062,18 @@ TEST_F(KorvexSessionTest, ShiftDragTakesATextureOutOfTheReference) {
     EXPECT_EQ((std::vector<int>{dialog.asked[0].x, dialog.asked[0].y, dialog.asked[0].width,
                                 dialog.asked[0].height}),
               (std::vector<int>{100, 50, 4, 2}));
-    ASSERT_EQ(Doc().m_timList.size(), 1u);
+    ASSERT_EQ(Doc().Entries().size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(target));
-    const CTimEntry& added = Doc().m_timList.front();
+    const CTimEntry& added = Doc().Entries().front();
     EXPECT_EQ((std::vector<int>{added.pixX, added.pixY, added.pixW, added.pixH}),
               (std::vector<int>{100, 50, 4, 2}));
-    const std::vector<uint16_t> uploaded = BuildVramImage(Doc().m_timList);
+    const std::vector<uint16_t> uploaded = BuildVramImage(Doc().Entries());
     for (int y = 50; y < 52; ++y)
         for (int x = 100; x < 104; ++x)
             EXPECT_EQ(uploaded[y * 1024 + x], words[y * 1024 + x]) << x << "," << y;
     EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
     Frame().CommandAction(ID_EDIT_UNDO)->trigger();
-    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_TRUE(Doc().Entries().empty());
 
     // A CLUT that would reach past VRAM is refused with the reason and the dialog comes back
     // with the marked rectangle; cancelled, nothing is asked or added.
@@ -1088,7 +1088,7 @@ TEST_F(KorvexSessionTest, ShiftDragTakesATextureOutOfTheReference) {
     EXPECT_EQ((std::vector<int>{dialog.asked[2].x, dialog.asked[2].y, dialog.asked[2].width,
                                 dialog.asked[2].height, dialog.asked[2].clutX}),
               (std::vector<int>{200, 50, 8, 4, 1020}));
-    EXPECT_TRUE(Doc().m_timList.empty());
+    EXPECT_TRUE(Doc().Entries().empty());
     EXPECT_EQ(m_services->saveAnswers.size(), 1u) << "no file chooser after a refusal";
 
     // The File menu's item asks the same dialog, starting from what was asked last.

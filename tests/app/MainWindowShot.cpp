@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
     }
     app.MainFrame()->ExecuteCommand(ID_VIEW_ZOOM_1);
     CKorvexDoc& doc = session->Document();
-    if (!doc.m_timList.empty()) {
-        doc.AddToSelection(&doc.m_timList.front());
+    if (!doc.Entries().empty()) {
+        doc.AddToSelection(&doc.Entries().front());
         doc.UpdateAllViews(nullptr, HINT_REFRESH);
     }
     for (int i = 0; i < 10; ++i)

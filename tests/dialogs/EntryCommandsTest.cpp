@@ -1,3 +1,4 @@
+#include "ArrangedEntry.h"
 #include "DialogTestSupport.h"
 #include "EntryDialogs.h"
 #include "KorvexDoc.h"
@@ -18,7 +19,7 @@ QLineEdit* PixelDx(QWidget* modal) {
 
 class CHintRecorder final : public CView {
 public:
-    void OnUpdate(CView*, long lHint) override { hints.push_back(lHint); }
+    void OnUpdate(CView*, long lHint, const CUpdateNotice*) override { hints.push_back(lHint); }
     std::vector<long> hints;
 };
 
@@ -34,16 +35,16 @@ protected:
 
     CTimEntry& Load(const CTimRecipe& recipe) {
         CTimEntry loaded;
-        loaded.path = m_dir.File("image" + std::to_string(m_doc.m_timList.size()) + ".tim");
+        loaded.path = m_dir.File("image" + std::to_string(m_doc.Entries().size()) + ".tim");
         WriteFileBytes(loaded.path, MakeTim(recipe));
         if (!loaded.LoadFromFile())
             throw std::runtime_error("test image did not load");
         m_doc.AppendEntry(loaded);
         m_doc.ClearSelection();
-        m_doc.AddToSelection(&m_doc.m_timList.back());
+        m_doc.AddToSelection(&m_doc.Entries().back());
         m_doc.SetModifiedFlag(false);
         m_view.hints.clear();
-        return m_doc.m_timList.back();
+        return Arranged(m_doc.Entries().back());
     }
 
     CTempDir m_dir;

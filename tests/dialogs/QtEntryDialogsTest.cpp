@@ -29,11 +29,15 @@ TEST_F(QtEntryDialogsTest, TimInfoRunsOverTheMainWindowAndAnswersOkOrCancel) {
         QTest::keyClicks(clutY, "500");
         QTest::keyClick(clutY, Qt::Key_Return);
     });
-    EXPECT_EQ(m_dialogs.RunTimInfo(loaded.entry), IDOK);
-    EXPECT_EQ(loaded.entry.clutY, 500);
+    CEntryPlace typed = PlaceOf(loaded.entry);
+    EXPECT_EQ(m_dialogs.RunTimInfo(loaded.entry, typed), IDOK);
+    EXPECT_EQ(typed.clutY, 500);
+    EXPECT_EQ(loaded.entry.clutY, 480) << "the document moves the entry, not the dialog";
 
     WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-    EXPECT_EQ(m_dialogs.RunTimInfo(loaded.entry), IDCANCEL);
+    typed = PlaceOf(loaded.entry);
+    EXPECT_EQ(m_dialogs.RunTimInfo(loaded.entry, typed), IDCANCEL);
+    EXPECT_EQ(typed, PlaceOf(loaded.entry));
 }
 
 TEST_F(QtEntryDialogsTest, PaletteRunsWithoutParentAboveTheMainWindowAndReportsAChange) {
@@ -43,10 +47,12 @@ TEST_F(QtEntryDialogsTest, PaletteRunsWithoutParentAboveTheMainWindowAndReportsA
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->parentWidget(), nullptr);
         EXPECT_EQ(dialog->windowHandle()->transientParent(), m_mainWindow.windowHandle());
-        EXPECT_EQ(dialog->m_pEntry, &loaded.entry);
+        // A copy of its own, which the document takes the change from.
+        EXPECT_NE(dialog->m_pEntry, &loaded.entry);
+        EXPECT_EQ(dialog->m_pEntry->path, loaded.entry.path);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    EXPECT_FALSE(m_dialogs.RunPalette(loaded.entry).Changed());
+    EXPECT_FALSE(m_dialogs.RunPalette(loaded.entry).session.Changed());
 
     // Closing with Escape keeps the colour chosen with the application's chooser.
     m_chooser.answers.push_back(QColor(255, 128, 7));
@@ -55,9 +61,12 @@ TEST_F(QtEntryDialogsTest, PaletteRunsWithoutParentAboveTheMainWindowAndReportsA
         QTest::mouseClick(dialog->GetDlgItem(IDC_PAL_EDIT_COLOUR), Qt::LeftButton);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    const CPaletteSession session = m_dialogs.RunPalette(loaded.entry);
-    EXPECT_EQ(session.edits, 1);
-    EXPECT_EQ(session.lastEdit, PaletteEdit::Colour);
+    const uint16_t before = loaded.entry.pClut[0];
+    const CPaletteResult result = m_dialogs.RunPalette(loaded.entry);
+    EXPECT_EQ(result.session.edits, 1);
+    EXPECT_EQ(result.session.lastEdit, PaletteEdit::Colour);
     EXPECT_EQ(m_chooser.initials.size(), 1u);
-    EXPECT_EQ(loaded.entry.pClut[0], 0x021F);
+    ASSERT_NE(result.edited, nullptr);
+    EXPECT_EQ(result.edited->pClut[0], 0x021F);
+    EXPECT_EQ(loaded.entry.pClut[0], before);
 }

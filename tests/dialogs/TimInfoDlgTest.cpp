@@ -85,10 +85,8 @@ TEST(TimInfoDlg, FifteenBitEntryHasNoClutFieldsAndOkStoresOnlyThePixelPosition) 
     Type(dialog, IDC_INFO_PIX_DY, "200");
     ClickButton(dialog, IDOK);
     EXPECT_EQ(dialog.result(), IDOK);
-    EXPECT_EQ(loaded.entry.pixX, 100);
-    EXPECT_EQ(loaded.entry.pixY, 200);
-    EXPECT_EQ(loaded.entry.clutX, 7);
-    EXPECT_EQ(loaded.entry.clutY, 0);
+    EXPECT_EQ(dialog.m_typed, (CEntryPlace{100, 200, 7, 0}));
+    EXPECT_EQ(loaded.entry.pixX, 640) << "the document moves the entry, not the dialog";
 }
 
 TEST(TimInfoDlg, TwentyFourBitChecksItsRadioButtonAndNoDepthChecksNone) {
@@ -119,10 +117,8 @@ TEST(TimInfoDlg, TypedPositionsAreReadAsTheRuntimeReadsDecimals) {
         for (int id : {IDC_INFO_PIX_DX, IDC_INFO_PIX_DY, IDC_INFO_CLUT_DX, IDC_INFO_CLUT_DY})
             Type(dialog, id, QString::fromUtf8(c.typed));
         ClickButton(dialog, IDOK);
-        EXPECT_EQ(loaded.entry.pixX, c.stored) << '"' << c.typed << '"';
-        EXPECT_EQ(loaded.entry.pixY, c.stored) << '"' << c.typed << '"';
-        EXPECT_EQ(loaded.entry.clutX, c.stored) << '"' << c.typed << '"';
-        EXPECT_EQ(loaded.entry.clutY, c.stored) << '"' << c.typed << '"';
+        EXPECT_EQ(dialog.m_typed, (CEntryPlace{c.stored, c.stored, c.stored, c.stored}))
+            << '"' << c.typed << '"';
     }
 }
 
@@ -133,7 +129,7 @@ TEST(TimInfoDlg, ReturnInAFieldConfirms) {
     Type(dialog, IDC_INFO_PIX_DY, "33");
     QTest::keyClick(Edit(dialog, IDC_INFO_PIX_DY), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), IDOK);
-    EXPECT_EQ(loaded.entry.pixY, 33);
+    EXPECT_EQ(dialog.m_typed.pixY, 33);
 }
 
 TEST(TimInfoDlg, CancelEscapeAndCloseBoxLeaveTheEntryUntouched) {
@@ -152,10 +148,8 @@ TEST(TimInfoDlg, CancelEscapeAndCloseBoxLeaveTheEntryUntouched) {
         closeIt(dialog);
         EXPECT_FALSE(dialog.isVisible()) << name;
         EXPECT_EQ(dialog.result(), IDCANCEL) << name;
-        EXPECT_EQ(loaded.entry.pixX, before.pixX) << name;
-        EXPECT_EQ(loaded.entry.pixY, before.pixY) << name;
-        EXPECT_EQ(loaded.entry.clutX, before.clutX) << name;
-        EXPECT_EQ(loaded.entry.clutY, before.clutY) << name;
+        EXPECT_EQ(dialog.m_typed, PlaceOf(before)) << name;
+        EXPECT_EQ(PlaceOf(loaded.entry), PlaceOf(before)) << name;
     }
 }
 
@@ -169,7 +163,7 @@ TEST(TimInfoDlg, DoModalAnswersOkOrCancel) {
             ClickButton(*d, IDOK);
         });
         EXPECT_EQ(dialog.DoModal(), IDOK);
-        EXPECT_EQ(loaded.entry.pixX, 123);
+        EXPECT_EQ(dialog.m_typed.pixX, 123);
     }
     {
         CTimInfoDlg dialog(&loaded.entry, nullptr);
@@ -179,7 +173,7 @@ TEST(TimInfoDlg, DoModalAnswersOkOrCancel) {
             QTest::keyClick(d, Qt::Key_Escape);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-        EXPECT_EQ(loaded.entry.pixX, 123);
+        EXPECT_EQ(dialog.m_typed.pixX, loaded.entry.pixX);
     }
 }
 

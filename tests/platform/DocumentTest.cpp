@@ -14,7 +14,7 @@ namespace {
 class CLoggingView final : public CView {
 public:
     CLoggingView(int name, std::vector<std::pair<int, long>>& log) : m_name(name), m_log(log) {}
-    void OnUpdate(CView*, long hint) override { m_log.emplace_back(m_name, hint); }
+    void OnUpdate(CView*, long hint, const CUpdateNotice*) override { m_log.emplace_back(m_name, hint); }
 
 private:
     int m_name;

@@ -40,9 +40,9 @@ TEST_F(ArrangeCommandTest, SpreadsAPileAsOneStepAndKeepsTheDisplayBuffersFree) {
     CTimEntry& first = Add("a.tim", Tim4At(320, 0));
     Add("b.tim", Tim4At(320, 0));
     Add("c.tim", TimOfSize(2, 64, 64));
-    const std::vector<CEntryPlace> pile = {PlaceOf(doc.m_timList.front()),
-                                           PlaceOf(*std::next(doc.m_timList.begin())),
-                                           PlaceOf(doc.m_timList.back())};
+    const std::vector<CEntryPlace> pile = {PlaceOf(doc.Entries().front()),
+                                           PlaceOf(*std::next(doc.Entries().begin())),
+                                           PlaceOf(doc.Entries().back())};
     const auto preset = FindReservedPreset("320x240-stacked");
     ASSERT_NE(preset, nullptr);
     const std::vector<CRect> buffers(preset->areas.begin(), preset->areas.end());
@@ -53,19 +53,19 @@ TEST_F(ArrangeCommandTest, SpreadsAPileAsOneStepAndKeepsTheDisplayBuffersFree) {
     ASSERT_TRUE(doc.OnUpdateEditArrange());
     EXPECT_TRUE(doc.OnCommand(ID_EDIT_ARRANGE));
     EXPECT_EQ(dialog.runs, 1);
-    EXPECT_TRUE(CheckVramRules(doc.m_timList, buffers).empty());
-    for (const CTimEntry& entry : doc.m_timList)
-        EXPECT_FALSE(HasOverlap(doc.m_timList, &entry)) << entry.path;
+    EXPECT_TRUE(CheckVramRules(doc.Entries(), buffers).empty());
+    for (const CTimEntry& entry : doc.Entries())
+        EXPECT_FALSE(HasOverlap(doc.Entries(), &entry)) << entry.path;
     EXPECT_EQ(PlaceOf(first), pile[0]) << "the first breaks no rule, so fix leaves it";
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
-    EXPECT_EQ(doc.m_history.StepCount(), 1u);
-    EXPECT_EQ(doc.m_history.UndoName(), "Arrange VRAM");
+    EXPECT_EQ(doc.History().StepCount(), 1u);
+    EXPECT_EQ(doc.History().UndoName(), "Arrange VRAM");
     EXPECT_TRUE(messages.ids.empty());
 
     doc.OnCommand(ID_EDIT_UNDO);
     size_t i = 0;
-    for (const CTimEntry& entry : doc.m_timList)
+    for (const CTimEntry& entry : doc.Entries())
         EXPECT_EQ(PlaceOf(entry), pile[i++]) << entry.path;
 }
 
@@ -80,7 +80,7 @@ TEST_F(ArrangeCommandTest, CancelOrNothingToMoveChangesNothing) {
     doc.OnCommand(ID_EDIT_ARRANGE); // fix: the one entry is where it may be
     EXPECT_EQ(dialog.runs, 2);
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(doc.m_history.StepCount(), 0u);
+    EXPECT_EQ(doc.History().StepCount(), 0u);
     EXPECT_TRUE(views.map.Hints().empty());
     EXPECT_TRUE(messages.ids.empty());
 }
@@ -102,5 +102,5 @@ TEST_F(ArrangeCommandTest, NamesTheBlocksWithoutAPlaceAndThoseTooLargeForAPage) 
     EXPECT_EQ(notPlaced.find("banner"), std::string::npos);
     EXPECT_NE(messages.texts[1].find(banner.path + " (pixels)"), std::string::npos) << messages.texts[1];
     EXPECT_EQ(messages.icons[1], MsgIcon::Information);
-    EXPECT_FALSE(HasOverlap(doc.m_timList, &banner)) << "placed all the same";
+    EXPECT_FALSE(HasOverlap(doc.Entries(), &banner)) << "placed all the same";
 }

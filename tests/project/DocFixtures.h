@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ArrangeDialog.h"
+#include "ArrangedEntry.h"
 #include "EntryDialogs.h"
 #include "ImageFixtures.h"
 #include "KorvexDoc.h"
 #include "ProjectBytes.h"
+#include "ReferenceCutDialog.h"
 #include "TestSupport.h"
 #include "UserServices.h"
 #include "ViewInterfaces.h"
@@ -61,19 +63,28 @@ public:
     CScriptedEntryDialogs() : m_previous(SetCurrentEntryDialogs(this)) {}
     ~CScriptedEntryDialogs() override { SetCurrentEntryDialogs(m_previous); }
 
-    int RunTimInfo(CTimEntry& entry) override {
+    // `timInfo` types into a copy of the entry's fields, whose place OK gives back.
+    int RunTimInfo(const CTimEntry& entry, CEntryPlace& typed) override {
         timInfoEntries.push_back(&entry);
-        return timInfo ? timInfo(entry) : IDCANCEL;
+        CTimEntry fields = entry;
+        const int result = timInfo ? timInfo(fields) : IDCANCEL;
+        if (result == IDOK)
+            typed = PlaceOf(fields);
+        return result;
     }
-    CPaletteSession RunPalette(CTimEntry& entry) override {
+    // `palette` edits the copy the real editor would edit.
+    CPaletteResult RunPalette(const CTimEntry& entry) override {
         paletteEntries.push_back(&entry);
-        return palette ? palette(entry) : CPaletteSession{};
+        CPaletteResult result{{}, entry.Duplicate()};
+        if (palette)
+            result.session = palette(*result.edited);
+        return result;
     }
 
     std::function<int(CTimEntry&)> timInfo;
     std::function<CPaletteSession(CTimEntry&)> palette;
-    std::vector<CTimEntry*> timInfoEntries;
-    std::vector<CTimEntry*> paletteEntries;
+    std::vector<const CTimEntry*> timInfoEntries;
+    std::vector<const CTimEntry*> paletteEntries;
 
 private:
     IEntryDialogs* m_previous;
@@ -98,18 +109,44 @@ private:
     CScopedArrangeDialog m_installed;
 };
 
+// Each run changes the request as a user would the dialog's fields and confirms; once the
+// script is used up it cancels. Records what every run was shown.
+class CScriptedCutDialog final : public IReferenceCutDialog {
+public:
+    CScriptedCutDialog() : m_installed(*this) {}
+    bool Run(CReferenceCutRequest& request) override {
+        shown.push_back(request);
+        if (edits.empty())
+            return false;
+        edits.front()(request);
+        edits.pop_front();
+        return true;
+    }
+
+    std::deque<std::function<void(CReferenceCutRequest&)>> edits;
+    std::vector<CReferenceCutRequest> shown;
+
+private:
+    CScopedReferenceCutDialog m_installed;
+};
+
 // Which fake view holds the keyboard focus.
 struct CFocus {
     const CView* owner = nullptr;
 };
 
-// A view that records every update it receives.
+// A view that records every update it receives, and what changed as the notice said (an empty
+// change for none).
 template <class Base> class CRecordingViewBase : public Base {
 public:
     CRecordingViewBase(CKorvexDoc& doc, CFocus& focus) : m_focus(focus) { doc.AddView(this); }
 
     void OnInitialUpdate() override { ++initialUpdates; }
-    void OnUpdate(CView* sender, long hint) override { updates.emplace_back(sender, hint); }
+    void OnUpdate(CView* sender, long hint, const CUpdateNotice* notice) override {
+        updates.emplace_back(sender, hint);
+        const auto* change = dynamic_cast<const CProjectChange*>(notice);
+        changes.push_back(change ? *change : CProjectChange());
+    }
     bool HasFocus() const override { return m_focus.owner == this; }
     void SetFocus() override { m_focus.owner = this; }
 
@@ -121,10 +158,12 @@ public:
     }
     void Reset() {
         updates.clear();
+        changes.clear();
         initialUpdates = 0;
     }
 
     std::vector<std::pair<CView*, long>> updates;
+    std::vector<CProjectChange> changes;
     int initialUpdates = 0;
 
 private:
@@ -141,20 +180,18 @@ public:
     std::vector<int> zooms;
 };
 
-// Behaves as the list's DeselectAll does towards the document: it refreshes every view.
 class CFakeListView final : public CRecordingViewBase<IListView> {
 public:
     CFakeListView(CKorvexDoc& doc, CFocus& focus) : CRecordingViewBase(doc, focus), m_doc(doc) {}
     void DeselectAll() override {
         ++deselectAllCalls;
-        selectionSizeAtDeselect = m_doc.m_selList.size();
-        m_doc.UpdateAllViews(nullptr, HINT_REFRESH);
+        selectionSizeAtDeselect = m_doc.Selection().size();
     }
-    void SelectEntryRow(CTimEntry* entry) override { selectedRows.push_back(entry); }
+    void SelectEntryRow(const CTimEntry* entry) override { selectedRows.push_back(entry); }
 
     int deselectAllCalls = 0;
     size_t selectionSizeAtDeselect = 0;
-    std::vector<CTimEntry*> selectedRows;
+    std::vector<const CTimEntry*> selectedRows;
 
 private:
     CKorvexDoc& m_doc;
@@ -190,14 +227,14 @@ inline std::string WriteBmpFile(const CTempDir& dir, const std::string& name, co
     return path;
 }
 
-// Loads a file as import does, without the chooser; returns the new element.
+// Loads a file as import does, without the chooser; returns the new element, to arrange.
 inline CTimEntry& AppendLoaded(CKorvexDoc& doc, const std::string& path) {
     CTimEntry loaded;
     loaded.path = path;
     if (!loaded.LoadFromFile())
         throw std::runtime_error("fixture did not load: " + path);
     doc.AppendEntry(loaded);
-    return doc.m_timList.back();
+    return Arranged(doc.Entries().back());
 }
 
 // Reads a file back for checking; the entry owns what it loaded, so it frees it.

@@ -73,7 +73,7 @@ TEST_F(EditingTest, ArrowKeysFollowTheNudgeRules) {
         entry.depth = c.depth;
         entry.timFlag = TimFlagOf(c.depth);
         fresh.doc.AppendEntry(entry);
-        CTimEntry& element = fresh.doc.m_timList.back();
+        CTimEntry& element = Arranged(fresh.doc.Entries().back());
         fresh.doc.AddToSelection(&element);
         fresh.ResetViews();
         const bool horizontal = c.key == VK_LEFT || c.key == VK_RIGHT;
@@ -109,8 +109,8 @@ TEST_F(EditingTest, KeysWithoutSelectionDoNothingButTab) {
     for (unsigned key : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RETURN, VK_BACK, VK_DELETE, 0x41u}) {
         views.doc.HandleKey(key, 1, 0);
     }
-    EXPECT_EQ(views.doc.m_timList.size(), 1u);
-    EXPECT_EQ(views.doc.m_timList.front().pixX, 16);
+    EXPECT_EQ(views.doc.Entries().size(), 1u);
+    EXPECT_EQ(views.doc.Entries().front().pixX, 16);
     EXPECT_FALSE(views.doc.IsModified());
     EXPECT_TRUE(views.map.updates.empty());
     EXPECT_TRUE(dialogs.timInfoEntries.empty());
@@ -143,16 +143,16 @@ TEST_F(EditingTest, DeleteByCommandAndKeysLeavesNoSelection) {
             views.doc.OnEditDeleteTim();
         else
             views.doc.HandleKey(key, 1, 0);
-        ASSERT_EQ(views.doc.m_timList.size(), 1u);
-        EXPECT_EQ(&views.doc.m_timList.front(), &keep);
-        EXPECT_NE(&views.doc.m_timList.front(), &gone);
-        EXPECT_TRUE(views.doc.m_selList.empty());
+        ASSERT_EQ(views.doc.Entries().size(), 1u);
+        EXPECT_EQ(&views.doc.Entries().front(), &keep);
+        EXPECT_NE(&views.doc.Entries().front(), &gone);
+        EXPECT_TRUE(views.doc.Selection().empty());
         EXPECT_FALSE(keep.selected);
         EXPECT_TRUE(views.doc.IsModified());
         EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
         EXPECT_EQ(views.list.Hints(), std::vector<long>{HINT_REBUILD});
         EXPECT_EQ(views.map.updates.front().first, nullptr);
-        views.doc.m_timList.clear();
+        views.doc.OnNewDocument();
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(EditingTest, RepositionMarksModifiedOnlyOnOk) {
     EXPECT_EQ(views.list.Hints(), std::vector<long>{HINT_REBUILD});
 
     views.doc.RepositionIfSelected();
-    EXPECT_EQ(dialogs.timInfoEntries, (std::vector<CTimEntry*>{&entry, &entry, &entry}));
+    EXPECT_EQ(dialogs.timInfoEntries, (std::vector<const CTimEntry*>{&entry, &entry, &entry}));
     views.doc.ClearSelection();
     views.doc.RepositionIfSelected();
     EXPECT_EQ(dialogs.timInfoEntries.size(), 3u);
@@ -197,7 +197,7 @@ TEST_F(EditingTest, EditPaletteRefreshesAlwaysAndMarksOnlyAChange) {
     views.doc.OnEditPalette();
     EXPECT_TRUE(views.doc.IsModified());
     EXPECT_EQ(views.list.Hints(), (std::vector<long>{HINT_REFRESH, HINT_REFRESH}));
-    EXPECT_EQ(dialogs.paletteEntries, (std::vector<CTimEntry*>{&entry, &entry}));
+    EXPECT_EQ(dialogs.paletteEntries, (std::vector<const CTimEntry*>{&entry, &entry}));
 }
 
 TEST_F(EditingTest, ZoomCommandsReachTheMap) {

@@ -42,7 +42,7 @@ TEST_F(FrameworkFlowTest, NewDocumentIsUntitledAndEveryViewGetsItsInitialUpdate)
     AppendLoaded(views.doc, WriteTimFile(dir, "a.tim", Tim4At(0, 0)));
     ASSERT_TRUE(manager.FileNew()); // not modified: no question
     EXPECT_TRUE(messages.ids.empty());
-    EXPECT_TRUE(views.doc.m_timList.empty());
+    EXPECT_TRUE(views.doc.Entries().empty());
     EXPECT_EQ(views.map.initialUpdates, 1);
     EXPECT_EQ(views.list.initialUpdates, 1);
     EXPECT_EQ(views.doc.GetPathName(), "");
@@ -63,7 +63,7 @@ TEST_F(FrameworkFlowTest, SaveChangesQuestionBeforeNew) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        views.doc.m_timList.clear();
+        views.doc.OnNewDocument();
         MakeModifiedProject(project);
         const auto before = ReadFileBytes(project);
         messages.answers.assign(c.answers.begin(), c.answers.end());
@@ -71,7 +71,7 @@ TEST_F(FrameworkFlowTest, SaveChangesQuestionBeforeNew) {
         ASSERT_FALSE(messages.ids.empty());
         EXPECT_EQ(messages.ids.front(), IDS_SAVE_CHANGES);
         EXPECT_EQ(messages.texts.front(), FormatString(IDS_SAVE_CHANGES, "p.kpj"));
-        EXPECT_EQ(views.doc.m_timList.empty(), c.goesAhead);
+        EXPECT_EQ(views.doc.Entries().empty(), c.goesAhead);
         EXPECT_EQ(views.doc.IsModified(), !c.goesAhead);
         EXPECT_EQ(views.map.initialUpdates, c.goesAhead ? 1 : 0);
         if (c.answers.front() != IDYES) {
@@ -88,7 +88,7 @@ TEST_F(FrameworkFlowTest, YesOnAnUntitledProjectAsksForAName) {
     EXPECT_EQ(services.saveRequests[0].defaultName, std::string(LoadString(IDS_UNTITLED)) + ".kpj");
     EXPECT_EQ(services.saveRequests[0].defaultExtension, "kpj");
     EXPECT_TRUE(services.saveRequests[0].overwritePrompt);
-    EXPECT_FALSE(views.doc.m_timList.empty());
+    EXPECT_FALSE(views.doc.Entries().empty());
 
     const std::string project = dir.File("named.kpj");
     services.saveAnswers = {project};
@@ -107,7 +107,7 @@ TEST_F(FrameworkFlowTest, OpenAsksAfterTheChooserAndOpensTheFile) {
     EXPECT_EQ(services.openRequests.at(0).filter, LoadString(IDS_PROJECT_FILTER));
     EXPECT_EQ(views.doc.GetPathName(), project);
     EXPECT_EQ(views.doc.GetTitle(), "p.kpj");
-    EXPECT_EQ(views.doc.m_timList.size(), 2u);
+    EXPECT_EQ(views.doc.Entries().size(), 2u);
     EXPECT_FALSE(views.doc.IsModified());
     EXPECT_EQ(views.map.initialUpdates, 1);
     EXPECT_EQ(views.list.initialUpdates, 1);
@@ -127,14 +127,14 @@ TEST_F(FrameworkFlowTest, FailedOpenLeavesAnEmptyUntitledProjectAndRebuildsTheVi
     WriteFileBytes(project, bytes);
     views.doc.SetPathName(dir.File("earlier.kpj"));
     AppendLoaded(views.doc, good);
-    views.doc.AddToSelection(&views.doc.m_timList.front());
+    views.doc.AddToSelection(&views.doc.Entries().front());
     views.ResetViews();
 
     EXPECT_FALSE(manager.OpenDocumentFile(project));
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_OPEN_FAILED});
     EXPECT_EQ(messages.texts.front(), FormatString(IDS_OPEN_FAILED, project) + "\n\nThe file is cut short.");
-    EXPECT_TRUE(views.doc.m_timList.empty());
-    EXPECT_TRUE(views.doc.m_selList.empty());
+    EXPECT_TRUE(views.doc.Entries().empty());
+    EXPECT_TRUE(views.doc.Selection().empty());
     EXPECT_EQ(views.doc.GetPathName(), "");
     EXPECT_EQ(views.doc.GetTitle(), LoadString(IDS_UNTITLED));
     EXPECT_FALSE(views.doc.IsModified());

@@ -4,6 +4,8 @@
 #include "EntryPositionsChange.h"
 #include "EntryReplace.h"
 #include "EntryState.h"
+#include "Menus.h"
+#include "ReferenceFixtures.h"
 #include "ResourceIds.h"
 #include "RgbBitmap.h"
 #include "VirtualKeys.h"
@@ -13,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -28,7 +32,7 @@ struct CProjectState {
 
 CProjectState StateOf(const CKorvexDoc& doc) {
     CProjectState state;
-    for (const CTimEntry& entry : doc.m_timList) {
+    for (const CTimEntry& entry : doc.Entries()) {
         state.order.push_back(&entry);
         std::vector<uint8_t> bytes = EntryState(entry);
         if (const CRgbBitmap* picture = entry.pImageBitmap) {
@@ -37,8 +41,8 @@ CProjectState StateOf(const CKorvexDoc& doc) {
         }
         state.entries.push_back(std::move(bytes));
     }
-    state.selection.assign(doc.m_selList.begin(), doc.m_selList.end());
-    for (const CTimEntry& entry : doc.m_timList)
+    state.selection.assign(doc.Selection().begin(), doc.Selection().end());
+    for (const CTimEntry& entry : doc.Entries())
         EXPECT_EQ(entry.selected != 0,
                   std::count(state.selection.begin(), state.selection.end(), &entry) == 1);
     return state;
@@ -94,25 +98,39 @@ public:
     CScriptedUserServices services;
     CScriptedEntryDialogs dialogs;
     CScriptedArrangeDialog arrange;
+    CScriptedCutDialog cuts;
 };
+
+// The menu command or the keys whose change a case makes; the arrow keys' two kinds of nudge
+// have numbers of their own. 0: no command, the change of a view or the watcher.
+constexpr unsigned kArrowKeys = 0x10000;
+constexpr unsigned kShiftArrowKeys = 0x10001;
 
 struct CCommandCase {
     const char* what;
     std::function<void(HistoryTest&, CProject&)> change;
     std::string stepName;
     long hint;
+    unsigned command = 0;
 };
+
+// A reference of the test pattern, so that a texture can be taken out of it.
+void GiveReference(CKorvexDoc& doc) {
+    CVramReference reference;
+    reference.words = PatternVram();
+    doc.SetReference(std::move(reference), "pattern");
+}
 
 const CCommandCase kCommandCases[] = {
     {"arrow key on the pixel block", [](HistoryTest&, CProject& p) { p.Doc().HandleKey(VK_RIGHT, 1, 0); },
-     "Nudge a.tim", HINT_REBUILD},
+     "Nudge a.tim", HINT_REBUILD, kArrowKeys},
     {"arrow key with Shift on the CLUT",
      [](HistoryTest& t, CProject& p) {
          t.services.shiftHeld = true;
          p.Doc().HandleKey(VK_DOWN, 1, 0);
          t.services.shiftHeld = false;
      },
-     "Nudge a.tim", HINT_REBUILD},
+     "Nudge a.tim", HINT_REBUILD, kShiftArrowKeys},
     {"positions typed in the information dialog",
      [](HistoryTest& t, CProject& p) {
          t.dialogs.timInfo = [](CTimEntry& e) {
@@ -122,8 +140,9 @@ const CCommandCase kCommandCases[] = {
          };
          p.Doc().OnEditReposition();
      },
-     "Reposition a.tim", HINT_REBUILD},
-    {"delete", [](HistoryTest&, CProject& p) { p.Doc().OnEditDeleteTim(); }, "Delete", HINT_REBUILD},
+     "Reposition a.tim", HINT_REBUILD, ID_EDIT_REPOSITION},
+    {"delete", [](HistoryTest&, CProject& p) { p.Doc().OnEditDeleteTim(); }, "Delete", HINT_REBUILD,
+     ID_EDIT_DELETE_TIM},
     {"import of three files",
      [](HistoryTest& t, CProject& p) {
          t.services.openAnswers.push_back({WriteTimFile(p.dir, "d.tim", Tim4At(512, 0)),
@@ -131,13 +150,13 @@ const CCommandCase kCommandCases[] = {
                                            WriteTimFile(p.dir, "f.tim", Tim15At(700, 200))});
          p.Doc().OnFileImport();
      },
-     "Import 3 files", HINT_REBUILD},
+     "Import 3 files", HINT_REBUILD, ID_FILE_IMPORT},
     {"import of one new file beside one already in the project",
      [](HistoryTest& t, CProject& p) {
          t.services.openAnswers.push_back({p.a->path, WriteTimFile(p.dir, "d.tim", Tim4At(512, 0))});
          p.Doc().OnFileImport();
      },
-     "Import 1 file", HINT_REBUILD},
+     "Import 1 file", HINT_REBUILD, ID_FILE_IMPORT},
     {"one colour in the palette editor",
      [](HistoryTest& t, CProject& p) {
          t.dialogs.palette = [](CTimEntry& e) {
@@ -146,7 +165,7 @@ const CCommandCase kCommandCases[] = {
          };
          p.Doc().OnEditPalette();
      },
-     "Edit Colour", HINT_REFRESH},
+     "Edit Colour", HINT_REFRESH, ID_EDIT_PALETTE},
     {"one STP bit in the palette editor",
      [](HistoryTest& t, CProject& p) {
          t.dialogs.palette = [](CTimEntry& e) {
@@ -155,7 +174,7 @@ const CCommandCase kCommandCases[] = {
          };
          p.Doc().OnEditPalette();
      },
-     "Transparency", HINT_REFRESH},
+     "Transparency", HINT_REFRESH, ID_EDIT_PALETTE},
     {"Reverse All in the palette editor",
      [](HistoryTest& t, CProject& p) {
          t.dialogs.palette = [](CTimEntry& e) {
@@ -165,7 +184,7 @@ const CCommandCase kCommandCases[] = {
          };
          p.Doc().OnEditPalette();
      },
-     "Reverse All", HINT_REFRESH},
+     "Reverse All", HINT_REFRESH, ID_EDIT_PALETTE},
     {"a palette session of several changes",
      [](HistoryTest& t, CProject& p) {
          t.dialogs.palette = [](CTimEntry& e) {
@@ -176,17 +195,17 @@ const CCommandCase kCommandCases[] = {
          };
          p.Doc().OnEditPalette();
      },
-     "Edit Palette", HINT_REFRESH},
-    {"every entry moved at once",
+     "Edit Palette", HINT_REFRESH, ID_EDIT_PALETTE},
+    {"every entry moved at once, as a drag moves a selection or an arrangement a project",
      [](HistoryTest&, CProject& p) {
-         const CEntryPlaces before({p.a, p.b, p.c});
-         for (CTimEntry* entry : {p.a, p.b, p.c}) {
-             entry->pixY = static_cast<uint16_t>(entry->pixY + 100);
-             entry->clutX = 32;
+         std::vector<CEntryMove> moves;
+         for (const CTimEntry* entry : {p.a, p.b, p.c}) {
+             CEntryPlace place = PlaceOf(*entry);
+             place.pixY = static_cast<uint16_t>(place.pixY + 100);
+             place.clutX = 32;
+             moves.push_back({entry, place});
          }
-         p.Doc().RecordStep(before.Moved("Arrange"));
-         p.Doc().SetModifiedFlag();
-         p.Doc().UpdateAllViews(nullptr, HINT_REBUILD);
+         p.Doc().MoveEntries(moves, "Arrange");
      },
      "Arrange", HINT_REBUILD},
     {"Arrange VRAM, everything afresh",
@@ -194,13 +213,24 @@ const CCommandCase kCommandCases[] = {
          t.arrange.options = CArrangeOptions{EArrangeMode::All, {}};
          p.Doc().OnCommand(ID_EDIT_ARRANGE);
      },
-     "Arrange VRAM", HINT_REBUILD},
+     "Arrange VRAM", HINT_REBUILD, ID_EDIT_ARRANGE},
+    {"a texture taken out of the VRAM reference",
+     [](HistoryTest& t, CProject& p) {
+         GiveReference(p.Doc());
+         t.cuts.edits = {[](CReferenceCutRequest& request) {
+             request.byTexturePage = false;
+             request.rectangle = {640, 8, 2, 2, 4, true, 32, 481, 1};
+         }};
+         t.services.saveAnswers = {p.dir.File("cut.tim")};
+         p.Doc().OnFileTakeOutReference();
+     },
+     "Take Out cut.tim", HINT_REBUILD, ID_FILE_TAKE_OUT_REFERENCE},
     {"an entry's image replaced by another file",
      [](HistoryTest&, CProject& p) {
          CTimEntry loaded;
          loaded.path = WriteTimFile(p.dir, "other.tim", Tim15At(600, 300));
          ASSERT_TRUE(loaded.LoadFromFile());
-         p.Doc().Execute(std::make_unique<CEntryReplace>("Reload", *p.b, loaded));
+         p.Doc().ReplaceImage(*p.b, loaded, "Reload");
      },
      "Reload", HINT_REBUILD},
 };
@@ -219,7 +249,7 @@ TEST_F(HistoryTest, EveryCommandIsUndoneAndRedoneWhole) {
         ASSERT_FALSE(SameEntries(after, before)) << "the command changed nothing";
         ASSERT_TRUE(doc.OnUpdateEditUndo());
         EXPECT_FALSE(doc.OnUpdateEditRedo());
-        EXPECT_EQ(doc.m_history.UndoName(), c.stepName);
+        EXPECT_EQ(doc.History().UndoName(), c.stepName);
         EXPECT_TRUE(doc.IsModified());
 
         project.views.ResetViews();
@@ -231,7 +261,7 @@ TEST_F(HistoryTest, EveryCommandIsUndoneAndRedoneWhole) {
         EXPECT_EQ(project.views.map.Hints(), std::vector<long>{c.hint});
         EXPECT_EQ(project.views.list.Hints(), std::vector<long>{c.hint});
         EXPECT_FALSE(doc.OnUpdateEditUndo());
-        EXPECT_EQ(doc.m_history.RedoName(), c.stepName);
+        EXPECT_EQ(doc.History().RedoName(), c.stepName);
 
         project.views.ResetViews();
         EXPECT_TRUE(doc.OnCommand(ID_EDIT_REDO));
@@ -259,8 +289,8 @@ TEST_F(HistoryTest, ARunOfNudgesIsOneStep) {
     for (int i = 0; i < 60; ++i) // two seconds of key repeat
         nudge(VK_RIGHT, std::chrono::milliseconds(33));
     nudge(VK_DOWN, std::chrono::milliseconds(900));
-    EXPECT_EQ(doc.m_history.StepCount(), 1u);
-    EXPECT_EQ(doc.m_history.UndoName(), "Nudge a.tim");
+    EXPECT_EQ(doc.History().StepCount(), 1u);
+    EXPECT_EQ(doc.History().UndoName(), "Nudge a.tim");
     EXPECT_EQ(project.a->pixX, startX + 60 * 8);
     // One Undo takes the whole run back.
     doc.OnEditUndo();
@@ -301,15 +331,82 @@ TEST_F(HistoryTest, ARunOfNudgesIsOneStep) {
     };
     for (const auto& b : breaks) {
         SCOPED_TRACE(b.what);
-        const size_t steps = doc.m_history.StepCount();
+        const size_t steps = doc.History().StepCount();
         b.between();
         nudge(b.vk, b.after);
-        EXPECT_EQ(doc.m_history.StepCount(), steps + 1);
+        EXPECT_EQ(doc.History().StepCount(), steps + 1);
     }
     // The saved point stays where it was: the nudge after the save is a change of its own.
     EXPECT_TRUE(doc.IsModified());
     doc.OnEditUndo();
     EXPECT_FALSE(doc.IsModified());
+}
+
+// Every menu command the document takes and every key it takes that changes the project has
+// its case above, so that no command changes the project without a step that Undo and Redo
+// are shown to take back and make again. Each runs with every dialog and chooser answering, on
+// a project with a VRAM reference.
+TEST_F(HistoryTest, EveryCommandThatChangesTheProjectHasItsCaseInTheWalk) {
+    std::set<unsigned> walked;
+    for (const CCommandCase& c : kCommandCases)
+        walked.insert(c.command);
+    // What a key does, by the command or the nudge it makes.
+    const std::map<unsigned, unsigned> keys = {
+        {VK_BACK, ID_EDIT_DELETE_TIM},   {VK_DELETE, ID_EDIT_DELETE_TIM},
+        {VK_RETURN, ID_EDIT_REPOSITION}, {VK_TAB, VK_TAB},
+        {VK_LEFT, kArrowKeys},           {VK_UP, kArrowKeys},
+        {VK_RIGHT, kArrowKeys},          {VK_DOWN, kArrowKeys}};
+    struct CTrigger {
+        unsigned command;
+        std::function<bool(HistoryTest&, CKorvexDoc&)> run; // false: the document does not take it
+        std::string what;
+    };
+    std::vector<CTrigger> triggers;
+    for (const CMenuPopup& popup : LoadMenu(IDR_MAINFRAME))
+        for (const CMenuItem& item : popup.items)
+            if (!item.IsSeparator())
+                triggers.push_back(
+                    {item.id, [id = item.id](HistoryTest&, CKorvexDoc& doc) { return doc.OnCommand(id); },
+                     std::string(item.text)});
+    for (const auto& [vk, command] : keys)
+        for (const bool shift : {false, true}) {
+            const unsigned family = shift && command == kArrowKeys ? kShiftArrowKeys : command;
+            triggers.push_back({family,
+                                [vk, shift](HistoryTest& t, CKorvexDoc& doc) {
+                                    t.services.shiftHeld = shift;
+                                    doc.HandleKey(vk, 1, 0);
+                                    t.services.shiftHeld = false;
+                                    return true;
+                                },
+                                "key " + std::to_string(vk) + (shift ? " with Shift" : "")});
+        }
+
+    for (const CTrigger& trigger : triggers) {
+        SCOPED_TRACE(trigger.what);
+        CProject project;
+        GiveReference(project.Doc());
+        services.openAnswers = {{WriteTimFile(project.dir, "new.tim", Tim4At(512, 64))}};
+        services.saveAnswers = {project.dir.File("written.tim")};
+        dialogs.timInfo = [](CTimEntry& e) {
+            e.pixX = 200;
+            return IDOK;
+        };
+        dialogs.palette = [](CTimEntry& e) {
+            EditColour(e, 0, 255, 128, 7);
+            return CPaletteSession{1, PaletteEdit::Colour};
+        };
+        arrange.options = CArrangeOptions{EArrangeMode::All, {}};
+        cuts.edits = {[](CReferenceCutRequest& request) {
+            request.byTexturePage = false;
+            request.rectangle = {640, 8, 2, 2, 4, true, 32, 481, 1};
+        }};
+        const CProjectState before = StateOf(project.Doc());
+        if (!trigger.run(*this, project.Doc()))
+            continue;
+        const bool changed = !SameEntries(StateOf(project.Doc()), before);
+        EXPECT_TRUE(!changed || walked.contains(trigger.command))
+            << "changes the project, but has no case in the walk";
+    }
 }
 
 // Steps keep entries by address; a delete keeps the entry itself, so the steps before it
@@ -320,21 +417,21 @@ TEST_F(HistoryTest, StepsBeforeADeleteFindTheEntryItBringsBack) {
     const CProjectState before = StateOf(doc);
     doc.HandleKey(VK_RIGHT, 1, 0);
     doc.HandleKey(VK_DELETE, 1, 0);
-    ASSERT_EQ(doc.m_timList.size(), 2u);
+    ASSERT_EQ(doc.Entries().size(), 2u);
     services.openAnswers.push_back({WriteTimFile(project.dir, "d.tim", Tim4At(512, 0))});
     doc.OnFileImport();
 
     for (int i = 0; i < 3; ++i)
         doc.OnEditUndo();
     EXPECT_TRUE(SameEntries(StateOf(doc), before));
-    EXPECT_TRUE(doc.m_selList.empty());
+    EXPECT_TRUE(doc.Selection().empty());
     EXPECT_FALSE(project.a->selected) << "an entry brought back comes back unselected";
 
     for (int i = 0; i < 3; ++i)
         doc.OnEditRedo();
-    ASSERT_EQ(doc.m_timList.size(), 3u);
-    EXPECT_EQ(&doc.m_timList.front(), project.b);
-    EXPECT_EQ(doc.m_timList.back().pixX, 512);
+    ASSERT_EQ(doc.Entries().size(), 3u);
+    EXPECT_EQ(&doc.Entries().front(), project.b);
+    EXPECT_EQ(doc.Entries().back().pixX, 512);
 }
 
 TEST_F(HistoryTest, UndoingAnImportDropsItsEntriesFromTheSelection) {
@@ -342,16 +439,16 @@ TEST_F(HistoryTest, UndoingAnImportDropsItsEntriesFromTheSelection) {
     CKorvexDoc& doc = project.Doc();
     services.openAnswers.push_back({WriteTimFile(project.dir, "d.tim", Tim4At(512, 0))});
     doc.OnFileImport();
-    CTimEntry* imported = &doc.m_timList.back();
+    const CTimEntry* imported = &doc.Entries().back();
     doc.AddToSelection(imported);
 
     doc.OnEditUndo();
-    EXPECT_EQ(doc.m_selList, (std::list<CTimEntry*>{project.a}));
+    EXPECT_EQ(doc.Selection(), (std::list<const CTimEntry*>{project.a}));
     EXPECT_TRUE(project.a->selected);
     doc.OnEditRedo();
-    EXPECT_EQ(&doc.m_timList.back(), imported);
+    EXPECT_EQ(&doc.Entries().back(), imported);
     EXPECT_FALSE(imported->selected);
-    EXPECT_EQ(doc.m_selList, (std::list<CTimEntry*>{project.a}));
+    EXPECT_EQ(doc.Selection(), (std::list<const CTimEntry*>{project.a}));
 }
 
 // Changes that change nothing add no step, yet mark the project modified where they always did.
@@ -394,7 +491,7 @@ TEST_F(HistoryTest, ChangesThatChangeNothingAddNoStep) {
         c.change(*this, project);
         EXPECT_TRUE(project.Doc().IsModified());
         EXPECT_FALSE(project.Doc().OnUpdateEditUndo());
-        EXPECT_EQ(project.Doc().m_history.StepCount(), 0u);
+        EXPECT_EQ(project.Doc().History().StepCount(), 0u);
     }
 }
 
@@ -460,7 +557,7 @@ TEST_F(HistorySaveTest, NewAndOpenClearTheHistory) {
     ASSERT_TRUE(doc.OnOpenDocument(dir.File("layout.kpj")));
     EXPECT_FALSE(doc.OnUpdateEditUndo());
     EXPECT_FALSE(doc.OnUpdateEditRedo());
-    doc.AddToSelection(&doc.m_timList.front());
+    doc.AddToSelection(&doc.Entries().front());
     doc.HandleKey(VK_DOWN, 1, 0);
     doc.OnEditUndo();
     EXPECT_FALSE(doc.IsModified()) << "the opened project is the saved state";
@@ -485,7 +582,7 @@ TEST_F(HistorySaveTest, SavingWithConvertedBmpEntriesClearsTheHistory) {
     EXPECT_TRUE(doc.OnUpdateEditUndo()) << "No converts nothing";
 
     ASSERT_TRUE(Save(doc, IDYES));
-    EXPECT_EQ(doc.m_timList.back().path, project.dir.File("e.tim"));
+    EXPECT_EQ(doc.Entries().back().path, project.dir.File("e.tim"));
     EXPECT_FALSE(doc.OnUpdateEditUndo());
     EXPECT_FALSE(doc.OnUpdateEditRedo());
     EXPECT_FALSE(doc.IsModified());
@@ -502,7 +599,7 @@ TEST_F(HistoryTest, TheOldestStepsGoBeyondTheStepLimit) {
         project.a->pixX = 0;
         doc.HandleKey(VK_DOWN, 1, 0); // one row further each time
     }
-    EXPECT_EQ(doc.m_history.StepCount(), CUndoHistory::kMaxSteps);
+    EXPECT_EQ(doc.History().StepCount(), CUndoHistory::kMaxSteps);
     while (doc.OnUpdateEditUndo())
         doc.OnEditUndo();
     EXPECT_EQ(project.a->pixY, 1) << "the first move is no longer in the history";
@@ -520,32 +617,32 @@ TEST_F(HistoryTest, TheOldestStepsGoBeyondTheMemoryLimit) {
         large.dibSize = static_cast<int32_t>(bytes);
         large.pDibBits = new uint8_t[bytes];
         doc.AppendEntry(large);
-        return &doc.m_timList.back();
+        return &doc.Entries().back();
     };
-    std::vector<CTimEntry*> deleted;
+    std::vector<const CTimEntry*> deleted;
     for (int i = 0; i < 9; ++i) {
         deleted.push_back(appendLarge(blockBytes));
         doc.AddToSelection(deleted.back());
         doc.OnEditDeleteTim();
-        EXPECT_EQ(doc.m_history.StepCount(), std::min(i + 1, 8)) << i;
+        EXPECT_EQ(doc.History().StepCount(), std::min(i + 1, 8)) << i;
     }
-    EXPECT_LE(doc.m_history.HeldBytes(), CUndoHistory::kMaxHeldBytes);
+    EXPECT_LE(doc.History().HeldBytes(), CUndoHistory::kMaxHeldBytes);
     while (doc.OnUpdateEditUndo())
         doc.OnEditUndo();
-    EXPECT_EQ(std::vector<CTimEntry*>(deleted.begin() + 1, deleted.end()), [&doc] {
-        std::vector<CTimEntry*> back;
-        for (CTimEntry& entry : doc.m_timList)
+    EXPECT_EQ(std::vector<const CTimEntry*>(deleted.begin() + 1, deleted.end()), [&doc] {
+        std::vector<const CTimEntry*> back;
+        for (const CTimEntry& entry : doc.Entries())
             back.push_back(&entry);
         return back;
     }());
 
     // The newest step stays, however large.
-    CTimEntry* huge = appendLarge(CUndoHistory::kMaxHeldBytes + 1);
+    const CTimEntry* huge = appendLarge(CUndoHistory::kMaxHeldBytes + 1);
     doc.AddToSelection(huge);
     doc.OnEditDeleteTim();
-    EXPECT_EQ(doc.m_history.StepCount(), 1u);
+    EXPECT_EQ(doc.History().StepCount(), 1u);
     doc.OnEditUndo();
-    EXPECT_EQ(&doc.m_timList.back(), huge);
+    EXPECT_EQ(&doc.Entries().back(), huge);
 }
 
 } // namespace

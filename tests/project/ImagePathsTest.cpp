@@ -32,7 +32,7 @@ std::vector<std::string> StoredPaths(const std::string& project) {
 
 std::vector<std::string> EntryPaths(const CKorvexDoc& doc) {
     std::vector<std::string> paths;
-    for (const CTimEntry& entry : doc.m_timList)
+    for (const CTimEntry& entry : doc.Entries())
         paths.push_back(entry.path);
     return paths;
 }
@@ -167,7 +167,7 @@ TEST_F(ImagePathsTest, MovedProjectFolderOpensWithEveryImage) {
     ASSERT_TRUE(reopened.OnOpenDocument(dir.File("proj2/p.kpj")));
     EXPECT_EQ(EntryPaths(reopened),
               (std::vector<std::string>{dir.File("proj2/a.tim"), dir.File("proj2/art/b.tim")}));
-    EXPECT_EQ(reopened.m_timList.back().pixX, 32);
+    EXPECT_EQ(reopened.Entries().back().pixX, 32);
     EXPECT_FALSE(reopened.IsModified());
 }
 
@@ -213,13 +213,13 @@ TEST_F(ImagePathsTest, SearchForMovedImages) {
         ASSERT_TRUE(doc.OnOpenDocument((proj / "p.kpj").string()));
         EXPECT_EQ(EntryPaths(doc),
                   (std::vector<std::string>{(proj / "ui/a.tim").string(), (proj / "c.tim").string()}));
-        EXPECT_EQ(doc.m_timList.front().pixX, 16);
+        EXPECT_EQ(doc.Entries().front().pixX, 16);
     }
     messages.ids.clear();
     CKorvexDoc unsearched;
     unsearched.m_searchMovedImages = false;
     ASSERT_TRUE(unsearched.OnOpenDocument((proj / "p.kpj").string()));
-    EXPECT_TRUE(unsearched.m_timList.empty());
+    EXPECT_TRUE(unsearched.Entries().empty());
     EXPECT_TRUE(messages.ids.empty());
     EXPECT_FALSE(unsearched.IsModified());
 }

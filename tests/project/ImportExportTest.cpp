@@ -36,8 +36,8 @@ TEST_F(ImportExportTest, ImportAddsInOrderAndReportsDuplicates) {
     views.doc.SetModifiedFlag(false);
 
     Import({b, a, c});
-    ASSERT_EQ(views.doc.m_timList.size(), 3u);
-    auto it = views.doc.m_timList.begin();
+    ASSERT_EQ(views.doc.Entries().size(), 3u);
+    auto it = views.doc.Entries().begin();
     EXPECT_EQ((it++)->path, a);
     EXPECT_EQ((it++)->path, b);
     EXPECT_EQ(it->path, c);
@@ -47,8 +47,8 @@ TEST_F(ImportExportTest, ImportAddsInOrderAndReportsDuplicates) {
     EXPECT_TRUE(views.doc.IsModified());
     EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
     EXPECT_EQ(views.list.Hints(), std::vector<long>{HINT_REBUILD});
-    EXPECT_TRUE(views.doc.m_selList.empty());
-    for (const CTimEntry& entry : views.doc.m_timList)
+    EXPECT_TRUE(views.doc.Selection().empty());
+    for (const CTimEntry& entry : views.doc.Entries())
         EXPECT_TRUE(entry.ownsBuffers && !entry.selected);
 }
 
@@ -91,7 +91,7 @@ TEST_F(ImportExportTest, FailedLoadsEachShowTheirMessageAndStillMarkModified) {
     const std::string narrowPng = dir.File("narrow.png");
     WriteFileBytes(narrowPng, MakePng(odd));
     Import({text, badTim, badBmp, cutPng, narrowPng});
-    EXPECT_TRUE(views.doc.m_timList.empty());
+    EXPECT_TRUE(views.doc.Entries().empty());
     // The BMP reader names its reason before the import's own message, and a PNG of a width
     // that does not fit the words gets the same reason.
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_IMPORT_FAILED, IDS_IMPORT_FAILED, IDS_BMP_COMPRESSED,
@@ -113,7 +113,7 @@ TEST_F(ImportExportTest, AFileGivenTwiceInOneImportIsAddedOnce) {
     const std::string missing = dir.File("missing.tim");
     // A file that did not load is not in the project: the second try is a failure again.
     Import({a, missing, a, missing});
-    EXPECT_EQ(views.doc.m_timList.size(), 1u);
+    EXPECT_EQ(views.doc.Entries().size(), 1u);
     EXPECT_EQ(messages.ids,
               (std::vector<unsigned>{IDS_IMPORT_FAILED, IDS_ALREADY_IN_PROJECT, IDS_IMPORT_FAILED}));
 }
@@ -122,7 +122,7 @@ TEST_F(ImportExportTest, PathsDifferingInCaseAreNotDuplicates) {
     const std::string lower = WriteTimFile(dir, "a.tim", Tim4At(0, 0));
     const std::string upper = WriteTimFile(dir, "A.tim", Tim4At(0, 0));
     Import({lower, upper});
-    EXPECT_EQ(views.doc.m_timList.size(), 2u);
+    EXPECT_EQ(views.doc.Entries().size(), 2u);
     EXPECT_TRUE(messages.ids.empty());
     EXPECT_TRUE(views.doc.IsPathInProject(lower));
     EXPECT_FALSE(views.doc.IsPathInProject(dir.File("a.TIM")));
@@ -131,7 +131,7 @@ TEST_F(ImportExportTest, PathsDifferingInCaseAreNotDuplicates) {
 TEST_F(ImportExportTest, ExportProposesATimNameAndWritesByTheExtensionInAnyCase) {
     const std::string bmp = WriteBmpFile(dir, "pic.bmp");
     Import({bmp});
-    CTimEntry& entry = views.doc.m_timList.front();
+    const CTimEntry& entry = views.doc.Entries().front();
     views.doc.AddToSelection(&entry);
     views.ResetViews();
     views.doc.SetModifiedFlag(false);
@@ -181,7 +181,7 @@ TEST_F(ImportExportTest, DefaultExportNameRule) {
         CTimEntry unloaded;
         unloaded.path = c.path;
         doc.AppendEntry(unloaded);
-        doc.AddToSelection(&doc.m_timList.front());
+        doc.AddToSelection(&doc.Entries().front());
         services.saveRequests.clear();
         doc.OnFileExport();
         ASSERT_EQ(services.saveRequests.size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(ImportExportTest, DefaultExportNameRule) {
 
 TEST_F(ImportExportTest, FailedExportShowsItsMessage) {
     Import({WriteTimFile(dir, "a.tim", Tim4At(0, 0))});
-    views.doc.AddToSelection(&views.doc.m_timList.front());
+    views.doc.AddToSelection(&views.doc.Entries().front());
     messages.ids.clear();
     services.saveAnswers = {dir.File("missing/out.tim")};
     views.doc.OnFileExport();
@@ -206,7 +206,7 @@ TEST_F(ImportExportTest, ExportAllWritesTimFilesBesideTheSourcesAndCounts) {
     const std::string tim = WriteTimFile(dir, "a.tim", Tim4At(0, 0));
     const std::string bmp = WriteBmpFile(dir, "b.bmp");
     Import({tim, bmp});
-    views.doc.m_timList.front().pixX = 256;
+    Arranged(views.doc.Entries().front()).pixX = 256;
     views.ResetViews();
     views.doc.SetModifiedFlag(false);
     messages.ids.clear();
@@ -218,7 +218,7 @@ TEST_F(ImportExportTest, ExportAllWritesTimFilesBesideTheSourcesAndCounts) {
     ASSERT_TRUE(LoadOwned(rewritten, tim));
     EXPECT_EQ(rewritten.pixX, 256);
     EXPECT_TRUE(std::filesystem::exists(dir.File("b.tim")));
-    EXPECT_EQ(views.doc.m_timList.back().path, bmp);
+    EXPECT_EQ(views.doc.Entries().back().path, bmp);
     EXPECT_FALSE(views.doc.IsModified());
     // One refresh, for the list's mark of the moved entry, which its file now holds.
     EXPECT_EQ(views.list.Hints(), std::vector<long>{HINT_REFRESH});
@@ -248,7 +248,7 @@ TEST_F(ImportExportTest, ExportAllWritesNoImageOverAnotherImagesFile) {
     const std::string png = dir.File("b.png");
     WriteFileBytes(png, MakePng(IndexedPng(4, 16)));
     Import({tim, bmpBesideTim, bmp, png});
-    ASSERT_EQ(views.doc.m_timList.size(), 4u);
+    ASSERT_EQ(views.doc.Entries().size(), 4u);
     const auto timBytes = ReadFileBytes(tim);
     messages.ids.clear();
     messages.texts.clear();
@@ -261,7 +261,7 @@ TEST_F(ImportExportTest, ExportAllWritesNoImageOverAnotherImagesFile) {
     const auto pixels = [](const CTimEntry& e) {
         return std::vector<uint8_t>(e.pPixData, e.pPixData + (e.pixBnum - 12));
     };
-    const CTimEntry& bmpEntry = *std::next(views.doc.m_timList.begin(), 2);
+    const CTimEntry& bmpEntry = *std::next(views.doc.Entries().begin(), 2);
     EXPECT_EQ(fromBmp.depth, bmpEntry.depth);
     EXPECT_EQ(pixels(fromBmp), pixels(bmpEntry))
         << "b.tim holds the BMP's picture, the first to claim the name";

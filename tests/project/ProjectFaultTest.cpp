@@ -49,7 +49,7 @@ struct CProjectState {
 
 CProjectState StateOf(const CKorvexDoc& doc) {
     CProjectState state;
-    for (const CTimEntry& entry : doc.m_timList)
+    for (const CTimEntry& entry : doc.Entries())
         state.entries.push_back(EntryState(entry));
     state.modified = doc.IsModified();
     return state;
@@ -109,7 +109,7 @@ TEST_F(ProjectFaultTest, ConversionOntoAFullDiskKeepsTheBmpAndSavesItsPath) {
     AppendLoaded(doc, bmp);
     FillUp(disk.File("filler"));
     const auto bmpBytes = ReadFileBytes(bmp);
-    const auto entryBefore = EntryState(doc.m_timList.front());
+    const auto entryBefore = EntryState(doc.Entries().front());
     const std::string project = projects.File("p.kpj");
     doc.m_relativeImagePaths = false; // the stored path is then the entry's, byte for byte
 
@@ -117,8 +117,8 @@ TEST_F(ProjectFaultTest, ConversionOntoAFullDiskKeepsTheBmpAndSavesItsPath) {
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_WRITE_FAILED}));
     EXPECT_EQ(messages.texts.back(), std::string(LoadString(IDS_WRITE_FAILED)) + "\n\n" +
                                          disk.File("big.tim") + ": " + std::strerror(ENOSPC));
-    EXPECT_EQ(doc.m_timList.front().path, bmp) << "the entry keeps its BMP";
-    EXPECT_EQ(EntryState(doc.m_timList.front()), entryBefore);
+    EXPECT_EQ(doc.Entries().front().path, bmp) << "the entry keeps its BMP";
+    EXPECT_EQ(EntryState(doc.Entries().front()), entryBefore);
     EXPECT_EQ(ReadFileBytes(project), ProjectBytes({bmp}));
     EXPECT_EQ(ReadFileBytes(bmp), bmpBytes);
     EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"big.bmp", "filler"}))
@@ -142,7 +142,7 @@ TEST_F(ProjectFaultTest, ConvertedBmpKeepsItsPathWhenTheProjectCannotBeWritten) 
     // The TIM written for the BMP is a complete file, which the next save replaces.
     CTimEntry converted;
     ASSERT_TRUE(LoadOwned(converted, images.File("b.tim")));
-    const CTimEntry& bmpEntry = *std::next(doc.m_timList.begin());
+    const CTimEntry& bmpEntry = *std::next(doc.Entries().begin());
     EXPECT_EQ(std::vector<uint8_t>(converted.pPixData, converted.pPixData + converted.pixBnum - 12),
               std::vector<uint8_t>(bmpEntry.pPixData, bmpEntry.pPixData + bmpEntry.pixBnum - 12));
 }
@@ -209,7 +209,7 @@ TEST_F(ProjectFaultTest, ProjectCutShortAtAnyByteFailsToOpenWithAMessage) {
         CRecordingMessageBox box;
         EXPECT_FALSE(manager.OpenDocumentFile(cut));
         EXPECT_EQ(box.ids, std::vector<unsigned>{IDS_OPEN_FAILED});
-        EXPECT_TRUE(opened.m_timList.empty()) << "nothing half-read stays";
+        EXPECT_TRUE(opened.Entries().empty()) << "nothing half-read stays";
         EXPECT_TRUE(opened.GetPathName().empty());
         EXPECT_FALSE(opened.IsModified());
         EXPECT_EQ(ReadFileBytes(cut), prefix) << "opening writes nothing";
@@ -218,7 +218,7 @@ TEST_F(ProjectFaultTest, ProjectCutShortAtAnyByteFailsToOpenWithAMessage) {
     CKorvexDoc opened;
     CDocManager manager(opened);
     ASSERT_TRUE(manager.OpenDocumentFile(whole));
-    EXPECT_EQ(opened.m_timList.size(), 3u);
+    EXPECT_EQ(opened.Entries().size(), 3u);
 }
 
 TEST_F(ProjectFaultTest, ImageDeletedBetweenSaveAndReopenIsLeftOutAndTheRestOpens) {
@@ -233,12 +233,12 @@ TEST_F(ProjectFaultTest, ImageDeletedBetweenSaveAndReopenIsLeftOutAndTheRestOpen
     CRecordingMessageBox box;
     ASSERT_TRUE(manager.OpenDocumentFile(project));
     EXPECT_TRUE(box.ids.empty()) << "a missing image is skipped without a message";
-    ASSERT_EQ(reopened.m_timList.size(), 2u);
-    EXPECT_EQ(reopened.m_timList.front().path, images.File("a.tim"));
-    EXPECT_EQ(reopened.m_timList.back().path, images.File("c.tim"));
-    for (const CTimEntry& entry : reopened.m_timList)
+    ASSERT_EQ(reopened.Entries().size(), 2u);
+    EXPECT_EQ(reopened.Entries().front().path, images.File("a.tim"));
+    EXPECT_EQ(reopened.Entries().back().path, images.File("c.tim"));
+    for (const CTimEntry& entry : reopened.Entries())
         EXPECT_EQ(EntryState(entry),
-                  EntryState(*std::find_if(doc.m_timList.begin(), doc.m_timList.end(),
+                  EntryState(*std::find_if(doc.Entries().begin(), doc.Entries().end(),
                                            [&](const CTimEntry& e) { return e.path == entry.path; })))
             << "the other entries come back as they were saved";
     EXPECT_FALSE(reopened.IsModified());

@@ -38,7 +38,7 @@ TEST_F(ProjectFileTest, EmptyProjectIsEightBytesAndOpensEmpty) {
     EXPECT_EQ(services.waitCursorDepth, 0);
 
     ASSERT_TRUE(doc.OnOpenDocument(project));
-    EXPECT_TRUE(doc.m_timList.empty());
+    EXPECT_TRUE(doc.Entries().empty());
     EXPECT_FALSE(doc.IsModified());
 }
 
@@ -101,17 +101,17 @@ TEST_F(ProjectFileTest, SavedPathsReadBackInProjectOrder) {
     const std::string b = WriteTimFile(dir, "b.tim", Tim4At(64, 0));
     AppendLoaded(doc, b);
     AppendLoaded(doc, a);
-    doc.m_timList.front().pixX = 512; // moves of TIM entries never reach the project file
+    Arranged(doc.Entries().front()).pixX = 512; // moves of TIM entries never reach the project file
     const std::string project = dir.File("p.kpj");
     ASSERT_TRUE(Save(project, IDYES));
     EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"b.tim", "a.tim"})); // beside the project
 
     ASSERT_TRUE(doc.OnOpenDocument(project));
-    ASSERT_EQ(doc.m_timList.size(), 2u);
-    EXPECT_EQ(doc.m_timList.front().path, b);
-    EXPECT_EQ(doc.m_timList.front().pixX, 64);
-    EXPECT_EQ(doc.m_timList.back().path, a);
-    EXPECT_TRUE(doc.m_timList.front().ownsBuffers);
+    ASSERT_EQ(doc.Entries().size(), 2u);
+    EXPECT_EQ(doc.Entries().front().path, b);
+    EXPECT_EQ(doc.Entries().front().pixX, 64);
+    EXPECT_EQ(doc.Entries().back().path, a);
+    EXPECT_TRUE(doc.Entries().front().ownsBuffers);
 }
 
 TEST_F(ProjectFileTest, CancelAtTheQuestionLeavesTheFileUntouched) {
@@ -149,7 +149,7 @@ TEST_F(ProjectFileTest, YesConvertsLowerCaseBmpAndPngEntriesOnly) {
     ASSERT_TRUE(Save(project, IDYES));
     const std::string converted = dir.File("a.tim");
     const std::string convertedPng = dir.File("d.tim");
-    EXPECT_EQ(doc.m_timList.front().path, converted);
+    EXPECT_EQ(doc.Entries().front().path, converted);
     EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.tim", "B.BMP", "c.tim", "d.tim", "E.PNG"}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("B.tim")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("E.tim")));
@@ -174,8 +174,8 @@ TEST_F(ProjectFileTest, NoSavesBmpPathsAsTheyAre) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("a.tim")));
 
     ASSERT_TRUE(doc.OnOpenDocument(project));
-    ASSERT_EQ(doc.m_timList.size(), 1u);
-    EXPECT_EQ(doc.m_timList.front().pixX, 320); // the BMP reader's default place
+    ASSERT_EQ(doc.Entries().size(), 1u);
+    EXPECT_EQ(doc.Entries().front().pixX, 320); // the BMP reader's default place
 }
 
 // The walk goes on after a failure, and an existing TIM file is replaced without a question.
@@ -192,8 +192,8 @@ TEST_F(ProjectFileTest, FailedConversionShowsMessageAndKeepsTheBmpPath) {
     ASSERT_TRUE(Save(project, IDYES));
     EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_WRITE_FAILED}));
     EXPECT_EQ(messages.icons, (std::vector<MsgIcon>{MsgIcon::Question, MsgIcon::Warning}));
-    EXPECT_EQ(doc.m_timList.front().path, bmp);
-    EXPECT_EQ(doc.m_timList.back().path, replaced);
+    EXPECT_EQ(doc.Entries().front().path, bmp);
+    EXPECT_EQ(doc.Entries().back().path, replaced);
     EXPECT_EQ(ReadFileBytes(project), ProjectBytes({"a.bmp", "b.tim"}));
     CTimEntry reread;
     ASSERT_TRUE(LoadOwned(reread, replaced));
@@ -209,7 +209,7 @@ TEST_F(ProjectFileTest, ConversionAsksBeforeReplacingAFileThatIsNoTim) {
     for (const int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
         WriteFileBytes(inTheWay, {'n', 'o', 't', 'e', 's'});
-        doc.m_timList.front().path = bmp;
+        Arranged(doc.Entries().front()).path = bmp;
         messages.ids.clear();
         messages.answers = {IDYES, answer};
         ASSERT_TRUE(doc.OnSaveDocument(dir.File("p.kpj")));
@@ -219,10 +219,10 @@ TEST_F(ProjectFileTest, ConversionAsksBeforeReplacingAFileThatIsNoTim) {
         EXPECT_EQ(messages.icons.back(), MsgIcon::Question);
         if (answer == IDNO) {
             EXPECT_EQ(ReadFileBytes(inTheWay), (std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
-            EXPECT_EQ(doc.m_timList.front().path, bmp);
+            EXPECT_EQ(doc.Entries().front().path, bmp);
         } else {
             EXPECT_TRUE(HoldsTimImage(inTheWay));
-            EXPECT_EQ(doc.m_timList.front().path, inTheWay);
+            EXPECT_EQ(doc.Entries().front().path, inTheWay);
         }
     }
 }
@@ -233,7 +233,7 @@ TEST_F(ProjectFileTest, WrongTagShowsMessageAndOpensEmpty) {
     EXPECT_TRUE(doc.OnOpenDocument(project));
     EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_NOT_A_PROJECT});
     EXPECT_EQ(messages.icons, std::vector<MsgIcon>{MsgIcon::Warning});
-    EXPECT_TRUE(doc.m_timList.empty());
+    EXPECT_TRUE(doc.Entries().empty());
 }
 
 // A TIM starts with 16 like a project, and its flag word reads as an entry count: projects of
@@ -245,7 +245,7 @@ TEST_F(ProjectFileTest, ImageFilesAreRefusedAndProjectsOfFewEntriesOpen) {
     for (size_t count = 0; count <= 11; ++count) {
         WriteFileBytes(project, ProjectBytes(std::vector<std::string>(count, a)));
         EXPECT_TRUE(doc.OnOpenDocument(project)) << count;
-        EXPECT_EQ(doc.m_timList.size(), count);
+        EXPECT_EQ(doc.Entries().size(), count);
     }
     EXPECT_TRUE(messages.ids.empty());
 
@@ -274,7 +274,7 @@ TEST_F(ProjectFileTest, ImageFilesAreRefusedAndProjectsOfFewEntriesOpen) {
         EXPECT_EQ(messages.ids, std::vector<unsigned>{IDS_OPEN_FAILED});
         EXPECT_EQ(messages.texts.back(), FormatString(IDS_OPEN_FAILED, path) + "\n\n" + path + " is a " +
                                              image.format + " image, not a project.");
-        EXPECT_TRUE(doc.m_timList.empty());
+        EXPECT_TRUE(doc.Entries().empty());
     }
 }
 
@@ -284,8 +284,8 @@ TEST_F(ProjectFileTest, MissingImagesAreSkippedSilently) {
     WriteFileBytes(project, ProjectBytes({dir.File("gone.tim"), a, a}));
     ASSERT_TRUE(doc.OnOpenDocument(project));
     EXPECT_TRUE(messages.ids.empty());
-    ASSERT_EQ(doc.m_timList.size(), 2u); // duplicates are not checked when loading
-    EXPECT_EQ(doc.m_timList.front().path, a);
+    ASSERT_EQ(doc.Entries().size(), 2u); // duplicates are not checked when loading
+    EXPECT_EQ(doc.Entries().front().path, a);
 
     // The skipped entry is gone: saving again leaves it out.
     ASSERT_TRUE(Save(project, IDNO));
@@ -296,7 +296,7 @@ TEST_F(ProjectFileTest, TrailingBytesAreIgnoredAndCountsBelowOneReadNothing) {
     const std::string project = dir.File("p.kpj");
     WriteFileBytes(project, CByteWriter().U32(16).U32(0xFFFFFFFF).Fill(7, 0xAB).bytes);
     EXPECT_TRUE(doc.OnOpenDocument(project));
-    EXPECT_TRUE(doc.m_timList.empty());
+    EXPECT_TRUE(doc.Entries().empty());
     EXPECT_TRUE(messages.ids.empty());
 }
 
@@ -345,8 +345,8 @@ TEST_F(ProjectFileTest, WidePathsAreReadAsUtf8) {
     const std::string project = dir.File("wide.kpj");
     WriteFileBytes(project, w.bytes);
     ASSERT_TRUE(doc.OnOpenDocument(project));
-    ASSERT_EQ(doc.m_timList.size(), 1u);
-    EXPECT_EQ(doc.m_timList.front().path, a);
+    ASSERT_EQ(doc.Entries().size(), 1u);
+    EXPECT_EQ(doc.Entries().front().path, a);
 }
 
 TEST_F(ProjectFileTest, ReadOnlyProjectIsReportedAndKept) {

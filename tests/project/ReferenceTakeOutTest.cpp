@@ -17,27 +17,6 @@
 
 namespace {
 
-// Each run changes the request as a user would the dialog's fields and confirms; once the
-// script is used up it cancels. Records what every run was shown.
-class CScriptedCutDialog final : public IReferenceCutDialog {
-public:
-    CScriptedCutDialog() : m_installed(*this) {}
-    bool Run(CReferenceCutRequest& request) override {
-        shown.push_back(request);
-        if (edits.empty())
-            return false;
-        edits.front()(request);
-        edits.pop_front();
-        return true;
-    }
-
-    std::deque<std::function<void(CReferenceCutRequest&)>> edits;
-    std::vector<CReferenceCutRequest> shown;
-
-private:
-    CScopedReferenceCutDialog m_installed;
-};
-
 std::function<void(CReferenceCutRequest&)> ByPage(const CTexturePageCut& page) {
     return [page](CReferenceCutRequest& request) {
         request.byTexturePage = true;
@@ -119,11 +98,11 @@ TEST_F(ReferenceTakeOutTest, TypedTexturePageAndClutIdTakeTheirRectangle) {
     services.saveAnswers = {dir.File("page.tim")};
     doc().OnFileTakeOutReference();
 
-    ASSERT_EQ(doc().m_timList.size(), 1u);
+    ASSERT_EQ(doc().Entries().size(), 1u);
     EXPECT_TRUE(messages.ids.empty());
     ASSERT_EQ(services.saveRequests.size(), 1u);
     EXPECT_EQ(services.saveRequests[0].defaultName, "vram_642_4.tim");
-    const CTimEntry& added = doc().m_timList.front();
+    const CTimEntry& added = doc().Entries().front();
     EXPECT_EQ(added.depth, DEPTH_4BIT);
     EXPECT_EQ((std::vector<int>{added.pixX, added.pixY, added.pixW, added.pixH, added.clutX, added.clutY,
                                 added.clutW, added.clutH}),
@@ -135,7 +114,7 @@ TEST_F(ReferenceTakeOutTest, TypedTexturePageAndClutIdTakeTheirRectangle) {
     ASSERT_EQ(dialog.shown.size(), 2u);
     EXPECT_TRUE(dialog.shown[1].byTexturePage);
     EXPECT_EQ(dialog.shown[1].texturePage.clutId, "0x7801");
-    EXPECT_EQ(doc().m_timList.size(), 1u) << "cancelled";
+    EXPECT_EQ(doc().Entries().size(), 1u) << "cancelled";
 }
 
 // Every refusal of extract, shown with its reason; the dialog comes back with the values as
@@ -174,7 +153,7 @@ TEST_F(ReferenceTakeOutTest, RefusalsAreShownAndTheTypedValuesAskedAgain) {
         EXPECT_EQ(dialog.shown[1].texturePage.texturePage, typed.texturePage.texturePage);
         EXPECT_EQ(dialog.shown[1].rectangle.x, typed.rectangle.x);
         EXPECT_TRUE(services.saveRequests.empty()) << "no file chooser after a refusal";
-        EXPECT_TRUE(doc().m_timList.empty());
+        EXPECT_TRUE(doc().Entries().empty());
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("never.tim")));
 
@@ -182,8 +161,8 @@ TEST_F(ReferenceTakeOutTest, RefusalsAreShownAndTheTypedValuesAskedAgain) {
     dialog.edits = {ByRectangle({1020, 0, 8, 2, 15, false, 0, 0, 1}),
                     ByRectangle({1016, 0, 8, 2, 15, false, 0, 0, 1})};
     doc().OnFileTakeOutReference();
-    ASSERT_EQ(doc().m_timList.size(), 1u);
-    EXPECT_EQ(PixelWords(doc().m_timList.front()), ReferenceWords(1016, 0, 8, 2));
+    ASSERT_EQ(doc().Entries().size(), 1u);
+    EXPECT_EQ(PixelWords(doc().Entries().front()), ReferenceWords(1016, 0, 8, 2));
 }
 
 TEST_F(ReferenceTakeOutTest, IndexedTexturesAreRefusedFromAPngReference) {
@@ -196,8 +175,8 @@ TEST_F(ReferenceTakeOutTest, IndexedTexturesAreRefusedFromAPngReference) {
     doc().OnFileTakeOutReference();
     ASSERT_EQ(messages.ids, std::vector<unsigned>{IDS_TAKE_OUT_FAILED});
     EXPECT_NE(messages.texts[0].find("PNG"), std::string::npos) << messages.texts[0];
-    ASSERT_EQ(doc().m_timList.size(), 1u) << "15 bits keep their colours in a PNG";
-    EXPECT_EQ(doc().m_timList.front().depth, DEPTH_15BIT);
+    ASSERT_EQ(doc().Entries().size(), 1u) << "15 bits keep their colours in a PNG";
+    EXPECT_EQ(doc().Entries().front().depth, DEPTH_15BIT);
 }
 
 // A PNG or BMP holds no VRAM place: the entry it loads as is put where the texture lay within
@@ -210,23 +189,23 @@ TEST_F(ReferenceTakeOutTest, ABmpOrPngTakeOutIsPlacedWithinItsOneImportStep) {
         services.saveAnswers = {dir.File(name)};
         views.ResetViews();
         doc().OnFileTakeOutReference();
-        ASSERT_EQ(doc().m_timList.size(), 1u);
+        ASSERT_EQ(doc().Entries().size(), 1u);
         const auto placed = [&] {
-            const CTimEntry& e = doc().m_timList.front();
+            const CTimEntry& e = doc().Entries().front();
             return std::vector<int>{e.pixX, e.pixY, e.pixW, e.pixH, e.clutX, e.clutY};
         };
         const std::vector<int> taken{640, 8, 2, 2, 32, 481};
         EXPECT_EQ(placed(), taken);
         EXPECT_EQ(views.map.Hints(), std::vector<long>{HINT_REBUILD});
-        EXPECT_EQ(doc().m_history.UndoName(), std::string("Take Out ") + name);
+        EXPECT_EQ(doc().History().UndoName(), std::string("Take Out ") + name);
 
         doc().OnEditUndo();
-        EXPECT_TRUE(doc().m_timList.empty());
-        EXPECT_FALSE(doc().m_history.CanUndo()) << "the placing was no step of its own";
+        EXPECT_TRUE(doc().Entries().empty());
+        EXPECT_FALSE(doc().History().CanUndo()) << "the placing was no step of its own";
         doc().OnEditRedo();
-        ASSERT_EQ(doc().m_timList.size(), 1u);
+        ASSERT_EQ(doc().Entries().size(), 1u);
         EXPECT_EQ(placed(), taken);
-        EXPECT_FALSE(doc().m_history.CanRedo());
+        EXPECT_FALSE(doc().History().CanRedo());
 
         doc().OnEditUndo();
     }

@@ -67,7 +67,7 @@ TEST(UnwrittenEntries, EachTimEntryKnowsWhetherItsFileHoldsIt) {
     CKorvexDoc& doc = p.Doc();
     EXPECT_TRUE(doc.UnwrittenEntries().empty());
     doc.HandleKey(VK_RIGHT, 1, 0);
-    EXPECT_EQ(doc.UnwrittenEntries(), std::vector<CTimEntry*>{p.a});
+    EXPECT_EQ(doc.UnwrittenEntries(), std::vector<const CTimEntry*>{p.a});
     doc.OnEditUndo();
     EXPECT_FALSE(doc.HasUnwrittenEntries()) << "back to what the file holds";
     doc.OnEditRedo();
@@ -80,7 +80,7 @@ TEST(UnwrittenEntries, EachTimEntryKnowsWhetherItsFileHoldsIt) {
     };
     p.Select(p.b);
     doc.OnEditPalette();
-    EXPECT_EQ(doc.UnwrittenEntries(), (std::vector<CTimEntry*>{p.a, p.b}));
+    EXPECT_EQ(doc.UnwrittenEntries(), (std::vector<const CTimEntry*>{p.a, p.b}));
 
     p.bmp->pixX = 512;
     EXPECT_FALSE(p.bmp->HasUnwrittenLayout()) << "a BMP holds no place";
@@ -158,13 +158,13 @@ TEST(UnwrittenEntries, ClosingAsksToWriteWhatOnlyTheWindowHolds) {
         for (CTimEntry* entry : {p.a, p.b})
             if (c.written && entry->HasUnwrittenLayout())
                 expected[entry == p.a ? 0 : 1] = TimOf(*entry);
-        const std::vector<CTimEntry*> unwritten = p.Doc().UnwrittenEntries();
+        const std::vector<const CTimEntry*> unwritten = p.Doc().UnwrittenEntries();
         p.messages.answers.assign(c.answers.begin(), c.answers.end());
 
         EXPECT_EQ(p.manager.SaveModified(), c.goesOn);
         EXPECT_EQ(p.messages.ids, c.asked);
         EXPECT_EQ(p.Files(), expected);
-        EXPECT_EQ(p.Doc().UnwrittenEntries(), c.written ? std::vector<CTimEntry*>{} : unwritten);
+        EXPECT_EQ(p.Doc().UnwrittenEntries(), c.written ? std::vector<const CTimEntry*>{} : unwritten);
     }
 }
 
@@ -180,7 +180,7 @@ TEST(UnwrittenEntries, TheQuestionCountsTheImages) {
         p.messages.texts[0],
         "2 images have moves or palette edits that are only in this window. Write them to their TIM files?");
     EXPECT_EQ(p.messages.icons[0], MsgIcon::Question);
-    EXPECT_EQ(p.Doc().m_timList.size(), 3u) << "Cancel keeps the project open";
+    EXPECT_EQ(p.Doc().Entries().size(), 3u) << "Cancel keeps the project open";
 }
 
 // One file that cannot be written stops the close with its name, and no other file is written
@@ -200,7 +200,7 @@ TEST(UnwrittenEntries, AFailedWriteNamesTheFileAndWritesNothing) {
     ASSERT_EQ(p.messages.ids, (std::vector<unsigned>{IDS_UNWRITTEN_MANY, IDS_WRITE_FAILED}));
     EXPECT_NE(p.messages.texts[1].find(p.b->path), std::string::npos) << p.messages.texts[1];
     EXPECT_EQ(ReadFileBytes(p.a->path), before) << "all or none";
-    EXPECT_EQ(p.Doc().UnwrittenEntries(), (std::vector<CTimEntry*>{p.a, p.b}));
+    EXPECT_EQ(p.Doc().UnwrittenEntries(), (std::vector<const CTimEntry*>{p.a, p.b}));
 }
 
 } // namespace

@@ -122,9 +122,7 @@ protected:
         m_map->verticalScrollBar()->setValue(y);
     }
     void Reset() {
-        m_doc.ClearSelection();
-        m_doc.m_timList.clear();
-        m_doc.m_history.Clear();
+        m_doc.OnNewDocument();
         m_doc.UpdateAllViews(nullptr, HINT_REBUILD);
     }
     CTimEntry& AddFor(const CDropCase& c) {
@@ -136,7 +134,7 @@ protected:
         case Kind::Clut8:
             return AddFile("clut8.tim", TimIndexed(256, 512, 100, 16, 16, c.start.x, c.start.y, c.start.h));
         }
-        return m_doc.m_timList.back();
+        return Arranged(m_doc.Entries().back());
     }
 };
 
@@ -171,7 +169,7 @@ TEST_F(KorvexViewTest, DropsSnapAndClampAtEveryZoom) {
             const bool moved =
                 c.x[static_cast<size_t>(zoom)] != c.start.x || c.y[static_cast<size_t>(zoom)] != c.start.y;
             EXPECT_EQ(m_doc.IsModified(), moved);
-            EXPECT_EQ(m_doc.m_history.StepCount(), moved ? 1u : 0u);
+            EXPECT_EQ(m_doc.History().StepCount(), moved ? 1u : 0u);
             EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
         }
     }
@@ -311,7 +309,7 @@ TEST_F(KorvexViewTest, UndoAndRedoOfADropRepaintBothPlaces) {
     SetZoom(1);
     DragMap(MapPoint(100, 100), MapPoint(300, 250));
     ASSERT_EQ(entry.pixX, 296);
-    ASSERT_EQ(m_doc.m_history.UndoName(), "Move e1.tim");
+    ASSERT_EQ(m_doc.History().UndoName(), "Move e1.tim");
     const std::vector<uint32_t> dropped = MapPixels();
 
     m_doc.OnEditUndo();
@@ -319,7 +317,7 @@ TEST_F(KorvexViewTest, UndoAndRedoOfADropRepaintBothPlaces) {
     EXPECT_EQ(entry.pixY, 96);
     EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
     EXPECT_EQ(m_list->topLevelItem(1)->text(1), "96");
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&entry})) << "the selection stays";
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&entry})) << "the selection stays";
 
     m_doc.OnEditRedo();
     EXPECT_EQ(entry.pixX, 296);
@@ -328,7 +326,7 @@ TEST_F(KorvexViewTest, UndoAndRedoOfADropRepaintBothPlaces) {
 
     // A drop where the block already is moves nothing and is no step.
     DragMap(MapPoint(300, 250), MapPoint(300, 250));
-    EXPECT_EQ(m_doc.m_history.StepCount(), 1u);
+    EXPECT_EQ(m_doc.History().StepCount(), 1u);
 }
 
 TEST_F(KorvexViewTest, HitTestPrefersSelectionThenProjectOrderThenPixels) {
@@ -341,21 +339,21 @@ TEST_F(KorvexViewTest, HitTestPrefersSelectionThenProjectOrderThenPixels) {
     // second is painted on top.
     PressMap(MapPoint(115, 115));
     ReleaseMap(MapPoint(115, 115));
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&first}));
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&first}));
 
     // A selected entry is tested before all others.
     PressMap(MapPoint(140, 140));
     ReleaseMap(MapPoint(140, 140));
-    ASSERT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&second}));
+    ASSERT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&second}));
     ASSERT_EQ(second.pixX, 104);
     DragMap(MapPoint(115, 115), MapPoint(215, 115));
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&second}));
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&second}));
     EXPECT_EQ(second.pixX, 200);
     EXPECT_EQ(first.pixX, 96) << "only the earlier click in place moved it";
 
     // An entry's pixel block is tested before its own CLUT.
     DragMap(MapPoint(406, 104), MapPoint(506, 104));
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&indexed}));
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&indexed}));
     EXPECT_EQ(indexed.pixX, 496);
     EXPECT_EQ(indexed.clutX, 404);
 }
@@ -368,7 +366,7 @@ TEST_F(KorvexViewTest, PressSelectsInDocumentListAndPicture) {
     EXPECT_EQ(m_map->Picture()->Pixel(304, 116), kUnselectedOutline);
 
     PressMap(MapPoint(310, 110));
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&second})) << "selected at the press";
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&second})) << "selected at the press";
     EXPECT_EQ(second.selected, 1);
     EXPECT_EQ(first.selected, 0);
     EXPECT_TRUE(m_list->topLevelItem(1)->isSelected());
@@ -378,7 +376,7 @@ TEST_F(KorvexViewTest, PressSelectsInDocumentListAndPicture) {
 
     PressMap(MapPoint(110, 110));
     ReleaseMap(MapPoint(110, 110));
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&first}));
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&first}));
     EXPECT_EQ(second.selected, 0);
     EXPECT_TRUE(m_list->topLevelItem(0)->isSelected());
     EXPECT_FALSE(m_list->topLevelItem(1)->isSelected());
@@ -392,12 +390,12 @@ TEST_F(KorvexViewTest, PressOnEmptyVramDeselectsAndDragsNothing) {
     SetZoom(1);
     PressMap(MapPoint(110, 110));
     ReleaseMap(MapPoint(110, 110));
-    ASSERT_EQ(m_doc.m_selList.size(), 1u);
+    ASSERT_EQ(m_doc.Selection().size(), 1u);
     m_doc.SetModifiedFlag(false);
 
     DragMap(MapPoint(600, 300), MapPoint(650, 350));
 
-    EXPECT_TRUE(m_doc.m_selList.empty());
+    EXPECT_TRUE(m_doc.Selection().empty());
     EXPECT_EQ(entry.selected, 0);
     EXPECT_TRUE(m_list->selectedItems().isEmpty());
     EXPECT_FALSE(m_doc.IsModified());
@@ -425,8 +423,8 @@ TEST_F(KorvexViewTest, PressesAndDropsSendTheirHints) {
     EXPECT_EQ(hintsOf([&] { PressMap(MapPoint(100, 100)); }), Hints{});
     EXPECT_EQ(hintsOf([&] { MoveMap(MapPoint(200, 100)); }), Hints{});
     EXPECT_EQ(hintsOf([&] { ReleaseMap(MapPoint(200, 100)); }), Hints{HINT_MOVED});
-    // On empty VRAM: the list's row deselected, then the list's own refresh; no drop follows.
-    EXPECT_EQ(hintsOf([&] { PressMap(MapPoint(600, 300)); }), (Hints{HINT_REFRESH, HINT_REFRESH}));
+    // On empty VRAM: the selection emptied, told once; no drop follows.
+    EXPECT_EQ(hintsOf([&] { PressMap(MapPoint(600, 300)); }), Hints{HINT_REFRESH});
     EXPECT_EQ(hintsOf([&] { ReleaseMap(MapPoint(600, 300)); }), Hints{});
     // The zoom is the map's own affair.
     EXPECT_EQ(hintsOf([&] { m_map->OnZoom4(); }), Hints{});
@@ -476,7 +474,7 @@ TEST_F(KorvexViewTest, ArrowKeysGoToTheDocumentAndNeverScroll) {
     const CPoint scroll = m_map->GetScrollPosition();
     PressMap(MapPoint(304, 150));
     ReleaseMap(MapPoint(304, 150));
-    ASSERT_EQ(m_doc.m_selList.size(), 1u);
+    ASSERT_EQ(m_doc.Selection().size(), 1u);
     m_map->setFocus();
     ASSERT_TRUE(m_map->hasFocus());
 
@@ -506,7 +504,7 @@ TEST_F(KorvexViewTest, DeleteKeyOnTheMapRemovesTheSelectedEntry) {
     ReleaseMap(MapPoint(110, 110));
     m_map->setFocus();
     QTest::keyClick(m_map, Qt::Key_Delete);
-    EXPECT_TRUE(m_doc.m_timList.empty());
+    EXPECT_TRUE(m_doc.Entries().empty());
     EXPECT_EQ(m_list->topLevelItemCount(), 0);
     EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }
@@ -522,9 +520,10 @@ TEST_F(KorvexViewTest, TabSwitchesBetweenTheViewsInsteadOfTheFocusChain) {
     EXPECT_TRUE(m_list->HasFocus());
 }
 
+// The hints alone, as a view takes them when no notice says what changed.
 TEST_F(KorvexViewTest, HintsRefreshOverThePictureRebuildAllMovedNothing) {
     CTimEntry& first = AddTim15(96, 96, 32, 32);
-    AddTim15(304, 96, 32, 32);
+    CTimEntry& second = AddTim15(304, 96, 32, 32);
     SetZoom(1);
     const std::vector<uint32_t> both = MapPixels();
     const uint32_t secondInside = m_map->Picture()->Pixel(310, 100);
@@ -533,16 +532,17 @@ TEST_F(KorvexViewTest, HintsRefreshOverThePictureRebuildAllMovedNothing) {
     ASSERT_NE(secondInside, background);
 
     // Behind the views' backs, so that only what each hint repaints can change.
-    m_doc.m_timList.pop_back();
+    second.pixX = 600;
+    second.pixY = 300;
     first.pixX = 160;
-    m_map->OnUpdate(nullptr, HINT_MOVED);
+    m_map->OnUpdate(nullptr, HINT_MOVED, nullptr);
     EXPECT_TRUE(SamePicture(MapPixels(), both)) << "the drag has invalidated what changed";
 
-    m_map->OnUpdate(nullptr, HINT_REFRESH);
+    m_map->OnUpdate(nullptr, HINT_REFRESH, nullptr);
     EXPECT_EQ(m_map->Picture()->Pixel(310, 100), secondInside) << "nothing is erased";
     EXPECT_EQ(m_map->Picture()->Pixel(160, 116), kUnselectedOutline);
 
-    m_map->OnUpdate(nullptr, HINT_REBUILD);
+    m_map->OnUpdate(nullptr, HINT_REBUILD, nullptr);
     EXPECT_EQ(m_map->Picture()->Pixel(310, 100), background);
     EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
     m_doc.UpdateAllViews(m_map, HINT_REBUILD);
@@ -565,4 +565,34 @@ TEST_F(KorvexViewTest, PaneShowsTheScrolledPartOfThePicture) {
     EXPECT_EQ(small.pixel(100, 100), m_map->Picture()->Pixel(100, 100));
     EXPECT_EQ(small.pixel(600, 100), m_map->palette().window().color().rgb());
     EXPECT_EQ(small.pixel(100, 400), m_map->palette().window().color().rgb());
+}
+
+// In a project of 20,000 entries a change of the selection repaints the blocks of the entries
+// selected before and after it, not the project; what the map then shows is what a whole
+// repaint would.
+TEST_F(KorvexViewTest, ASelectionChangeRepaintsOnlyTheBlocksOfTheEntriesItConcerns) {
+    constexpr int kEntries = 20000;
+    constexpr int kColumns = 256; // one word wide, three apart; four rows high, two apart
+    for (int i = 0; i < kEntries; ++i) {
+        CTimEntry entry;
+        entry.depth = DEPTH_15BIT;
+        entry.timFlag = TimFlagOf(DEPTH_15BIT);
+        entry.pixX = static_cast<uint16_t>(i % kColumns * 4);
+        entry.pixY = static_cast<uint16_t>(i / kColumns * 6);
+        entry.pixW = 1;
+        entry.pixH = 4;
+        m_doc.AppendEntry(entry);
+    }
+    m_doc.UpdateAllViews(nullptr, HINT_REBUILD);
+    SetZoom(1);
+    const CTimEntry& first = *std::next(m_doc.Entries().begin(), 100);
+    const CTimEntry& second = *std::next(m_doc.Entries().begin(), 19000);
+    m_doc.SelectOnMap(&first);
+    m_map->Picture();
+
+    const uint64_t before = BlocksPainted();
+    m_doc.SelectOnMap(&second);
+    m_map->Picture();
+    EXPECT_EQ(BlocksPainted() - before, 2u) << "the one deselected and the one selected";
+    EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }

@@ -58,7 +58,7 @@ void SetClut(CTimEntry& e, int x, int y, int w, int h, uint8_t tint) {
     PaintGradient(*e.pClutBitmap, tint);
 }
 
-void Select(CTimEntry& e, std::list<CTimEntry*>& selList) {
+void Select(CTimEntry& e, std::list<const CTimEntry*>& selList) {
     e.selected = 1;
     selList.push_back(&e);
 }
@@ -68,7 +68,7 @@ std::vector<uint32_t> Pixels(const CRgbBitmap& b) {
 }
 
 const std::list<CTimEntry> kNoEntries;
-const std::list<CTimEntry*> kNoSelection;
+const std::list<const CTimEntry*> kNoSelection;
 
 } // namespace
 
@@ -143,7 +143,7 @@ TEST(MapPainter, GridLinesEveryEightUnitsHeavyOnPageBorders) {
 TEST(MapPainter, SelectedEntriesLieOnTopWithRedOutlines) {
     for (int zoom = 0; zoom < kZoomLevels; ++zoom) {
         std::list<CTimEntry> timList;
-        std::list<CTimEntry*> selList;
+        std::list<const CTimEntry*> selList;
         // The selected entry comes first in the project, yet is painted last.
         CTimEntry& b = AddEntry(timList, DEPTH_15BIT, 120, 108, 32, 16, 32, 200);
         CTimEntry& a = AddEntry(timList, DEPTH_15BIT, 100, 100, 32, 16, 32, 100);
@@ -242,7 +242,7 @@ TEST(MapPainter, ClutStripOnlyForPalettedEntries) {
 TEST(MapPainter, ClippedAndScrolledPaintingMatchesTheWholeMap) {
     const int zoom = 3;
     std::list<CTimEntry> timList;
-    std::list<CTimEntry*> selList;
+    std::list<const CTimEntry*> selList;
     CTimEntry& e = AddEntry(timList, DEPTH_8BIT, 317, 235, 30, 13, 60, 70);
     SetClut(e, 16, 300, 256, 1, 80);
     Select(AddEntry(timList, DEPTH_15BIT, 330, 240, 9, 9, 9, 90), selList);
@@ -304,7 +304,7 @@ TEST(MapPainter, BlockPaintRectCoversPictureAndFrame) {
 TEST(MapPainter, DragOutlinesVanishWhenDrawnAgain) {
     const int zoom = 1;
     std::list<CTimEntry> timList;
-    std::list<CTimEntry*> selList;
+    std::list<const CTimEntry*> selList;
     CTimEntry& e = AddEntry(timList, DEPTH_4BIT, 320, 0, 16, 30, 64, 60);
     SetClut(e, 0, 480, 16, 1, 70);
     Select(e, selList);
@@ -331,7 +331,7 @@ TEST(MapPainter, DragOutlinesVanishWhenDrawnAgain) {
 TEST(MapPainter, DragOutlineShowsOnEveryColour) {
     const int zoom = 1;
     std::list<CTimEntry> timList;
-    std::list<CTimEntry*> selList;
+    std::list<const CTimEntry*> selList;
     Select(AddEntry(timList, DEPTH_15BIT, 0, 0, 40, 30, 40, 0), selList);
     const auto channels = [](uint32_t pixel) {
         return std::array<int, 3>{int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)};

@@ -13,16 +13,16 @@ namespace {
 // Records which entries the two dialogs were opened for, and cancels them.
 class CScriptedDialogs final : public IEntryDialogs {
 public:
-    int RunTimInfo(CTimEntry& entry) override {
+    int RunTimInfo(const CTimEntry& entry, CEntryPlace&) override {
         infoOpened.push_back(&entry);
         return IDCANCEL;
     }
-    CPaletteSession RunPalette(CTimEntry& entry) override {
+    CPaletteResult RunPalette(const CTimEntry& entry) override {
         paletteOpened.push_back(&entry);
         return {};
     }
-    std::vector<CTimEntry*> infoOpened;
-    std::vector<CTimEntry*> paletteOpened;
+    std::vector<const CTimEntry*> infoOpened;
+    std::vector<const CTimEntry*> paletteOpened;
 };
 
 constexpr uint32_t kSelectedOutline = RgbPixel(192, 0, 0);
@@ -165,11 +165,12 @@ TEST_F(NameListViewTest, OverlapIconsAreMaskedAndFollowDrags) {
     EXPECT_TRUE(RowIcon(1, CNameListView::ICON_OVERLAP));
     EXPECT_TRUE(RowIcon(2, CNameListView::ICON_NO_OVERLAP));
 
-    // The keyboard moves it back and rebuilds every row.
+    // The keyboard moves it back; the rows stay, their places and icons refreshed.
     m_map->setFocus();
     QTest::keyClick(m_map, Qt::Key_Right);
     EXPECT_EQ(right.pixX, 320);
-    EXPECT_EQ(RowTexts(1)[0], "e1.tim");
+    EXPECT_EQ(RowTexts(1)[0], "sentinel");
+    EXPECT_EQ(RowTexts(1)[1], "320");
     EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
     EXPECT_TRUE(RowIcon(1, CNameListView::ICON_NO_OVERLAP));
     EXPECT_EQ(left.pixX, 256);
@@ -221,7 +222,7 @@ TEST_F(NameListViewTest, TheListsOwnRowChangesSendNoHints) {
         m_doc.UpdateAllViews(nullptr, hint);
 
     EXPECT_EQ(recorder.hints, (std::vector<long>{HINT_REBUILD, HINT_REFRESH, HINT_MOVED}));
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&entry}));
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&entry}));
     EXPECT_TRUE(m_list->topLevelItem(0)->isSelected());
 }
 
@@ -230,7 +231,7 @@ TEST_F(NameListViewTest, RefreshKeepsSelectedRowsAndRebuildDropsThem) {
     // The row alone, as the document's AddToSelection does before it appends the entry.
     m_list->SelectEntryRow(&entry);
     EXPECT_TRUE(m_list->topLevelItem(0)->isSelected());
-    EXPECT_TRUE(m_doc.m_selList.empty()) << "not fed back into the document";
+    EXPECT_TRUE(m_doc.Selection().empty()) << "not fed back into the document";
     EXPECT_EQ(entry.selected, 0);
 
     m_doc.UpdateAllViews(nullptr, HINT_REFRESH);
@@ -241,7 +242,7 @@ TEST_F(NameListViewTest, RefreshKeepsSelectedRowsAndRebuildDropsThem) {
     EXPECT_FALSE(m_list->topLevelItem(0)->isSelected());
 
     m_doc.AddToSelection(&entry);
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&entry}));
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&entry}));
     EXPECT_TRUE(m_list->topLevelItem(0)->isSelected());
     m_doc.UpdateAllViews(nullptr, HINT_REBUILD);
     EXPECT_TRUE(m_list->topLevelItem(0)->isSelected()) << "a rebuild selects the selected entries' rows";
@@ -253,12 +254,12 @@ TEST_F(NameListViewTest, ClicksSelectInDocumentAndMap) {
     EXPECT_EQ(OutlinePixel(second), kUnselectedOutline);
 
     ClickListRow(1);
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&second}));
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&second}));
     EXPECT_EQ(second.selected, 1);
     EXPECT_EQ(OutlinePixel(second), kSelectedOutline);
 
     ClickListRow(0);
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&first}));
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&first}));
     EXPECT_EQ(second.selected, 0);
     EXPECT_EQ(first.selected, 1);
     EXPECT_EQ(OutlinePixel(second), kUnselectedOutline);
@@ -267,21 +268,22 @@ TEST_F(NameListViewTest, ClicksSelectInDocumentAndMap) {
     // Below the last row.
     const QRect last = m_list->visualItemRect(m_list->topLevelItem(1));
     QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 30));
-    EXPECT_TRUE(m_doc.m_selList.empty());
+    EXPECT_TRUE(m_doc.Selection().empty());
     EXPECT_EQ(first.selected, 0);
     EXPECT_TRUE(m_list->selectedItems().isEmpty());
     EXPECT_EQ(OutlinePixel(first), kUnselectedOutline);
     EXPECT_TRUE(SamePicture(MapPixels(), FreshPicture()));
 }
 
-TEST_F(NameListViewTest, DeselectAllEmptiesRowsAndDocument) {
+// The document empties its selection and has the list take the rows' selected state away.
+TEST_F(NameListViewTest, ClearingTheSelectionEmptiesRowsAndDocument) {
     CTimEntry& entry = AddTim15(96, 100, 32, 32);
     ClickListRow(0);
-    ASSERT_EQ(m_doc.m_selList.size(), 1u);
+    ASSERT_EQ(m_doc.Selection().size(), 1u);
 
-    m_list->DeselectAll();
+    m_doc.ClearSelection();
     EXPECT_TRUE(m_list->selectedItems().isEmpty());
-    EXPECT_TRUE(m_doc.m_selList.empty());
+    EXPECT_TRUE(m_doc.Selection().empty());
     EXPECT_EQ(entry.selected, 0);
     EXPECT_EQ(OutlinePixel(entry), kUnselectedOutline);
 }
@@ -296,27 +298,28 @@ TEST_F(NameListViewTest, KeysReachTheDocumentExceptArrows) {
 
     // The arrows move the row selection and never the entry.
     QTest::keyClick(m_list, Qt::Key_Down);
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&*std::next(m_doc.m_timList.begin())}));
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&*std::next(m_doc.Entries().begin())}));
     QTest::keyClick(m_list, Qt::Key_Up);
-    EXPECT_EQ(m_doc.m_selList, (std::list<CTimEntry*>{&first}));
+    EXPECT_EQ(m_doc.Selection(), (std::list<const CTimEntry*>{&first}));
     QTest::keyClick(m_list, Qt::Key_Right);
     EXPECT_EQ(first.pixX, 96);
     EXPECT_FALSE(m_doc.IsModified());
 
     QTest::keyClick(m_list, Qt::Key_Return);
-    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&first}));
+    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<const CTimEntry*>{&first}));
     QTest::keyClick(m_list, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&first, &first})) << "the keypad's Enter too";
+    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<const CTimEntry*>{&first, &first}))
+        << "the keypad's Enter too";
 
     QTest::keyClick(m_list, Qt::Key_Delete);
-    EXPECT_EQ(m_doc.m_timList.size(), 2u);
+    EXPECT_EQ(m_doc.Entries().size(), 2u);
     EXPECT_EQ(m_list->topLevelItemCount(), 2);
     EXPECT_TRUE(m_doc.IsModified());
 
     ClickListRow(0);
     m_list->setFocus();
     QTest::keyClick(m_list, Qt::Key_Backspace);
-    EXPECT_EQ(m_doc.m_timList.size(), 1u);
+    EXPECT_EQ(m_doc.Entries().size(), 1u);
     EXPECT_EQ(RowTexts(0)[0], "e2.tim");
 
     QTest::keyClick(m_list, Qt::Key_Tab);
@@ -334,9 +337,9 @@ TEST_F(NameListViewTest, ArrowsMoveOnFromTheSelectedRowAfterEveryUpdate) {
                 return row;
         return -1;
     };
-    CTimEntry& third = *std::next(m_doc.m_timList.begin(), 2);
+    const CTimEntry& third = *std::next(m_doc.Entries().begin(), 2);
     const auto selectedRow = [&] {
-        return m_doc.m_selList.size() == 1 ? rowOf(m_doc.m_selList.front()) : -1;
+        return m_doc.Selection().size() == 1 ? rowOf(m_doc.Selection().front()) : -1;
     };
     for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
         m_doc.ClearSelection();
@@ -383,14 +386,14 @@ TEST_F(NameListViewTest, DoubleClickRepositionsTheSelectedEntry) {
     CTimEntry& entry = AddTim15(96, 100, 32, 32);
     const QPoint row = m_list->visualItemRect(m_list->topLevelItem(0)).center();
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, row);
-    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&entry}));
+    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<const CTimEntry*>{&entry}));
 
     // The other buttons' double-clicks are no command.
     for (const Qt::MouseButton button : {Qt::MiddleButton, Qt::RightButton})
         QTest::mouseDClick(m_list->viewport(), button, {}, row);
     EXPECT_EQ(m_dialogs.infoOpened.size(), 1u) << "only the left button repositions";
 
-    m_list->DeselectAll();
+    m_doc.ClearSelection();
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, row + QPoint(0, 60));
     EXPECT_EQ(m_dialogs.infoOpened.size(), 1u) << "nothing selected, nothing to reposition";
 }
@@ -413,7 +416,7 @@ TEST_F(NameListViewTest, ContextMenuIsEnabledWithASelection) {
     EXPECT_TRUE(actions[0]->isEnabled());
     EXPECT_TRUE(actions[1]->isEnabled());
     actions[0]->trigger();
-    EXPECT_EQ(m_dialogs.paletteOpened, (std::vector<CTimEntry*>{&entry}));
+    EXPECT_EQ(m_dialogs.paletteOpened, (std::vector<const CTimEntry*>{&entry}));
     actions[1]->trigger();
-    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<CTimEntry*>{&entry}));
+    EXPECT_EQ(m_dialogs.infoOpened, (std::vector<const CTimEntry*>{&entry}));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArrangedEntry.h"
 #include "DeviceContext.h"
 #include "KorvexDoc.h"
 #include "KorvexView.h"
@@ -60,7 +61,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 // A third view that records every hint it is sent.
 class CHintRecorder final : public CView {
 public:
-    void OnUpdate(CView*, long lHint) override { hints.push_back(lHint); }
+    void OnUpdate(CView*, long lHint, const CUpdateNotice*) override { hints.push_back(lHint); }
     std::vector<long> hints;
 };
 
@@ -97,11 +98,11 @@ protected:
         EXPECT_TRUE(loaded.LoadFromFile()) << path;
         m_doc.AppendEntry(loaded);
         m_doc.UpdateAllViews(nullptr, HINT_REBUILD);
-        return m_doc.m_timList.back();
+        return Arranged(m_doc.Entries().back());
     }
     // Appended rather than "e" + ...: GCC 12 at -O2 warns falsely (-Wrestrict) on that form.
     std::string NextName() const {
-        return std::string("e").append(std::to_string(m_doc.m_timList.size())).append(".tim");
+        return std::string("e").append(std::to_string(m_doc.Entries().size())).append(".tim");
     }
     CTimEntry& AddTim15(int x, int y, int w, int h) { return AddFile(NextName(), Tim15(x, y, w, h)); }
     CTimEntry& AddTim4(int x, int y, int w, int h, int clutX, int clutY) {
