@@ -1,9 +1,11 @@
 #include "MainFrame.h"
+#include "Accelerators.h"
 #include "AppTestSupport.h"
 #include "MenuCommands.h"
 #include "Menus.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
+#include "Toolbar.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -23,6 +25,36 @@ namespace {
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The key of an accelerator read from its virtual-key code, apart from the program's own key
+// names, so that a key named wrongly shows as one that runs nothing.
+QKeyCombination KeyOf(const CAccelerator& accelerator) {
+    EXPECT_TRUE(accelerator.flags & ACCEL_VIRTKEY);
+    const unsigned code = accelerator.key;
+    Qt::Key key = Qt::Key_unknown;
+    if (code >= 'A' && code <= 'Z')
+        key = static_cast<Qt::Key>(Qt::Key_A + (code - 'A'));
+    else if (code >= '0' && code <= '9')
+        key = static_cast<Qt::Key>(Qt::Key_0 + (code - '0'));
+    else if (code >= 0x70 && code <= 0x7B)
+        key = static_cast<Qt::Key>(Qt::Key_F1 + (code - 0x70));
+    else if (code == 0x08)
+        key = Qt::Key_Backspace;
+    else if (code == 0x2D)
+        key = Qt::Key_Insert;
+    else if (code == 0x2E)
+        key = Qt::Key_Delete;
+    else
+        ADD_FAILURE() << "virtual key " << code << " unknown to the test";
+    Qt::KeyboardModifiers modifiers;
+    if (accelerator.flags & ACCEL_CONTROL)
+        modifiers |= Qt::ControlModifier;
+    if (accelerator.flags & ACCEL_SHIFT)
+        modifiers |= Qt::ShiftModifier;
+    if (accelerator.flags & ACCEL_ALT)
+        modifiers |= Qt::AltModifier;
+    return QKeyCombination(modifiers, key);
 }
 
 // Stands for the application in the routing: records what reaches it.
@@ -48,6 +80,19 @@ protected:
         m_frame->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
         return *m_frame;
+    }
+
+    // The session takes, enabled, every command the window offers, so that whatever reaches
+    // it shows in its record. Before Frame(), which asks the handlers.
+    void HandleEveryCommand() {
+        for (const CMenuPopup& popup : LoadMenu(IDR_MAINFRAME))
+            for (const CMenuItem& item : popup.items)
+                m_session.enabled[item.id] = true;
+        for (const CAccelerator& accelerator : LoadAccelerators(IDR_MAINFRAME))
+            m_session.enabled[accelerator.command] = true;
+        for (const unsigned id : ToolbarButtons())
+            m_session.enabled[id] = true;
+        m_session.enabled.erase(ID_SEPARATOR);
     }
 
     QToolButton* Button(unsigned id) {
@@ -86,20 +131,28 @@ TEST_F(MainFrameTest, MenuBarIsBuiltFromTheMenuResource) {
     }
 }
 
-TEST_F(MainFrameTest, ToolbarHasNineSlotsWithTooltipsFromTheSecondLine) {
+TEST_F(MainFrameTest, ToolbarButtonsHaveTheirOwnImageAndTooltipAndRunTheirCommands) {
+    HandleEveryCommand();
     CMainFrame& frame = Frame();
     const QList<QAction*> buttons = frame.ToolBar()->actions();
-    const std::vector<unsigned> expected = {ID_FILE_NEW,    ID_FILE_OPEN,   ID_FILE_SAVE,       0,
-                                            ID_FILE_IMPORT, ID_FILE_EXPORT, ID_FILE_EXPORT_ALL, 0,
-                                            ID_APP_ABOUT};
-    ASSERT_EQ(buttons.size(), 9);
-    for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(buttons[i]->isSeparator(), expected[i] == 0) << i;
-        if (expected[i] == 0)
+    const std::span<const unsigned> resource = ToolbarButtons();
+    ASSERT_EQ(buttons.size(), static_cast<qsizetype>(resource.size()));
+    std::vector<QImage> images;
+    for (size_t i = 0; i < resource.size(); ++i) {
+        const unsigned id = resource[i];
+        SCOPED_TRACE(id);
+        EXPECT_EQ(buttons[i]->isSeparator(), id == ID_SEPARATOR);
+        if (id == ID_SEPARATOR)
             continue;
-        EXPECT_EQ(CommandId(buttons[i]), expected[i]);
-        EXPECT_FALSE(buttons[i]->icon().isNull());
-        EXPECT_EQ(Button(expected[i])->toolTip(), Text(CommandTooltip(expected[i])));
+        EXPECT_EQ(CommandId(buttons[i]), id);
+        EXPECT_EQ(Button(id)->toolTip(), Text(CommandTooltip(id)));
+        const QImage image = buttons[i]->icon().pixmap(frame.ToolBar()->iconSize()).toImage();
+        EXPECT_FALSE(image.isNull());
+        EXPECT_EQ(std::count(images.begin(), images.end(), image), 0) << "the image of an earlier button";
+        images.push_back(image);
+        m_session.commands.clear();
+        QTest::mouseClick(Button(id), Qt::LeftButton);
+        EXPECT_EQ(m_session.commands, std::vector<unsigned>{id});
     }
     EXPECT_EQ(frame.ToolBar()->iconSize(), QSize(16, 15));
     EXPECT_EQ(Button(ID_FILE_EXPORT_ALL)->toolTip(), "すべてTIMにｴｸｽﾎﾟｰﾄ");
@@ -124,11 +177,13 @@ TEST_F(MainFrameTest, StatusBarShowsIdleTextThenPositionThenKanaCapsNumScroll) {
     ASSERT_NE(frame.PositionPane(), nullptr);
     EXPECT_GT(frame.PositionPane()->x(), frame.MessagePane()->x());
     QStringList indicators;
+    int left = frame.PositionPane()->x();
     for (unsigned id : {ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
         auto* pane = frame.statusBar()->findChild<QLabel*>(QString("indicator%1").arg(id));
         ASSERT_NE(pane, nullptr);
         indicators << pane->text();
-        EXPECT_GT(pane->x(), frame.PositionPane()->x());
+        EXPECT_GT(pane->x(), left) << id;
+        left = pane->x();
     }
     EXPECT_EQ(indicators, QStringList({"ｶﾅ", "CAP", "NUM", "SCRL"}));
 }
@@ -164,6 +219,35 @@ TEST_F(MainFrameTest, MenuItemShowsItsPromptWhileHighlighted) {
     file->hide();
     QTest::qWait(20);
     EXPECT_EQ(StatusText(), "ﾚﾃﾞｨ");
+}
+
+TEST_F(MainFrameTest, EveryMenuItemShowsItsPromptWhileHighlightedAndRunsItsCommand) {
+    HandleEveryCommand();
+    CMainFrame& frame = Frame();
+    const QList<QAction*> popups = frame.menuBar()->actions();
+    const std::span<const CMenuPopup> resource = LoadMenu(IDR_MAINFRAME);
+    ASSERT_EQ(popups.size(), static_cast<qsizetype>(resource.size()));
+    for (size_t p = 0; p < resource.size(); ++p) {
+        SCOPED_TRACE(resource[p].title);
+        QMenu* menu = popups[p]->menu();
+        menu->popup(frame.mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(resource[p].items.size()));
+        for (size_t i = 0; i < resource[p].items.size(); ++i) {
+            const CMenuItem& item = resource[p].items[i];
+            if (item.IsSeparator())
+                continue;
+            SCOPED_TRACE(item.text);
+            QTest::mouseMove(menu, menu->actionGeometry(items[i]).center());
+            EXPECT_EQ(menu->activeAction(), items[i]);
+            EXPECT_EQ(StatusText(), Text(CommandPrompt(item.id)));
+            m_session.commands.clear();
+            items[i]->trigger();
+            EXPECT_EQ(m_session.commands, std::vector<unsigned>{item.id});
+        }
+        menu->hide();
+    }
 }
 
 TEST_F(MainFrameTest, EnabledStateFollowsTheUpdateHandlersOnceAChangeIsReported) {
@@ -225,16 +309,24 @@ TEST_F(MainFrameTest, AtRestTheCommandsAndTheCaptionAreLeftAlone) {
     frame.removeEventFilter(&counter);
 }
 
-TEST_F(MainFrameTest, EveryAcceleratorIsAWindowShortcut) {
+TEST_F(MainFrameTest, EveryAcceleratorRunsItsCommandFromEitherPane) {
+    HandleEveryCommand();
     CMainFrame& frame = Frame();
-    QStringList keys;
-    for (const QShortcut* shortcut : frame.findChildren<QShortcut*>()) {
-        EXPECT_EQ(shortcut->context(), Qt::WindowShortcut);
-        keys << shortcut->key().toString(QKeySequence::PortableText);
+    for (const QShortcut* shortcut : frame.findChildren<QShortcut*>())
+        EXPECT_EQ(shortcut->context(), Qt::WindowShortcut) << shortcut->key().toString().toStdString();
+    const std::span<const CAccelerator> accelerators = LoadAccelerators(IDR_MAINFRAME);
+    ASSERT_FALSE(accelerators.empty());
+    for (const CAccelerator& accelerator : accelerators) {
+        const QKeyCombination key = KeyOf(accelerator);
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        for (int row : {0, 1}) {
+            SCOPED_TRACE(row);
+            frame.Pane(row)->setFocus();
+            m_session.commands.clear();
+            QTest::keyClick(frame.Pane(row), key.key(), key.keyboardModifiers());
+            EXPECT_EQ(m_session.commands, std::vector<unsigned>{accelerator.command});
+        }
     }
-    EXPECT_EQ(keys, QStringList({"Ctrl+C", "Ctrl+E", "Ctrl+I", "Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+V",
-                                 "Alt+Backspace", "Shift+Del", "F5", "F6", "Shift+F6", "Ctrl+Ins",
-                                 "Shift+Ins", "Ctrl+X", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"}));
 }
 
 TEST_F(MainFrameTest, AcceleratorsRunEnabledCommandsOnly) {

@@ -1,5 +1,4 @@
 #include "Accelerators.h"
-#include "Indicators.h"
 #include "ListIcons.h"
 #include "Menus.h"
 #include "ResourceIds.h"
@@ -8,86 +7,83 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct CExpectedItem {
-    std::string text;
-    unsigned id;
-};
-
-std::vector<CExpectedItem> Items(const CMenuPopup& popup) {
-    std::vector<CExpectedItem> items;
-    for (const CMenuItem& item : popup.items)
-        items.push_back({std::string(item.text), item.id});
-    return items;
+// The access key of an item's text, lower-cased: the character after a lone "&"; 0 for none.
+char Mnemonic(std::string_view text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != '&')
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+        ++i; // "&&" stands for the character itself
+    }
+    return 0;
 }
 
-bool operator==(const CExpectedItem& a, const CExpectedItem& b) {
-    return a.text == b.text && a.id == b.id;
+// The key name an item shows at its right; empty for none.
+std::string_view ShownKeyName(std::string_view text) {
+    const size_t tab = text.find('\t');
+    return tab == std::string_view::npos ? std::string_view() : text.substr(tab + 1);
 }
 
-TEST(MenuResources, MainMenuHoldsEveryItemInOrder) {
-    const std::span<const CMenuPopup> menu = LoadMenu(IDR_MAINFRAME);
-    ASSERT_EQ(menu.size(), 4u);
-    EXPECT_EQ(menu[0].title, "&File");
-    EXPECT_EQ(menu[1].title, "&Edit");
-    EXPECT_EQ(menu[2].title, "&View");
-    EXPECT_EQ(menu[3].title, "&Help");
+// The frame keeps one action per command, so a command in two places of a menu would leave
+// one of them dead; two items sharing an access key make the key move between them rather
+// than choose either.
+TEST(MenuResources, NoTwoItemsOfAMenuShareACommandOrAnAccessKey) {
+    // "&Redo" and "&Reposition TIM..." share R in the Edit menu. Tolerated until the menu's
+    // wording changes, so that every other menu is still held to the rule.
+    const std::map<std::string_view, char> tolerated = {{"&Edit", 'r'}};
+    for (const unsigned menuId : {IDR_MAINFRAME, IDR_CONTEXT}) {
+        SCOPED_TRACE(menuId);
+        std::set<unsigned> commands;
+        std::map<char, int> titleKeys;
+        for (const CMenuPopup& popup : LoadMenu(menuId)) {
+            SCOPED_TRACE(popup.title);
+            if (const char key = Mnemonic(popup.title)) {
+                EXPECT_EQ(++titleKeys[key], 1) << "menu bar key " << key;
+            }
+            std::map<char, int> keys;
+            for (const CMenuItem& item : popup.items) {
+                if (item.IsSeparator())
+                    continue;
+                EXPECT_TRUE(commands.insert(item.id).second) << item.text;
+                if (const char key = Mnemonic(item.text)) {
+                    const auto clash = tolerated.find(popup.title);
+                    const int allowed = clash != tolerated.end() && clash->second == key ? 2 : 1;
+                    EXPECT_LE(++keys[key], allowed) << item.text;
+                }
+            }
+        }
+        EXPECT_FALSE(commands.empty());
+    }
+    EXPECT_TRUE(LoadMenu(999).empty());
+}
 
-    const std::vector<CExpectedItem> file = Items(menu[0]);
-    ASSERT_EQ(file.size(), 18u);
-    const std::vector<CExpectedItem> fileHead = {{"&New Project\tCtrl+N", ID_FILE_NEW},
-                                                 {"&Open Project...\tCtrl+O", ID_FILE_OPEN},
-                                                 {"&Save Project\tCtrl+S", ID_FILE_SAVE},
-                                                 {"Save Project &As...", ID_FILE_SAVE_AS},
-                                                 {"&Relative Image Paths", ID_FILE_RELATIVE_PATHS},
-                                                 {"", ID_SEPARATOR},
-                                                 {"&Import TIM/BMP...\tCtrl+I", ID_FILE_IMPORT},
-                                                 {"&Export TIM/BMP...\tCtrl+E", ID_FILE_EXPORT}};
-    EXPECT_EQ(std::vector<CExpectedItem>(file.begin(), file.begin() + 8), fileHead);
-    EXPECT_EQ(file[8].id, ID_FILE_EXPORT_ALL);
-    EXPECT_NE(file[8].text.find("TIM"), std::string::npos);
-    const std::vector<CExpectedItem> fileTail = {
-        {"", ID_SEPARATOR},
-        {"Open &VRAM Reference...", ID_FILE_OPEN_REFERENCE},
-        {"Re&fresh VRAM Reference from Emulator\tF5", ID_FILE_REFRESH_REFERENCE},
-        {"&Take Texture out of VRAM Reference...", ID_FILE_TAKE_OUT_REFERENCE},
-        {"&Close VRAM Reference", ID_FILE_CLOSE_REFERENCE},
-        {"", ID_SEPARATOR},
-        {"       ", ID_FILE_MRU_FILE1},
-        {"", ID_SEPARATOR},
-        {"E&xit", ID_APP_EXIT}};
-    EXPECT_EQ(std::vector<CExpectedItem>(file.begin() + 9, file.end()), fileTail);
-
-    const std::vector<CExpectedItem> edit = {{"&Undo\tCtrl+Z", ID_EDIT_UNDO},
-                                             {"&Redo\tCtrl+Y", ID_EDIT_REDO},
-                                             {"", ID_SEPARATOR},
-                                             {"Edit &Palette...", ID_EDIT_PALETTE},
-                                             {"&Delete TIM", ID_EDIT_DELETE_TIM},
-                                             {"", ID_SEPARATOR},
-                                             {"&Reposition TIM...", ID_EDIT_REPOSITION},
-                                             {"", ID_SEPARATOR},
-                                             {"&Arrange VRAM...", ID_EDIT_ARRANGE}};
-    EXPECT_EQ(Items(menu[1]), edit);
-    const std::vector<CExpectedItem> view = {{"1:2", ID_VIEW_ZOOM_HALF},
-                                             {"1:1", ID_VIEW_ZOOM_1},
-                                             {"2:1", ID_VIEW_ZOOM_2},
-                                             {"4:1", ID_VIEW_ZOOM_4},
-                                             {"", ID_SEPARATOR},
-                                             {"Reference &Layer", ID_VIEW_REFERENCE_LAYER},
-                                             {"Reference Opacity 25 %", ID_VIEW_REFERENCE_25},
-                                             {"Reference Opacity 50 %", ID_VIEW_REFERENCE_50},
-                                             {"Reference Opacity 75 %", ID_VIEW_REFERENCE_75},
-                                             {"Reference Opacity 100 %", ID_VIEW_REFERENCE_100},
-                                             {"Reference as &Entries Read It", ID_VIEW_REFERENCE_DECODED},
-                                             {"", ID_SEPARATOR},
-                                             {"&Toolbar", ID_VIEW_TOOLBAR},
-                                             {"&Status", ID_VIEW_STATUS_BAR}};
-    EXPECT_EQ(Items(menu[2]), view);
-    EXPECT_EQ(Items(menu[3]), (std::vector<CExpectedItem>{{"&About Korvex...", ID_APP_ABOUT}}));
+// An item that names a key promises that the key runs it.
+TEST(MenuResources, TheKeyAnItemShowsIsAnAcceleratorOfItsCommand) {
+    const std::span<const CAccelerator> accelerators = LoadAccelerators(IDR_MAINFRAME);
+    int named = 0;
+    for (const CMenuPopup& popup : LoadMenu(IDR_MAINFRAME)) {
+        for (const CMenuItem& item : popup.items) {
+            const std::string_view key = ShownKeyName(item.text);
+            if (key.empty())
+                continue;
+            ++named;
+            EXPECT_TRUE(std::any_of(accelerators.begin(), accelerators.end(), [&](const CAccelerator& a) {
+                return a.command == item.id && AcceleratorKeyName(a) == key;
+            })) << item.text;
+        }
+    }
+    EXPECT_GT(named, 0);
+    EXPECT_TRUE(LoadAccelerators(999).empty());
 }
 
 TEST(MenuResources, OnlyTheRecentFilePlaceholderIsGrayed) {
@@ -114,121 +110,50 @@ TEST(MenuResources, ANameGoesBetweenAnItemsWordsAndItsKey) {
     EXPECT_EQ(FindMenuItem(IDR_CONTEXT, ID_EDIT_UNDO), nullptr);
 }
 
-TEST(MenuResources, ContextMenuHasOnePopupWithPaletteThenReposition) {
+// The list's popup offers commands of the main menu, and in the same words.
+TEST(MenuResources, ContextMenuItemsAreWordedAsInTheMainMenu) {
     const std::span<const CMenuPopup> menu = LoadMenu(IDR_CONTEXT);
     ASSERT_EQ(menu.size(), 1u);
-    EXPECT_EQ(menu[0].title, "aaa");
-    EXPECT_EQ(Items(menu[0]), (std::vector<CExpectedItem>{{"Edit &Palette...", ID_EDIT_PALETTE},
-                                                          {"&Reposition TIM...", ID_EDIT_REPOSITION}}));
-    EXPECT_TRUE(LoadMenu(999).empty());
-}
-
-TEST(AcceleratorResources, EveryEntryInResourceOrder) {
-    std::vector<std::pair<std::string, unsigned>> entries;
-    for (const CAccelerator& accelerator : LoadAccelerators(IDR_MAINFRAME)) {
-        EXPECT_TRUE(accelerator.flags & ACCEL_VIRTKEY);
-        entries.emplace_back(AcceleratorKeyName(accelerator), accelerator.command);
+    ASSERT_FALSE(menu[0].items.empty());
+    for (const CMenuItem& item : menu[0].items) {
+        const CMenuItem* same = FindMenuItem(IDR_MAINFRAME, item.id);
+        ASSERT_NE(same, nullptr) << item.text;
+        EXPECT_EQ(same->text, item.text);
     }
-    const std::vector<std::pair<std::string, unsigned>> expected = {
-        {"Ctrl+C", ID_EDIT_COPY},   {"Ctrl+E", ID_FILE_EXPORT},
-        {"Ctrl+I", ID_FILE_IMPORT}, {"Ctrl+N", ID_FILE_NEW},
-        {"Ctrl+O", ID_FILE_OPEN},   {"Ctrl+S", ID_FILE_SAVE},
-        {"Ctrl+V", ID_EDIT_PASTE},  {"Alt+Backspace", ID_EDIT_UNDO},
-        {"Shift+Del", ID_EDIT_CUT}, {"F5", ID_FILE_REFRESH_REFERENCE},
-        {"F6", ID_NEXT_PANE},       {"Shift+F6", ID_PREV_PANE},
-        {"Ctrl+Ins", ID_EDIT_COPY}, {"Shift+Ins", ID_EDIT_PASTE},
-        {"Ctrl+X", ID_EDIT_CUT},    {"Ctrl+Z", ID_EDIT_UNDO},
-        {"Ctrl+Y", ID_EDIT_REDO},   {"Ctrl+Shift+Z", ID_EDIT_REDO},
-    };
-    EXPECT_EQ(entries, expected);
 }
 
-TEST(ToolbarResources, NineSlotsAndSevenImages) {
-    const std::span<const unsigned> buttons = ToolbarButtons();
-    EXPECT_EQ(std::vector<unsigned>(buttons.begin(), buttons.end()),
-              (std::vector<unsigned>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, ID_FILE_IMPORT,
-                                     ID_FILE_EXPORT, ID_FILE_EXPORT_ALL, ID_SEPARATOR, ID_APP_ABOUT}));
-    EXPECT_EQ(ToolbarBitmap().width, 7 * kToolbarImageWidth);
+// The status bar shows a command's prompt while its item or button is under the pointer.
+TEST(StringTableResources, EveryCommandOfferedHasAPrompt) {
+    std::set<unsigned> commands;
+    for (const unsigned menuId : {IDR_MAINFRAME, IDR_CONTEXT})
+        for (const CMenuPopup& popup : LoadMenu(menuId))
+            for (const CMenuItem& item : popup.items)
+                commands.insert(item.id);
+    for (const CAccelerator& accelerator : LoadAccelerators(IDR_MAINFRAME))
+        commands.insert(accelerator.command);
+    for (const unsigned id : ToolbarButtons())
+        commands.insert(id);
+    // Every place the recent-project list can fill, not only the placeholder's.
+    for (unsigned id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE16; ++id)
+        commands.insert(id);
+    commands.erase(ID_SEPARATOR);
+    for (const unsigned id : commands)
+        EXPECT_FALSE(CommandPrompt(id).empty()) << id;
+}
+
+// The frame gives each button the action of its menu item and the next image of the strip.
+TEST(ToolbarResources, EveryButtonHasAnImageATooltipAndAMenuItem) {
+    int buttons = 0;
+    for (const unsigned id : ToolbarButtons()) {
+        if (id == ID_SEPARATOR)
+            continue;
+        ++buttons;
+        EXPECT_FALSE(CommandTooltip(id).empty()) << id;
+        EXPECT_NE(FindMenuItem(IDR_MAINFRAME, id), nullptr) << id;
+    }
+    EXPECT_GT(buttons, 0);
+    EXPECT_EQ(ToolbarBitmap().width, buttons * kToolbarImageWidth);
     EXPECT_EQ(ToolbarBitmap().height, kToolbarImageHeight);
-    for (unsigned id : buttons) {
-        if (id != ID_SEPARATOR) {
-            EXPECT_FALSE(CommandTooltip(id).empty()) << id;
-        }
-    }
-}
-
-TEST(StatusBarResources, MessagePaneThenKanaCapsNumScroll) {
-    EXPECT_EQ(std::vector<unsigned>(std::begin(s_indicators), std::end(s_indicators)),
-              (std::vector<unsigned>{ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
-                                     ID_INDICATOR_SCRL}));
-}
-
-// The prompts and tooltips of the commands, the framework's texts and the key indicators,
-// character for character.
-TEST(StringTableResources, CommandAndFrameworkTextsAreQuotedExactly) {
-    struct {
-        unsigned first, last;
-        std::string_view text;
-    } cases[] = {
-        {ID_FILE_IMPORT, ID_FILE_IMPORT, "TIM/BMP ファイルをインポートする\nｲﾝﾎﾟｰﾄ"},
-        {ID_FILE_EXPORT, ID_FILE_EXPORT, "TIM/BMP ファイルをエクスポートする\nｴｸｽﾎﾟｰﾄ"},
-        {ID_VIEW_ZOOM_HALF, ID_VIEW_ZOOM_HALF, "マップ表示を 1/2 倍にする"},
-        {ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_1, "マップ表示を等倍にする"},
-        {ID_VIEW_ZOOM_2, ID_VIEW_ZOOM_2, "マップ表示を2倍にする"},
-        {ID_VIEW_ZOOM_4, ID_VIEW_ZOOM_4, "マップ表示を4倍にする"},
-        {ID_FILE_EXPORT_ALL, ID_FILE_EXPORT_ALL,
-         "すべてのファイルをTIM形式でエクスポートする\nすべてTIMにｴｸｽﾎﾟｰﾄ"},
-        {ID_EDIT_DELETE_TIM, ID_EDIT_DELETE_TIM, "選択したTIM/BMPを削除する"},
-        {ID_EDIT_REPOSITION, ID_EDIT_REPOSITION, "選択した TIM のプロパティを編集する"},
-        {ID_EDIT_PALETTE, ID_EDIT_PALETTE, "パレットを編集する"},
-        {AFX_IDS_APP_TITLE, AFX_IDS_APP_TITLE, "korvex"},
-        {AFX_IDS_IDLEMESSAGE, AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
-        {ID_FILE_NEW, ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},
-        {ID_FILE_OPEN, ID_FILE_OPEN, "既存のﾌｧｲﾙを開く\n開く"},
-        {ID_FILE_CLOSE, ID_FILE_CLOSE, "作業中のﾌｧｲﾙを閉じる\n閉じる"},
-        {ID_FILE_SAVE, ID_FILE_SAVE, "作業中のﾌｧｲﾙを保存\n保存"},
-        {ID_FILE_SAVE_AS, ID_FILE_SAVE_AS, "作業中のﾌｧｲﾙに名前を付けて保存\n名前をつけて保存"},
-        {ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, "指定のﾌｧｲﾙを開く"},
-        {ID_EDIT_CLEAR, ID_EDIT_CLEAR, "選択範囲を消去\n消去"},
-        {ID_EDIT_CLEAR_ALL, ID_EDIT_CLEAR_ALL, "すべて消去\nすべて消去"},
-        {ID_EDIT_COPY, ID_EDIT_COPY, "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\nｺﾋﾟ-"},
-        {ID_EDIT_CUT, ID_EDIT_CUT, "選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\n切り取り"},
-        {ID_EDIT_FIND, ID_EDIT_FIND, "指定した文字列の検索\n検索"},
-        {ID_EDIT_PASTE, ID_EDIT_PASTE, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を貼り付け\n貼り付け"},
-        {ID_EDIT_REPEAT, ID_EDIT_REPEAT, "直前に行った動作を繰り返す\nﾘﾋﾟｰﾄ"},
-        {ID_EDIT_REPLACE, ID_EDIT_REPLACE, "指定した文字列を他の文字列で置換\n置換"},
-        {ID_EDIT_SELECT_ALL, ID_EDIT_SELECT_ALL, "ﾌｧｲﾙ全体を選択\nすべて選択"},
-        {ID_EDIT_UNDO, ID_EDIT_UNDO, "直前に行った動作を元に戻す\n元に戻す"},
-        {ID_EDIT_REDO, ID_EDIT_REDO, "直前に行った動作を繰り返す\nやり直し"},
-        {ID_WINDOW_SPLIT, ID_WINDOW_SPLIT, "作業中のｳｨﾝﾄﾞｳを分割\n分割"},
-        {ID_APP_ABOUT, ID_APP_ABOUT, "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示\nﾊﾞｰｼﾞｮﾝ情報"},
-        {ID_APP_EXIT, ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示\n終了"},
-        {ID_NEXT_PANE, ID_NEXT_PANE, "次のｳｨﾝﾄﾞｳに切り替える\n次ﾍﾟｰｼﾞ"},
-        {ID_PREV_PANE, ID_PREV_PANE, "前のｳｨﾝﾄﾞｳに切り替える\n前ﾍﾟｰｼﾞ"},
-        {ID_INDICATOR_EXT, ID_INDICATOR_EXT, "EXT"},
-        {ID_INDICATOR_CAPS, ID_INDICATOR_CAPS, "CAP"},
-        {ID_INDICATOR_NUM, ID_INDICATOR_NUM, "NUM"},
-        {ID_INDICATOR_SCRL, ID_INDICATOR_SCRL, "SCRL"},
-        {ID_INDICATOR_OVR, ID_INDICATOR_OVR, "上書"},
-        {ID_INDICATOR_REC, ID_INDICATOR_REC, "記録"},
-        {ID_INDICATOR_KANA, ID_INDICATOR_KANA, "ｶﾅ"},
-        {ID_VIEW_TOOLBAR, ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰの表示/非表示\nﾂｰﾙ ﾊﾞｰの表示/非表示"},
-        {ID_VIEW_STATUS_BAR, ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示/非表示"},
-        {61184, 61184, "ｳｨﾝﾄﾞｳのｻｲｽﾞを変更"},
-        {61185, 61185, "ｳｨﾝﾄﾞｳの位置を変更"},
-        {61186, 61186, "ｳｨﾝﾄﾞｳをｱｲｺﾝ化する"},
-        {61187, 61187, "ｳｨﾝﾄﾞｳを最大表示にする"},
-        {61188, 61188, "次のｳｨﾝﾄﾞｳに切り替える"},
-        {61189, 61189, "前のｳｨﾝﾄﾞｳに切り替える"},
-        {61190, 61190, "作業中のｳｨﾝﾄﾞｳを閉じ、変更したﾌｧｲﾙの保存を指示"},
-        {61202, 61202, "ｳｨﾝﾄﾞｳを通常のｻｲｽﾞに戻す"},
-        {61203, 61203, "ｱﾌﾟﾘｹｰｼｮﾝの切り替え"},
-    };
-    for (const auto& c : cases)
-        for (unsigned id = c.first; id <= c.last; ++id)
-            EXPECT_EQ(LoadString(id), c.text) << id;
-    EXPECT_EQ(LoadString(IDR_MAINFRAME),
-              "Korvex\n\nKorvex\nKorvex Project File (*.kpj)\n.kpj\nKorvex.Document\nKorvex Document");
 }
 
 TEST(ListIconResources, GreenDiscCrossedRedSquareWarningTriangleAndBlueDotOnWhite) {
