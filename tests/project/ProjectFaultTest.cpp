@@ -57,12 +57,13 @@ CProjectState StateOf(const CKorvexDoc& doc) {
 
 class ProjectFaultTest : public ::testing::Test {
 protected:
-    // Three images of every kind in `images`, appended as import does; the project is modified.
-    void FillProject(const CTempDir& folder) {
-        AppendLoaded(doc, WriteTimFile(folder, "a.tim", Tim4At(0, 0)));
-        AppendLoaded(doc, WriteBmpFile(folder, "b.bmp"));
-        AppendLoaded(doc, WriteTimFile(folder, "c.tim", Tim15At(512, 0)));
-        doc.SetModifiedFlag();
+    // Three images of every kind in `folder`, appended to `into` as import does; the project is
+    // modified.
+    static void FillProject(CKorvexDoc& into, const CTempDir& folder) {
+        AppendLoaded(into, WriteTimFile(folder, "a.tim", Tim4At(0, 0)));
+        AppendLoaded(into, WriteBmpFile(folder, "b.bmp"));
+        AppendLoaded(into, WriteTimFile(folder, "c.tim", Tim15At(512, 0)));
+        into.SetModifiedFlag();
     }
     bool Save(const std::string& path, int answer) {
         messages.answers.push_back(answer);
@@ -77,23 +78,46 @@ protected:
     const std::vector<uint8_t> oldProject = ProjectBytes({"old.tim"});
 };
 
+// Whatever the answer to the conversion question: a save that did not happen changes no path.
 TEST_F(ProjectFaultTest, SaveOntoAFullDiskKeepsTheOldProjectAndTheOneInMemory) {
-    CSmallFilesystem disk(16);
-    if (!disk.Available())
-        GTEST_SKIP() << "cannot mount a small filesystem here";
-    FillProject(images);
-    const std::string project = disk.File("p.kpj");
-    WriteFileBytes(project, oldProject);
-    FillUp(disk.File("filler"));
-    const CProjectState before = StateOf(doc);
+    const struct {
+        const char* what;
+        int answer;
+        bool convertsBmp;
+    } cases[] = {{"BMP kept", IDNO, false}, {"BMP converted", IDYES, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSmallFilesystem disk(16);
+        if (!disk.Available())
+            GTEST_SKIP() << "cannot mount a small filesystem here";
+        CTempDir imageFolder;
+        CRecordingMessageBox box;
+        CKorvexDoc inMemory;
+        FillProject(inMemory, imageFolder);
+        const std::string project = disk.File("p.kpj");
+        WriteFileBytes(project, oldProject);
+        FillUp(disk.File("filler"));
+        const CProjectState before = StateOf(inMemory);
 
-    EXPECT_FALSE(Save(project, IDNO));
-    EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_SAVE_FAILED}));
-    EXPECT_EQ(messages.texts.back(),
-              FormatString(IDS_SAVE_FAILED, project) + "\n\n" + std::strerror(ENOSPC) + ".");
-    EXPECT_EQ(StateOf(doc), before);
-    EXPECT_EQ(ReadFileBytes(project), oldProject);
-    EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"filler", "p.kpj"}));
+        box.answers.push_back(c.answer);
+        EXPECT_FALSE(inMemory.OnSaveDocument(project));
+        EXPECT_EQ(box.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_SAVE_FAILED}));
+        EXPECT_EQ(box.texts.back(),
+                  FormatString(IDS_SAVE_FAILED, project) + "\n\n" + std::strerror(ENOSPC) + ".");
+        EXPECT_EQ(StateOf(inMemory), before);
+        EXPECT_EQ(ReadFileBytes(project), oldProject);
+        EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"filler", "p.kpj"}));
+        // The TIM written for the BMP is a complete file, which the next save replaces.
+        const std::string tim = imageFolder.File("b.tim");
+        ASSERT_EQ(fs::exists(tim), c.convertsBmp);
+        if (c.convertsBmp) {
+            CTimEntry converted;
+            ASSERT_TRUE(LoadOwned(converted, tim));
+            const CTimEntry& bmpEntry = *std::next(inMemory.Entries().begin());
+            EXPECT_EQ(std::vector<uint8_t>(converted.pPixData, converted.pPixData + converted.pixBnum - 12),
+                      std::vector<uint8_t>(bmpEntry.pPixData, bmpEntry.pPixData + bmpEntry.pixBnum - 12));
+        }
+    }
 }
 
 TEST_F(ProjectFaultTest, ConversionOntoAFullDiskKeepsTheBmpAndSavesItsPath) {
@@ -123,28 +147,6 @@ TEST_F(ProjectFaultTest, ConversionOntoAFullDiskKeepsTheBmpAndSavesItsPath) {
     EXPECT_EQ(ReadFileBytes(bmp), bmpBytes);
     EXPECT_EQ(FolderNames(disk.Path()), (std::vector<std::string>{"big.bmp", "filler"}))
         << "no partial TIM and no temporary";
-}
-
-TEST_F(ProjectFaultTest, ConvertedBmpKeepsItsPathWhenTheProjectCannotBeWritten) {
-    CSmallFilesystem disk(16);
-    if (!disk.Available())
-        GTEST_SKIP() << "cannot mount a small filesystem here";
-    FillProject(images);
-    const std::string project = disk.File("p.kpj");
-    WriteFileBytes(project, oldProject);
-    FillUp(disk.File("filler"));
-    const CProjectState before = StateOf(doc);
-
-    EXPECT_FALSE(Save(project, IDYES));
-    EXPECT_EQ(messages.ids, (std::vector<unsigned>{IDS_CONVERT_BMP_QUESTION, IDS_SAVE_FAILED}));
-    EXPECT_EQ(StateOf(doc), before) << "a save that did not happen changes no path";
-    EXPECT_EQ(ReadFileBytes(project), oldProject);
-    // The TIM written for the BMP is a complete file, which the next save replaces.
-    CTimEntry converted;
-    ASSERT_TRUE(LoadOwned(converted, images.File("b.tim")));
-    const CTimEntry& bmpEntry = *std::next(doc.Entries().begin());
-    EXPECT_EQ(std::vector<uint8_t>(converted.pPixData, converted.pPixData + converted.pixBnum - 12),
-              std::vector<uint8_t>(bmpEntry.pPixData, bmpEntry.pPixData + bmpEntry.pixBnum - 12));
 }
 
 TEST_F(ProjectFaultTest, SaveOntoAReadOnlyFilesystemKeepsEverything) {
@@ -178,7 +180,7 @@ TEST_F(ProjectFaultTest, SaveOntoAReadOnlyFilesystemKeepsEverything) {
 TEST_F(ProjectFaultTest, SaveIntoAFolderWithoutWritePermissionKeepsEverything) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into any folder; the read-only filesystem test covers this for root";
-    FillProject(images);
+    FillProject(doc, images);
     const std::string project = projects.File("p.kpj");
     WriteFileBytes(project, oldProject);
     ASSERT_EQ(::chmod(projects.Path().c_str(), 0555), 0);
@@ -194,7 +196,7 @@ TEST_F(ProjectFaultTest, SaveIntoAFolderWithoutWritePermissionKeepsEverything) {
 }
 
 TEST_F(ProjectFaultTest, ProjectCutShortAtAnyByteFailsToOpenWithAMessage) {
-    FillProject(images);
+    FillProject(doc, images);
     const std::string whole = projects.File("whole.kpj");
     ASSERT_TRUE(Save(whole, IDNO));
     const std::vector<uint8_t> bytes = ReadFileBytes(whole);
@@ -222,7 +224,7 @@ TEST_F(ProjectFaultTest, ProjectCutShortAtAnyByteFailsToOpenWithAMessage) {
 }
 
 TEST_F(ProjectFaultTest, ImageDeletedBetweenSaveAndReopenIsLeftOutAndTheRestOpens) {
-    FillProject(images);
+    FillProject(doc, images);
     const std::string project = projects.File("p.kpj");
     ASSERT_TRUE(Save(project, IDNO));
     const auto projectBytes = ReadFileBytes(project);
