@@ -1,13 +1,9 @@
-// Runs the benchmarks and prints one table: for each benchmark the best time of one operation,
+// The table both benchmark programs print: for each benchmark the best time of one operation,
 // the baseline's time for the bytes it writes, their ratio and, where one is set, the target.
-// --raw prints Google Benchmark's own console output instead; its other flags work as usual
-// (--benchmark_filter, --benchmark_out, ...).
+
+#include "BenchTable.h"
 
 #include "BenchSupport.h"
-
-#ifdef KORVEX_BENCH_WIDGETS
-#include <QApplication>
-#endif
 
 #include <cstdio>
 #include <cstring>
@@ -110,14 +106,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv) {
-#ifdef KORVEX_BENCH_WIDGETS
-    // The widget benchmarks paint on Qt's offscreen platform unless told otherwise.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-#endif
+int RunBenchmarkTable(int argc, char** argv) {
     bool raw = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {

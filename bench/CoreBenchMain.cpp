@@ -1,0 +1,5 @@
+#include "BenchTable.h"
+
+int main(int argc, char** argv) {
+    return RunBenchmarkTable(argc, argv);
+}
