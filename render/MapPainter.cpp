@@ -256,8 +256,12 @@ namespace {
 
 uint64_t g_blocksPainted = 0;
 
-bool Meet(const CRect& a, const CRect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+// Whether the block of VRAM units, as painted with its outline at the zoom and put on the
+// device at `origin`, meets the device rectangle `clip`.
+bool BlockMeets(int x, int y, int width, int height, int zoomIndex, CPoint origin, const CRect& clip) {
+    const CRect r = BlockPaintRect(x, y, width, height, zoomIndex);
+    return r.left + origin.x < clip.right && clip.left < r.right + origin.x &&
+           r.top + origin.y < clip.bottom && clip.top < r.bottom + origin.y;
 }
 
 } // namespace
@@ -274,16 +278,12 @@ void DrawEntries(CDC& dc, const std::list<CTimEntry>& timList, const std::list<c
     const CPoint origin = dc.GetViewportOrg();
     const CRect clip = dc.GetClipBox();
     const auto draw = [&](const CTimEntry& entry, const CPen& pen) {
-        const std::vector<CRect> areas = BlockAreas(entry);
-        const bool seen = std::any_of(areas.begin(), areas.end(), [&](const CRect& area) {
-            CRect painted = BlockPaintRect(area.left, area.top, area.Width(), area.Height(), zoomIndex);
-            painted = {painted.left + origin.x, painted.top + origin.y, painted.right + origin.x,
-                       painted.bottom + origin.y};
-            return Meet(painted, clip);
-        });
-        if (!seen)
+        const bool clut = entry.HasClut();
+        if (!BlockMeets(entry.pixX, entry.pixY, entry.pixW, entry.pixH, zoomIndex, origin, clip) &&
+            !(clut &&
+              BlockMeets(entry.clutX, entry.clutY, entry.clutW, entry.clutH, zoomIndex, origin, clip)))
             return;
-        g_blocksPainted += areas.size();
+        g_blocksPainted += clut ? 2 : 1;
         const CTimEntry* shown = decoded ? decoded->For(entry) : nullptr;
         DrawEntry(dc, shown ? *shown : entry, pen, zoomIndex);
     };

@@ -236,7 +236,8 @@ void CNameListView::SetRowPlaces(size_t index, QTreeWidgetItem& row, const CTimE
                      : overlaps.HasOverlap(&entry) ? ICON_OVERLAP
                                                    : ICON_NO_OVERLAP;
     const int unwritten = entry.HasUnwrittenLayout() ? 1 : 0;
-    const std::string missingReason = missing != missingFiles.end() ? missing->second : std::string();
+    static const std::string kNoReason;
+    const std::string& missingReason = missing != missingFiles.end() ? missing->second : kNoReason;
     if (shown.icon != icon || shown.unwritten != unwritten || shown.missingReason != missingReason) {
         shown.icon = icon;
         shown.unwritten = unwritten;
