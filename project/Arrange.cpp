@@ -1,5 +1,6 @@
 #include "Arrange.h"
 
+#include "BlockGrid.h"
 #include "FreeRects.h"
 #include "Overlap.h"
 #include "TimEntry.h"
@@ -168,11 +169,11 @@ CArrangement ArrangeVram(const std::vector<CArrangeItem>& items, const CArrangeO
     std::vector<CTask> tasks;
     // In project order, a block stays when it keeps every rule where it is and meets no block
     // that stays before it.
-    std::vector<CRect> staying;
+    CBlockGrid staying;
     const auto keepOrPlace = [&](size_t i, EArrangeBlock block, const CRect& r, int reach) {
         if (options.mode == EArrangeMode::Fix && KeepsOwnRules(r, block, reach, options.reserved) &&
-            !MeetsAny(r, staying))
-            staying.push_back(r);
+            !staying.Meets(r))
+            staying.Add(r);
         else
             tasks.push_back(TaskFor(i, block, r, reach));
     };
@@ -189,7 +190,7 @@ CArrangement ArrangeVram(const std::vector<CArrangeItem>& items, const CArrangeO
     CFreeRects free(kVram);
     for (const CRect& r : options.reserved)
         free.Occupy(Taken(r));
-    for (const CRect& r : staying)
+    for (const CRect& r : staying.Added())
         free.Occupy(Taken(r));
 
     std::sort(tasks.begin(), tasks.end(), PlacedBefore);
