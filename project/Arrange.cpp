@@ -179,9 +179,6 @@ CArrangement ArrangeVram(const std::vector<CArrangeItem>& items, const CArrangeO
     };
     for (size_t i = 0; i < items.size(); ++i) {
         const CArrangeItem& item = items[i];
-        if (item.pageReach > 0 &&
-            !CanFitTexturePage(item.pixels.Width(), item.pixels.Height(), item.pageReach))
-            result.notes.push_back({i, EArrangeBlock::Pixels, EArrangeNoteKind::TooLargeForPage});
         keepOrPlace(i, EArrangeBlock::Pixels, item.pixels, PageReachFor(item));
         if (item.hasClut)
             keepOrPlace(i, EArrangeBlock::Clut, item.clut, 0);
@@ -209,28 +206,27 @@ CArrangement ArrangeVram(const std::vector<CArrangeItem>& items, const CArrangeO
 
     // A block without a new place that happens to break nothing where it is (arranging all
     // afresh moves even correct blocks) has a place after all.
+    std::vector<uint8_t> notPlaced(items.size(), 0); // per item: bit 0 its pixels, bit 1 its CLUT
     for (const CTask& task : unplaced) {
         const CArrangeItem& item = result.items[task.item];
         const CRect& r = BlockOf(item, task.block);
         const int reach = task.block == EArrangeBlock::Pixels ? PageReachFor(item) : 0;
         if (!KeepsOwnRules(r, task.block, reach, options.reserved) || MeetsOtherBlock(result.items, task))
-            result.notes.push_back({task.item, task.block, EArrangeNoteKind::NoFreePlace});
+            notPlaced[task.item] |= task.block == EArrangeBlock::Pixels ? 1 : 2;
     }
 
-    // A block left where it was was not placed at all, so the warning for a placed one goes.
-    std::vector<CArrangeNote> notes;
-    for (const CArrangeNote& n : result.notes) {
-        const bool unplaced =
-            std::any_of(result.notes.begin(), result.notes.end(), [&n](const CArrangeNote& o) {
-                return o.kind == EArrangeNoteKind::NoFreePlace && o.item == n.item && o.block == n.block;
-            });
-        if (n.kind != EArrangeNoteKind::TooLargeForPage || !unplaced)
-            notes.push_back(n);
+    // In item order, pixels before CLUT; a block left where it was was not placed at all, so
+    // the warning for a placed one does not apply to it.
+    for (size_t i = 0; i < items.size(); ++i) {
+        const CArrangeItem& item = items[i];
+        if (notPlaced[i] & 1)
+            result.notes.push_back({i, EArrangeBlock::Pixels, EArrangeNoteKind::NoFreePlace});
+        else if (item.pageReach > 0 &&
+                 !CanFitTexturePage(item.pixels.Width(), item.pixels.Height(), item.pageReach))
+            result.notes.push_back({i, EArrangeBlock::Pixels, EArrangeNoteKind::TooLargeForPage});
+        if (notPlaced[i] & 2)
+            result.notes.push_back({i, EArrangeBlock::Clut, EArrangeNoteKind::NoFreePlace});
     }
-    result.notes = std::move(notes);
-    std::sort(result.notes.begin(), result.notes.end(), [](const CArrangeNote& a, const CArrangeNote& b) {
-        return std::tuple(a.item, a.block, a.kind) < std::tuple(b.item, b.block, b.kind);
-    });
     return result;
 }
 
