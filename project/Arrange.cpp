@@ -184,24 +184,29 @@ CArrangement ArrangeVram(const std::vector<CArrangeItem>& items, const CArrangeO
             keepOrPlace(i, EArrangeBlock::Clut, item.clut, 0);
     }
 
-    CFreeRects free(kVram);
-    for (const CRect& r : options.reserved)
-        free.Occupy(Taken(r));
-    for (const CRect& r : staying.Added())
-        free.Occupy(Taken(r));
-
-    std::sort(tasks.begin(), tasks.end(), PlacedBefore);
     std::vector<CTask> unplaced;
-    for (const CTask& task : tasks) {
-        CPlaceSearch search{task, std::nullopt, {}};
-        search.Search(free.Rects());
-        if (!search.best) {
-            unplaced.push_back(task);
-            continue;
+    // Most fixes move nothing or a few blocks, so the free space is made only for them.
+    if (!tasks.empty()) {
+        std::vector<CRect> occupied;
+        occupied.reserve(options.reserved.size() + staying.Added().size());
+        for (const CRect& r : options.reserved)
+            occupied.push_back(Taken(r));
+        for (const CRect& r : staying.Added())
+            occupied.push_back(Taken(r));
+        CFreeRects free(kVram, occupied);
+
+        std::sort(tasks.begin(), tasks.end(), PlacedBefore);
+        for (const CTask& task : tasks) {
+            CPlaceSearch search{task, std::nullopt, {}};
+            search.Search(free.Rects());
+            if (!search.best) {
+                unplaced.push_back(task);
+                continue;
+            }
+            CRect& block = BlockOf(result.items[task.item], task.block);
+            block = MovedTo(block, *search.best);
+            free.Occupy(Taken(block));
         }
-        CRect& block = BlockOf(result.items[task.item], task.block);
-        block = MovedTo(block, *search.best);
-        free.Occupy(Taken(block));
     }
 
     // A block without a new place that happens to break nothing where it is (arranging all

@@ -26,6 +26,66 @@ void Split(const CRect& free, const CRect& used, std::vector<CRect>& pieces) {
 
 } // namespace
 
+CFreeRects::CFreeRects(const CRect& area, const std::vector<CRect>& occupied) {
+    const int width = std::max(area.Width(), 0);
+    const int height = std::max(area.Height(), 0);
+    const auto at = [width](int x, int y) { return static_cast<size_t>(y) * (width + 1) + x; };
+    // Each rectangle's corners on a difference grid; summed up, a word's count of rectangles.
+    std::vector<int> covered(static_cast<size_t>(width + 1) * (height + 1), 0);
+    for (const CRect& r : occupied) {
+        const int left = std::clamp(r.left - area.left, 0, width);
+        const int right = std::clamp(r.right - area.left, 0, width);
+        const int top = std::clamp(r.top - area.top, 0, height);
+        const int bottom = std::clamp(r.bottom - area.top, 0, height);
+        if (left >= right || top >= bottom)
+            continue;
+        ++covered[at(left, top)];
+        --covered[at(right, top)];
+        --covered[at(left, bottom)];
+        ++covered[at(right, bottom)];
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            covered[at(x, y)] += (x > 0 ? covered[at(x - 1, y)] : 0) + (y > 0 ? covered[at(x, y - 1)] : 0) -
+                                 (x > 0 && y > 0 ? covered[at(x - 1, y - 1)] : 0);
+    const auto isFree = [&](int x, int y) { return covered[at(x, y)] == 0; };
+
+    // Row by row, the free words above each column and the row's own; every maximal free
+    // rectangle whose bottom row this is, is one that a stack of rising heights closes: as wide
+    // as its height allows on both sides, and kept when the row below does not let it grow.
+    std::vector<int> freeAbove(static_cast<size_t>(width) + 1, 0); // the last one closes every rectangle
+    std::vector<int> usedBelowUpTo(static_cast<size_t>(width) + 1, 0);
+    struct COpen {
+        int left;
+        int height;
+    };
+    std::vector<COpen> open;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            freeAbove[static_cast<size_t>(x)] = isFree(x, y) ? freeAbove[static_cast<size_t>(x)] + 1 : 0;
+        for (int x = 0; x < width; ++x)
+            usedBelowUpTo[static_cast<size_t>(x) + 1] =
+                usedBelowUpTo[static_cast<size_t>(x)] + (y + 1 < height && !isFree(x, y + 1) ? 1 : 0);
+        open.clear();
+        for (int x = 0; x <= width; ++x) {
+            const int h = freeAbove[static_cast<size_t>(x)];
+            int left = x;
+            while (!open.empty() && open.back().height > h) {
+                const COpen closed = open.back();
+                open.pop_back();
+                left = closed.left;
+                const bool growsDown = y + 1 < height && usedBelowUpTo[static_cast<size_t>(x)] ==
+                                                             usedBelowUpTo[static_cast<size_t>(left)];
+                if (!growsDown)
+                    m_rects.push_back({area.left + left, area.top + y + 1 - closed.height, area.left + x,
+                                       area.top + y + 1});
+            }
+            if (h > 0 && (open.empty() || open.back().height < h))
+                open.push_back({left, h});
+        }
+    }
+}
+
 void CFreeRects::Occupy(const CRect& r) {
     if (r.Width() <= 0 || r.Height() <= 0)
         return;

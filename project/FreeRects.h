@@ -11,6 +11,11 @@
 class CFreeRects {
 public:
     explicit CFreeRects(const CRect& area) : m_rects{area} {}
+    // The free part of `area` once every rectangle of `occupied` is taken out (as Occupy takes
+    // them), found at once: in time of the area's words and the rectangles' number, where
+    // taking them out one by one costs their number times the free rectangles, which many
+    // scattered blocks make many. The same rectangles as Occupy leaves, in another order.
+    CFreeRects(const CRect& area, const std::vector<CRect>& occupied);
 
     // Takes `r` out of the free part (it may reach outside the area or be occupied already).
     void Occupy(const CRect& r);
