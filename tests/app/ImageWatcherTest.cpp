@@ -197,4 +197,32 @@ TEST_F(ImageWatcherTest, TheProgramsOwnWritesAreNotReloaded) {
     QTRY_COMPARE_WITH_TIMEOUT(m_doc.Entries().back().pixX, 640, kWaitMs);
 }
 
+// The watch of 20,000 files in one folder sees the one an editor saves, and reloads that one
+// alone.
+TEST_F(ImageWatcherTest, OneSavedFileAmongTwentyThousandIsTheOneReloaded) {
+    constexpr uint16_t kImages = 20000;
+    std::vector<std::string> paths;
+    paths.reserve(kImages);
+    for (uint16_t i = 0; i < kImages; ++i) {
+        CTimRecipe tiny = Tim4At(static_cast<uint16_t>(i % 1024), static_cast<uint16_t>(i / 1024 * 4));
+        tiny.pixW = 1;
+        tiny.pixH = 4;
+        paths.push_back(WriteTimFile(m_dir, "t" + std::to_string(i) + ".tim", tiny));
+    }
+    Open(paths);
+    constexpr uint16_t kSaved = 12345;
+    const CTimEntry& saved = *std::next(m_doc.Entries().begin(), kSaved);
+    ASSERT_EQ(saved.path, paths[kSaved]);
+
+    CTimRecipe moved = Tim4At(1000, 500);
+    moved.pixW = 1;
+    moved.pixH = 4;
+    WriteInPlace(paths[kSaved], MakeTim(moved));
+    QTRY_COMPARE_WITH_TIMEOUT(saved.pixX, 1000, kWaitMs);
+    Settle();
+    EXPECT_EQ(m_doc.History().StepCount(), 1u);
+    EXPECT_EQ(m_doc.History().UndoName(), "Reload t12345.tim");
+    EXPECT_TRUE(m_doc.MissingFiles().empty());
+}
+
 } // namespace
