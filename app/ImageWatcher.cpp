@@ -3,23 +3,17 @@
 #include "ImagePaths.h"
 #include "KorvexDoc.h"
 #include "MessageBox.h"
+#include "ProjectChange.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
+#include "SystemFileWatcher.h"
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <memory>
+#include <algorithm>
+#include <string_view>
 
 namespace {
-
-QString Text(const std::string& path) {
-    return QString::fromStdString(path);
-}
-
-std::string FolderOf(const std::string& path) {
-    return std::filesystem::path(path).parent_path().string();
-}
 
 long long Nanoseconds(const timespec& time) {
     return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
@@ -46,14 +40,11 @@ public:
 
 } // namespace
 
-CImageWatcher::CImageWatcher(CKorvexDoc& doc) : m_doc(doc) {
+CImageWatcher::CImageWatcher(CKorvexDoc& doc)
+    : m_doc(doc), m_files(MakeSystemFileWatcher([this](const std::string& path) { OnFileChanged(path); })) {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleTime);
     connect(&m_settle, &QTimer::timeout, this, [this] { ReloadChanged(); });
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this,
-            [this](const QString& path) { OnFileChanged(path); });
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
-            [this](const QString& folder) { OnFolderChanged(folder); });
     m_doc.m_onImageWritten = [this](const std::string& path) { OnImageWritten(path); };
     m_doc.AddView(this);
 }
@@ -63,97 +54,88 @@ CImageWatcher::~CImageWatcher() {
         m_doc.m_onImageWritten = nullptr;
 }
 
-void CImageWatcher::OnUpdate(CView*, long, const CUpdateNotice*) {
+void CImageWatcher::OnUpdate(CView*, long, const CUpdateNotice* pNotice) {
+    // Only entries that come, go or take another image name other files; Save's conversion,
+    // which renames entries without a notice, is told by its writes.
+    const auto* change = dynamic_cast<const CProjectChange*>(pNotice);
+    if (change && !change->Concerns(CProjectChange::kEntries) && m_writtenOutside.empty())
+        return;
     Sync();
 }
 
 void CImageWatcher::Sync() {
-    std::set<std::string> files;
-    std::set<std::string> folders;
-    for (const CTimEntry& entry : m_doc.Entries()) {
-        if (entry.path.empty())
-            continue;
-        files.insert(entry.path);
-        folders.insert(FolderOf(entry.path));
-    }
+    if (m_writtenOutside.empty() && !EntryFilesDiffer())
+        return;
+    std::vector<std::string> files;
+    files.reserve(m_doc.Entries().size());
+    for (const CTimEntry& entry : m_doc.Entries())
+        if (!entry.path.empty())
+            files.push_back(entry.path);
+    const std::unordered_set<std::string_view> inProject(files.begin(), files.end());
     for (auto it = m_stamps.begin(); it != m_stamps.end();) {
-        if (files.count(it->first)) {
+        if (inProject.count(it->first)) {
             ++it;
             continue;
         }
-        if (m_watchedFiles.erase(it->first))
-            m_watcher.removePath(Text(it->first));
+        m_files->Unwatch(it->first);
         m_doc.SetFileFound(it->first);
         m_changed.erase(it->first);
         it = m_stamps.erase(it);
     }
     for (const std::string& file : files) {
-        if (!m_stamps.count(file))
-            m_stamps[file] = StampOf(file);
-        Watch(file);
-    }
-    for (auto it = m_watchedFolders.begin(); it != m_watchedFolders.end();) {
-        if (folders.count(*it)) {
-            ++it;
+        const auto [stamp, added] = m_stamps.try_emplace(file);
+        if (!added)
             continue;
-        }
-        m_watcher.removePath(Text(*it));
-        it = m_watchedFolders.erase(it);
+        const auto written = m_writtenOutside.find(file);
+        stamp->second = written != m_writtenOutside.end() ? written->second : StampOf(file);
+        m_files->Watch(file);
     }
-    for (const std::string& folder : folders)
-        if (!m_watchedFolders.count(folder) && m_watcher.addPath(Text(folder)))
-            m_watchedFolders.insert(folder);
+    for (const auto& [file, stamp] : m_writtenOutside)
+        if (!inProject.count(file))
+            m_files->Unwatch(file);
+    m_writtenOutside.clear();
+    m_entryFiles = std::move(files);
 }
 
-void CImageWatcher::Watch(const std::string& path) {
-    if (!m_watchedFiles.count(path) && m_watcher.addPath(Text(path)))
-        m_watchedFiles.insert(path);
+bool CImageWatcher::EntryFilesDiffer() const {
+    auto known = m_entryFiles.begin();
+    for (const CTimEntry& entry : m_doc.Entries()) {
+        if (entry.path.empty())
+            continue;
+        if (known == m_entryFiles.end() || *known != entry.path)
+            return true;
+        ++known;
+    }
+    return known != m_entryFiles.end();
 }
 
-void CImageWatcher::OnFileChanged(const QString& path) {
-    const std::string file = path.toStdString();
-    // A file replaced by renaming another over it is no longer watched; it is watched again
-    // once the changes have settled, so that the next save is seen too.
-    if (!m_watcher.files().contains(path))
-        m_watchedFiles.erase(file);
-    m_changed.insert(file);
+void CImageWatcher::OnFileChanged(const std::string& path) {
+    m_changed.insert(path);
     m_settle.start();
 }
 
-// A folder changes when a file in it is created, renamed or deleted: how a replaced, restored
-// or deleted entry file shows itself once its own watch is gone.
-void CImageWatcher::OnFolderChanged(const QString& folder) {
-    const std::string changed = folder.toStdString();
-    bool any = false;
-    for (const auto& [path, stamp] : m_stamps)
-        if (FolderOf(path) == changed) {
-            m_changed.insert(path);
-            any = true;
-        }
-    if (any)
-        m_settle.start();
-}
-
 void CImageWatcher::OnImageWritten(const std::string& path) {
-    // The next save of the project may list this file; until then the stamp costs nothing.
-    m_stamps[path] = StampOf(path);
+    if (const auto entryFile = m_stamps.find(path); entryFile != m_stamps.end()) {
+        entryFile->second = StampOf(path);
+    } else {
+        m_writtenOutside[path] = StampOf(path);
+        m_files->Watch(path);
+    }
     m_doc.SetFileFound(path);
 }
 
 void CImageWatcher::ReloadChanged() {
-    // The toolkit drops a file's watch when it is replaced; the files it still watches are
-    // the ones that need no new watch.
-    m_watchedFiles.clear();
-    for (const QString& file : m_watcher.files())
-        m_watchedFiles.insert(file.toStdString());
     Sync();
-    std::set<std::string> changed;
-    changed.swap(m_changed);
+    std::vector<std::string> changed(m_changed.begin(), m_changed.end());
+    m_changed.clear();
+    // In the order of their paths, so that the steps of one settle come in a known order.
+    std::sort(changed.begin(), changed.end());
     for (const std::string& path : changed) {
         const auto stamp = m_stamps.find(path);
         if (stamp == m_stamps.end())
             continue;
-        Watch(path);
+        // A folder that went away is watched again once it is back.
+        m_files->Watch(path);
         const CFileStamp now = StampOf(path);
         if (now == stamp->second)
             continue;
