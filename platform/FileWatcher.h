@@ -15,8 +15,11 @@ public:
     virtual ~IFileWatcher() = default;
 
     // Watching a file already watched, or one that does not exist yet, is allowed: the file
-    // is reported once it appears. A file whose folder does not exist is watched again by a
-    // later call, once the folder is there.
+    // is reported once it appears. A file whose folder does not exist, or goes away, is
+    // watched again by a later call or by Rewatch, once the folder is there.
     virtual void Watch(const std::string& file) = 0;
     virtual void Unwatch(const std::string& file) = 0;
+    // Watches the folders that were missing or went away again where they are back, and
+    // reports their files: what happened to them meanwhile went unseen.
+    virtual void Rewatch() = 0;
 };

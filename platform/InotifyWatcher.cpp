@@ -38,10 +38,16 @@ void CInotifyWatcher::Watch(const std::string& file) {
         return;
     const auto [it, added] = m_folders.try_emplace(FolderOf(file));
     CFolder& folder = it->second;
-    if (added)
+    if (added) {
+        folder.path = it->first;
         folder.prefix = PrefixOf(file);
-    if (folder.watch < 0)
-        AddWatch(it->first, folder);
+    }
+    if (folder.watch < 0) {
+        if (AddWatch(folder))
+            m_lost.erase(&folder);
+        else
+            m_lost.insert(&folder);
+    }
     folder.files.insert(file);
 }
 
@@ -50,15 +56,30 @@ void CInotifyWatcher::Unwatch(const std::string& file) {
     if (it == m_folders.end() || it->second.files.erase(file) == 0 || !it->second.files.empty())
         return;
     DropWatch(it->second);
+    m_lost.erase(&it->second);
     m_folders.erase(it);
 }
 
-void CInotifyWatcher::AddWatch(const std::string& path, CFolder& folder) {
-    const int watch = ::inotify_add_watch(m_fd, path.c_str(), kFolderEvents);
+void CInotifyWatcher::Rewatch() {
+    std::vector<std::string> reports;
+    for (auto it = m_lost.begin(); it != m_lost.end();) {
+        if (!AddWatch(**it)) {
+            ++it;
+            continue;
+        }
+        ReportFolder(**it, reports);
+        it = m_lost.erase(it);
+    }
+    Report(reports);
+}
+
+bool CInotifyWatcher::AddWatch(CFolder& folder) {
+    const int watch = ::inotify_add_watch(m_fd, folder.path.c_str(), kFolderEvents);
     if (watch < 0)
-        return;
+        return false;
     folder.watch = watch;
     m_byWatch[watch].push_back(&folder);
+    return true;
 }
 
 void CInotifyWatcher::DropWatch(CFolder& folder) {
@@ -91,9 +112,7 @@ void CInotifyWatcher::Drain() {
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
-    // Reported once the tables are no longer walked, so that a report may change what is watched.
-    for (const std::string& file : reports)
-        m_changed(file);
+    Report(reports);
 }
 
 void CInotifyWatcher::TakeEvent(int watch, unsigned mask, const char* name,
@@ -107,12 +126,13 @@ void CInotifyWatcher::TakeEvent(int watch, unsigned mask, const char* name,
     if (found == m_byWatch.end())
         return;
     // The folder is no longer at its path, or no longer watched by the system: neither is any
-    // file in it. The next Watch of one of its files watches the folder again.
+    // file in it. Rewatch, or the next Watch of one of its files, watches the folder again.
     if (mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
         const std::vector<CFolder*> gone = found->second;
         for (CFolder* folder : gone) {
             ReportFolder(*folder, reports);
             DropWatch(*folder);
+            m_lost.insert(folder);
         }
         return;
     }
@@ -127,4 +147,10 @@ void CInotifyWatcher::TakeEvent(int watch, unsigned mask, const char* name,
 
 void CInotifyWatcher::ReportFolder(const CFolder& folder, std::vector<std::string>& reports) const {
     reports.insert(reports.end(), folder.files.begin(), folder.files.end());
+}
+
+// Once the tables are no longer walked, so that a report may change what is watched.
+void CInotifyWatcher::Report(const std::vector<std::string>& reports) const {
+    for (const std::string& file : reports)
+        m_changed(file);
 }

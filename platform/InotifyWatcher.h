@@ -21,6 +21,7 @@ public:
 
     void Watch(const std::string& file) override;
     void Unwatch(const std::string& file) override;
+    void Rewatch() override;
 
     // Non-blocking and closed on exec; -1 when the system gave no inotify instance, in which
     // case nothing is ever reported.
@@ -30,20 +31,24 @@ public:
 
 private:
     struct CFolder {
+        std::string path;
         int watch = -1; // -1: not watched, the folder was missing or has gone
         // The path of a file in it without its name: the folder and a slash.
         std::string prefix;
         std::unordered_set<std::string> files;
     };
 
-    void AddWatch(const std::string& folder, CFolder& watched);
-    void DropWatch(CFolder& watched);
+    bool AddWatch(CFolder& folder);
+    void DropWatch(CFolder& folder);
     void TakeEvent(int watch, unsigned mask, const char* name, std::vector<std::string>& reports);
-    void ReportFolder(const CFolder& watched, std::vector<std::string>& reports) const;
+    void ReportFolder(const CFolder& folder, std::vector<std::string>& reports) const;
+    void Report(const std::vector<std::string>& reports) const;
 
     FChanged m_changed;
     int m_fd = -1;
     std::unordered_map<std::string, CFolder> m_folders;
     // Two folder paths can name one folder (through a link), which the system gives one watch.
     std::unordered_map<int, std::vector<CFolder*>> m_byWatch;
+    // The folders without a watch.
+    std::unordered_set<CFolder*> m_lost;
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,8 +25,8 @@ CQtFileWatcher::CQtFileWatcher(FChanged changed) : m_changed(std::move(changed))
 void CQtFileWatcher::Watch(const std::string& file) {
     const std::string folder = FolderOf(file);
     m_folders[folder].insert(file);
-    WatchFile(folder);
-    WatchFile(file);
+    WatchPath(folder);
+    WatchPath(file);
 }
 
 void CQtFileWatcher::Unwatch(const std::string& file) {
@@ -42,11 +43,28 @@ void CQtFileWatcher::Unwatch(const std::string& file) {
         m_watcher.removePath(Text(folder));
 }
 
-void CQtFileWatcher::WatchFile(const std::string& path) {
-    // The toolkit complains of every path it cannot watch; one that is not there is watched
-    // once its folder reports it.
-    if (m_watched.count(path) == 0 && QFileInfo::exists(Text(path)) && m_watcher.addPath(Text(path)))
-        m_watched.insert(path);
+void CQtFileWatcher::Rewatch() {
+    std::vector<std::string> back;
+    for (const auto& [folder, files] : m_folders) {
+        if (m_watched.count(folder) || !WatchPath(folder))
+            continue;
+        for (const std::string& file : files) {
+            WatchPath(file);
+            back.push_back(file);
+        }
+    }
+    Report(back);
+}
+
+bool CQtFileWatcher::WatchPath(const std::string& path) {
+    if (m_watched.count(path))
+        return true;
+    // The toolkit complains of every path it cannot watch; a file that is not there is
+    // watched once its folder reports it.
+    if (!QFileInfo::exists(Text(path)) || !m_watcher.addPath(Text(path)))
+        return false;
+    m_watched.insert(path);
+    return true;
 }
 
 void CQtFileWatcher::OnFileChanged(const QString& path) {
@@ -55,7 +73,7 @@ void CQtFileWatcher::OnFileChanged(const QString& path) {
     // that its next write in place is seen too.
     if (!m_watcher.files().contains(path)) {
         m_watched.erase(file);
-        WatchFile(file);
+        WatchPath(file);
     }
     m_changed(file);
 }
@@ -66,8 +84,19 @@ void CQtFileWatcher::OnFolderChanged(const QString& path) {
     const auto files = m_folders.find(path.toStdString());
     if (files == m_folders.end())
         return;
+    // A folder deleted is no longer watched; Rewatch watches it again once it is back.
+    if (!m_watcher.directories().contains(path))
+        m_watched.erase(files->first);
+    std::vector<std::string> changed;
     for (const std::string& file : files->second) {
-        WatchFile(file);
-        m_changed(file);
+        WatchPath(file);
+        changed.push_back(file);
     }
+    Report(changed);
+}
+
+// Once the tables are no longer walked, so that a report may change what is watched.
+void CQtFileWatcher::Report(const std::vector<std::string>& files) const {
+    for (const std::string& file : files)
+        m_changed(file);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // The file watcher of systems without inotify, on the toolkit's watcher: each file is
 // watched, for writes in place, and so is its folder, for files replaced, deleted or created.
@@ -17,11 +18,14 @@ public:
 
     void Watch(const std::string& file) override;
     void Unwatch(const std::string& file) override;
+    void Rewatch() override;
 
 private:
-    void WatchFile(const std::string& file);
+    // Whether the toolkit watches `path` now.
+    bool WatchPath(const std::string& path);
     void OnFileChanged(const QString& file);
     void OnFolderChanged(const QString& folder);
+    void Report(const std::vector<std::string>& files) const;
 
     FChanged m_changed;
     QFileSystemWatcher m_watcher;

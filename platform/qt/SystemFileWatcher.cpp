@@ -29,6 +29,7 @@ public:
 
     void Watch(const std::string& file) override { m_inotify.Watch(file); }
     void Unwatch(const std::string& file) override { m_inotify.Unwatch(file); }
+    void Rewatch() override { m_inotify.Rewatch(); }
 
 private:
     CInotifyWatcher m_inotify;

@@ -100,14 +100,19 @@ TEST_F(InotifyWatcherTest, AFileNoLongerWatchedIsNotReported) {
     EXPECT_EQ(Reports(), std::set<std::string>{m_a}) << "the folder is watched again";
 }
 
-// A folder taken away takes its files with it; made again, it is watched from the next Watch.
+// A folder taken away takes its files with it; once it is made again, Rewatch watches it and
+// reports what it holds.
 TEST_F(InotifyWatcherTest, AFolderDeletedReportsItsFilesAndIsWatchedAgainWhenBack) {
     fs::remove_all(m_dir.Path() / "sub");
     EXPECT_EQ(Reports(), std::set<std::string>{m_c});
+    m_reported.clear();
+    m_watcher.Rewatch();
+    EXPECT_TRUE(m_reported.empty()) << "not back yet";
 
     fs::create_directory(m_dir.Path() / "sub");
     WriteFileBytes(m_c, {7});
-    m_watcher.Watch(m_c);
+    m_watcher.Rewatch();
+    EXPECT_EQ(m_reported, std::set<std::string>{m_c});
     WriteInPlace(m_c);
     EXPECT_EQ(Reports(), std::set<std::string>{m_c});
 }

@@ -1,6 +1,7 @@
 #include "QtFileWatcher.h"
 #include "SystemFileWatcher.h"
 #include "TestSupport.h"
+#include "WaitWithin.h"
 
 #include <QApplication>
 #include <QTest>
@@ -73,8 +74,27 @@ TEST_P(FileWatcherTest, EveryChangeOfAFileIsReported) {
         QTest::qWait(100);
         m_reported.clear();
         change.change();
-        QTRY_VERIFY_WITH_TIMEOUT(m_reported.count(a), kWaitMs);
+        ASSERT_WITHIN(kWaitMs, m_reported.count(a));
     }
+}
+
+TEST_P(FileWatcherTest, AFolderMadeAgainIsWatchedFromTheNextRewatch) {
+    fs::create_directory(m_dir.Path() / "sub");
+    const std::string c = m_dir.File("sub/c.tim");
+    WriteFileBytes(c, {1});
+    m_watcher->Watch(c);
+    fs::remove_all(m_dir.Path() / "sub");
+    ASSERT_WITHIN(kWaitMs, m_reported.count(c));
+
+    QTest::qWait(100);
+    fs::create_directory(m_dir.Path() / "sub");
+    WriteFileBytes(c, {2});
+    m_reported.clear();
+    m_watcher->Rewatch();
+    EXPECT_EQ(m_reported, std::set<std::string>{c}) << "what happened while it was away";
+    m_reported.clear();
+    WriteFileBytes(c, {3});
+    ASSERT_WITHIN(kWaitMs, m_reported.count(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FileWatcherTest, ::testing::Values(MakeSystemFileWatcher, MakeToolkitWatcher),
