@@ -55,6 +55,8 @@ CImageWatcher::~CImageWatcher() {
 }
 
 void CImageWatcher::OnUpdate(CView*, long, const CUpdateNotice* pNotice) {
+    // A folder taken away (a checkout of another branch) may be back; its files then report.
+    m_files->Rewatch();
     // Only entries that come, go or take another image name other files; Save's conversion,
     // which renames entries without a notice, is told by its writes.
     const auto* change = dynamic_cast<const CProjectChange*>(pNotice);

@@ -3,6 +3,7 @@
 #include "DocFixtures.h"
 #include "NameListView.h"
 #include "ResourceIds.h"
+#include "WaitWithin.h"
 
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -75,7 +76,7 @@ TEST_F(ImageWatcherTest, EverySaveOfAnEditorReloadsTheEntry) {
     for (const auto& save : saves) {
         SCOPED_TRACE(save.x);
         save.write(a, MakeTim(Tim4At(save.x, 0)));
-        QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, save.x, kWaitMs);
+        ASSERT_WITHIN(kWaitMs, entry.pixX == save.x);
         EXPECT_EQ(m_doc.History().StepCount(), ++steps);
         EXPECT_EQ(m_doc.History().UndoName(), "Reload a.tim");
         EXPECT_EQ(m_list.topLevelItem(0)->text(1), QString::number(save.x));
@@ -93,7 +94,7 @@ TEST_F(ImageWatcherTest, BurstOfWritesReloadsOnce) {
         WriteInPlace(a, MakeTim(Tim4At(x, 0)));
         QTest::qWait(30);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_doc.Entries().front().pixX, 80, kWaitMs);
+    ASSERT_WITHIN(kWaitMs, m_doc.Entries().front().pixX == 80);
     Settle();
     EXPECT_EQ(m_doc.History().StepCount(), 1u);
 }
@@ -108,7 +109,7 @@ TEST_F(ImageWatcherTest, ReloadedBmpKeepsItsPlacesInTheLayout) {
     CBmpRecipe wider;
     wider.width = 16;
     ReplaceByRename(bmp, MakeBmp(wider));
-    QTRY_COMPARE_WITH_TIMEOUT(entry.pixW, 4, kWaitMs);
+    ASSERT_WITHIN(kWaitMs, entry.pixW == 4);
     EXPECT_EQ(entry.pixX, 512);
     EXPECT_EQ(entry.clutY, 500);
 }
@@ -125,7 +126,7 @@ TEST_F(ImageWatcherTest, ReloadKeepsTheShownClutRowWhileTheFileHasIt) {
     entry.ShowClutRow(2);
     rows.pixX = 64;
     WriteInPlace(a, MakeTim(rows));
-    QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, 64, kWaitMs);
+    ASSERT_WITHIN(kWaitMs, entry.pixX == 64);
     EXPECT_EQ(entry.clutRow, 2);
     EXPECT_EQ(entry.pPalette[0].rgbRed, 248) << "the palette is row 2's";
 
@@ -134,7 +135,7 @@ TEST_F(ImageWatcherTest, ReloadKeepsTheShownClutRowWhileTheFileHasIt) {
     rows.clut.resize(16);
     rows.pixX = 128;
     WriteInPlace(a, MakeTim(rows));
-    QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, 128, kWaitMs);
+    ASSERT_WITHIN(kWaitMs, entry.pixX == 128);
     EXPECT_EQ(entry.clutRow, 0) << "the new file has one row";
 }
 
@@ -149,20 +150,20 @@ TEST_F(ImageWatcherTest, MissingAndBrokenFilesLeaveTheEntryAndAreMarked) {
     EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
 
     std::filesystem::remove(a);
-    QTRY_VERIFY_WITH_TIMEOUT(RowIcon(0, CNameListView::ICON_MISSING), kWaitMs);
+    ASSERT_WITHIN(kWaitMs, RowIcon(0, CNameListView::ICON_MISSING));
     EXPECT_EQ(m_doc.MissingFiles(), (std::map<std::string, std::string>{{a, "File not found"}}));
     EXPECT_EQ(m_list.topLevelItem(0)->toolTip(0), "File not found");
     EXPECT_EQ(entry.pixX, 32);
     EXPECT_TRUE(RowIcon(1, CNameListView::ICON_NO_OVERLAP));
 
     WriteFileBytes(a, MakeTim(Tim4At(64, 0)));
-    QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, 64, kWaitMs);
+    ASSERT_WITHIN(kWaitMs, entry.pixX == 64);
     EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
     EXPECT_TRUE(m_doc.MissingFiles().empty());
     const size_t steps = m_doc.History().StepCount();
 
     ReplaceByRename(a, {'n', 'o', 't', ' ', 'a', ' ', 'T', 'I', 'M'});
-    QTRY_VERIFY_WITH_TIMEOUT(RowIcon(0, CNameListView::ICON_MISSING), kWaitMs);
+    ASSERT_WITHIN(kWaitMs, RowIcon(0, CNameListView::ICON_MISSING));
     const QString brokenTip = m_list.topLevelItem(0)->toolTip(0);
     EXPECT_FALSE(brokenTip.isEmpty());
     EXPECT_NE(brokenTip, "File not found") << "the reader's own reason";
@@ -171,7 +172,7 @@ TEST_F(ImageWatcherTest, MissingAndBrokenFilesLeaveTheEntryAndAreMarked) {
     EXPECT_EQ(m_doc.History().StepCount(), steps);
 
     ReplaceByRename(a, original);
-    QTRY_COMPARE_WITH_TIMEOUT(entry.pixX, 32, kWaitMs);
+    ASSERT_WITHIN(kWaitMs, entry.pixX == 32);
     EXPECT_TRUE(RowIcon(0, CNameListView::ICON_NO_OVERLAP));
     EXPECT_TRUE(m_list.topLevelItem(0)->toolTip(0).isEmpty());
     EXPECT_TRUE(m_messages.ids.empty());
@@ -194,7 +195,46 @@ TEST_F(ImageWatcherTest, TheProgramsOwnWritesAreNotReloaded) {
 
     // The converted file is watched from now on.
     WriteInPlace(m_dir.File("b.tim"), MakeTim(Tim4At(640, 0)));
-    QTRY_COMPARE_WITH_TIMEOUT(m_doc.Entries().back().pixX, 640, kWaitMs);
+    ASSERT_WITHIN(kWaitMs, m_doc.Entries().back().pixX == 640);
+}
+
+// A folder where the file was is no image: the entry stays and is marked until a file is back.
+TEST_F(ImageWatcherTest, AFileTurnedIntoAFolderIsMarkedUntilAnImageIsBack) {
+    const std::string a = WriteTimFile(m_dir, "a.tim", Tim4At(32, 0));
+    Open({a});
+    const CTimEntry& entry = m_doc.Entries().front();
+    std::filesystem::remove(a);
+    std::filesystem::create_directory(a);
+    ASSERT_WITHIN(kWaitMs, m_doc.MissingFiles().count(a));
+    EXPECT_TRUE(RowIcon(0, CNameListView::ICON_MISSING));
+    EXPECT_EQ(entry.pixX, 32);
+
+    std::filesystem::remove(a);
+    WriteFileBytes(a, MakeTim(Tim4At(64, 0)));
+    ASSERT_WITHIN(kWaitMs, entry.pixX == 64);
+    EXPECT_TRUE(m_doc.MissingFiles().empty());
+    EXPECT_EQ(m_doc.History().StepCount(), 1u);
+    EXPECT_TRUE(m_messages.ids.empty());
+}
+
+// A folder of images taken away and put back while the program runs (another branch checked
+// out and back) is watched again from the next change to the project.
+TEST_F(ImageWatcherTest, AFolderPutBackIsWatchedAgain) {
+    std::filesystem::create_directory(m_dir.Path() / "art");
+    const std::string a = WriteTimFile(m_dir, "art/a.tim", Tim4At(32, 0));
+    Open({a});
+    const CTimEntry& entry = m_doc.Entries().front();
+    std::filesystem::remove_all(m_dir.Path() / "art");
+    ASSERT_WITHIN(kWaitMs, m_doc.MissingFiles().count(a));
+
+    std::filesystem::create_directory(m_dir.Path() / "art");
+    WriteFileBytes(a, MakeTim(Tim4At(64, 0)));
+    m_doc.SelectOnMap(&entry);
+    ASSERT_WITHIN(kWaitMs, entry.pixX == 64);
+    EXPECT_TRUE(m_doc.MissingFiles().empty());
+
+    WriteInPlace(a, MakeTim(Tim4At(128, 0)));
+    ASSERT_WITHIN(kWaitMs, entry.pixX == 128);
 }
 
 // The watch of 20,000 files in one folder sees the one an editor saves, and reloads that one
@@ -218,7 +258,7 @@ TEST_F(ImageWatcherTest, OneSavedFileAmongTwentyThousandIsTheOneReloaded) {
     moved.pixW = 1;
     moved.pixH = 4;
     WriteInPlace(paths[kSaved], MakeTim(moved));
-    QTRY_COMPARE_WITH_TIMEOUT(saved.pixX, 1000, kWaitMs);
+    ASSERT_WITHIN(kWaitMs, saved.pixX == 1000);
     Settle();
     EXPECT_EQ(m_doc.History().StepCount(), 1u);
     EXPECT_EQ(m_doc.History().UndoName(), "Reload t12345.tim");
