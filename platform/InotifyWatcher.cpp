@@ -12,8 +12,8 @@ namespace {
 
 // What shows a file written in place (each write, and the close that ends it), its times or
 // links changed, created, deleted or renamed to or from its name; and the folder itself
-// deleted or moved, which takes every file in it away. A file that is open elsewhere while it
-// is deleted is no concern of its folder any more.
+// deleted or moved, which takes every file in it away. A file deleted while a program still
+// has it open says no more once it is deleted.
 constexpr uint32_t kFolderEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE |
                                    IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
                                    IN_EXCL_UNLINK;
