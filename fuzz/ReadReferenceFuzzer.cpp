@@ -17,15 +17,24 @@
 
 namespace {
 
-// The state's data unpacked at once by each library's simplest call, or nothing when that
+// The state's data unpacked in one go by each library, or nothing when that
 // call does not give exactly the declared size (the reader's own refusals are checked
-// elsewhere; this is only the yardstick for what it accepts).
+// elsewhere; this is only the yardstick for what it accepts). Checksums are not compared: a
+// fuzz build's reader skips them, and elsewhere a state it read had them right.
 std::vector<uint8_t> UnpackWhole(uint32_t compression, const uint8_t* in, size_t size, uint32_t unpacked) {
     std::vector<uint8_t> out(unpacked);
     bool whole = false;
     if (compression == kStateZlib) {
-        uLongf length = unpacked;
-        whole = uncompress(out.data(), &length, in, static_cast<uLong>(size)) == Z_OK && length == unpacked;
+        z_stream s{};
+        if (inflateInit(&s) == Z_OK) {
+            inflateValidate(&s, 0);
+            s.next_in = const_cast<Bytef*>(in);
+            s.avail_in = static_cast<uInt>(size);
+            s.next_out = out.data();
+            s.avail_out = unpacked;
+            whole = inflate(&s, Z_FINISH) == Z_STREAM_END && s.total_out == unpacked;
+            inflateEnd(&s);
+        }
     } else if (compression == kStateZstd) {
         ZSTD_DCtx* ctx = ZSTD_createDCtx();
         ZSTD_inBuffer input{in, size, 0};
@@ -42,8 +51,8 @@ std::vector<uint8_t> UnpackWhole(uint32_t compression, const uint8_t* in, size_t
     } else if (compression == kStateXz) {
         uint64_t memory = uint64_t{128} << 20;
         size_t inPos = 0, outPos = 0;
-        whole = lzma_stream_buffer_decode(&memory, 0, nullptr, in, &inPos, size, out.data(), &outPos,
-                                          out.size()) == LZMA_OK &&
+        whole = lzma_stream_buffer_decode(&memory, LZMA_IGNORE_CHECK, nullptr, in, &inPos, size, out.data(),
+                                          &outPos, out.size()) == LZMA_OK &&
                 outPos == unpacked;
     }
     if (!whole)

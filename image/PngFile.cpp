@@ -1,6 +1,7 @@
 #include "PngFile.h"
 
 #include "AtomicFile.h"
+#include "ChecksumPolicy.h"
 #include "FileHandle.h"
 #include "PixelRows.h"
 #include "RgbBitmap.h"
@@ -183,6 +184,9 @@ bool CPngReader::Start(std::string* reason) {
     if (m_ctx == nullptr)
         return FailWithReason(reason, Explain(SPNG_EMEM));
     int error = spng_set_chunk_limits(m_ctx, kChunkLimit, kChunkLimit);
+    // Leaves out the deflate streams' Adler-32 as well as the chunks' CRC.
+    if (!error && !kChecksumsChecked)
+        error = spng_set_crc_action(m_ctx, SPNG_CRC_USE, SPNG_CRC_USE);
     error = error ? error : spng_set_png_buffer(m_ctx, m_data, m_size);
     spng_ihdr ihdr{};
     error = error ? error : spng_get_ihdr(m_ctx, &ihdr);

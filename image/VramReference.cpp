@@ -1,5 +1,6 @@
 #include "VramReference.h"
 
+#include "ChecksumPolicy.h"
 #include "FileHandle.h"
 #include "LittleEndian.h"
 #include "PngFile.h"
@@ -110,6 +111,9 @@ class CZlibUnpacker final : public CUnpacker {
 public:
     CZlibUnpacker(const uint8_t* in, size_t size, bool gzip) {
         m_started = inflateInit2(&m_s, gzip ? 16 + MAX_WBITS : MAX_WBITS) == Z_OK;
+        // Every check zlib makes: the data's Adler-32 or CRC-32, the gzip header's CRC and length.
+        if (m_started && !kChecksumsChecked)
+            inflateValidate(&m_s, 0);
         m_s.next_in = const_cast<Bytef*>(in);
         m_s.avail_in = static_cast<uInt>(size);
     }
@@ -185,7 +189,8 @@ private:
 class CXzUnpacker final : public CUnpacker {
 public:
     CXzUnpacker(const uint8_t* in, size_t size) {
-        m_started = lzma_stream_decoder(&m_s, kXzMemoryLimit, 0) == LZMA_OK;
+        m_started =
+            lzma_stream_decoder(&m_s, kXzMemoryLimit, kChecksumsChecked ? 0 : LZMA_IGNORE_CHECK) == LZMA_OK;
         m_s.next_in = in;
         m_s.avail_in = size;
     }

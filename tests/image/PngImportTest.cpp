@@ -1,6 +1,7 @@
 // PNG files made by libspng's own encoder, loaded as the import loads them: every colour type
 // and bit depth to its depth and colour words, the transparency rule, and files that are refused.
 
+#include "ChecksumPolicy.h"
 #include "ImageFixtures.h"
 #include "PngFixtures.h"
 #include "ResourceIds.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include <cstring>
 
 namespace {
 
@@ -230,10 +233,7 @@ TEST(PngImport, DamagedAndTruncatedFilesAreRefusedAndKeepNothing) {
         files.emplace_back(what, bytes);
     };
     changed("signature", 1, 'X');
-    changed("IHDR checksum", ihdr + ihdrLength, good[ihdr + ihdrLength] ^ 1);
     changed("pixel data checksum", idat + 2, good[idat + 2] ^ 0x40);
-    changed("deflate stream, checksum fixed", idat + idatLength - 2, good[idat + idatLength - 2] ^ 0xFF, true,
-            idat, idatLength);
     changed("bit depth 3, checksum fixed", ihdr + 8, 3, true, ihdr, ihdrLength);
     // 40000 x 40000 RGBA in a few bytes: refused before 6 GB are taken for its pixels.
     std::vector<uint8_t> huge = good;
@@ -253,6 +253,49 @@ TEST(PngImport, DamagedAndTruncatedFilesAreRefusedAndKeepNothing) {
         EXPECT_NE(png.reason, "");
         EXPECT_TRUE(box.ids.empty()) << "no message of the reader's own";
         ExpectNothingHeld(png.entry);
+    }
+}
+
+// Fuzz builds skip the checksums (ChecksumPolicy.h): there a file whose only fault is a wrong
+// checksum loads as if it were right.
+TEST(PngImport, WrongChecksumsAreRefusedOutsideFuzzBuilds) {
+    CPngRecipe s;
+    s.colourType = 6;
+    for (uint16_t i = 0; i < 4 * 2 * 4; ++i)
+        s.samples.push_back(static_cast<uint16_t>(i * 37 % 256));
+    const std::vector<uint8_t> good = MakePng(s);
+    const CLoadedPng intact(good);
+    ASSERT_TRUE(intact.ok) << intact.reason;
+    const auto [ihdr, ihdrLength] = FindChunk(good, "IHDR");
+    const auto [idat, idatLength] = FindChunk(good, "IDAT");
+
+    const struct {
+        const char* what;
+        size_t at;
+        bool fixIdatCrc;
+    } cases[] = {
+        {"IHDR's CRC", ihdr + ihdrLength, false},
+        {"IDAT's CRC", idat + idatLength + 3, false},
+        {"the pixels' Adler-32, IDAT's CRC fixed", idat + idatLength - 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = good;
+        bytes[c.at] ^= 0x10;
+        if (c.fixIdatCrc)
+            FixCrc(bytes, idat, idatLength);
+        CRecordingMessageBox box;
+        const CLoadedPng png(bytes);
+        EXPECT_TRUE(box.ids.empty());
+        ASSERT_EQ(png.ok, !kChecksumsChecked) << png.reason;
+        if (png.ok) {
+            ASSERT_EQ(png.entry.pixBnum, intact.entry.pixBnum);
+            EXPECT_EQ(0, std::memcmp(png.entry.pPixData, intact.entry.pPixData,
+                                     intact.entry.pixBnum - kTimBlockHeaderSize));
+        } else {
+            EXPECT_NE(png.reason.find("damaged"), std::string::npos) << png.reason;
+            ExpectNothingHeld(png.entry);
+        }
     }
 }
 

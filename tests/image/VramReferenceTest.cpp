@@ -1,5 +1,6 @@
 // Emulators' VRAM in every form, each made here and read back word by word.
 #include "VramReference.h"
+#include "ChecksumPolicy.h"
 #include "FileHandle.h"
 #include "LittleEndian.h"
 #include "ReferenceFixtures.h"
@@ -127,9 +128,10 @@ TEST(VramReference, DamagedFilesAreRefusedAndLeaveTheOldReference) {
         change(h);
         return StateFile(h, data);
     };
+    // The first block's type becomes 3, which deflate does not have: damage that inflating
+    // finds by itself, without the checksum (a fuzz build skips that).
     std::vector<uint8_t> zlibDamaged = StateFile(kStateZlib, data);
-    for (size_t i = 400; i < 480; ++i)
-        zlibDamaged[i] ^= 0x5A;
+    zlibDamaged[ReadLE32(zlibDamaged.data() + 212) + 2] |= 0x06;
     std::vector<uint8_t> noMarker = data;
     noMarker[data.size() - kReferenceBytes - 300 - 1] = 'N'; // "GPU-VRAM" becomes "GPU-VRAN"
     CByteWriter noGpu;
@@ -191,6 +193,43 @@ TEST(VramReference, DamagedFilesAreRefusedAndLeaveTheOldReference) {
         EXPECT_FALSE(ParseVramReference(c.bytes.data(), c.bytes.size(), kept, &reason));
         EXPECT_NE(reason.find(c.said), std::string::npos) << reason;
         EXPECT_EQ(kept.words, std::vector<uint16_t>(4, 0xBEEF));
+    }
+}
+
+// Fuzz builds skip the checksums (ChecksumPolicy.h): there a state whose only fault is a wrong
+// checksum is read as if it were right.
+TEST(VramReference, WrongChecksumsAreRefusedOutsideFuzzBuilds) {
+    // The byte given counts from the end of the file.
+    auto flipped = [](std::vector<uint8_t> bytes, size_t fromEnd) {
+        bytes[bytes.size() - fromEnd] ^= 0x10;
+        return bytes;
+    };
+    // An xz stream of one block ends with that block's check, the index and the footer, whose
+    // "backward size" gives the index's length in words of four bytes, less one.
+    const std::vector<uint8_t> xz = StateFile(kStateXz, StateData(Raw()));
+    const size_t xzIndex = (size_t{ReadLE32(&xz[xz.size() - 8])} + 1) * 4;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"zlib's Adler-32", flipped(StateFile(kStateZlib, StateData(Raw())), 1)},
+        {"gzip's CRC-32", flipped(ZlibBytes(GzipStateMessage(Raw()), true), 5)},
+        {"xz's CRC-32 of its block", flipped(xz, 12 + xzIndex + 1)},
+        {"the PNG's last IDAT CRC, before IEND", flipped(PngVramBytes(Words()), 12 + 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVramReference read;
+        read.words.assign(4, 0xBEEF);
+        std::string reason;
+        ASSERT_EQ(ParseVramReference(c.bytes.data(), c.bytes.size(), read, &reason), !kChecksumsChecked)
+            << reason;
+        if (kChecksumsChecked) {
+            EXPECT_NE(reason.find("damaged"), std::string::npos) << reason;
+            EXPECT_EQ(read.words, std::vector<uint16_t>(4, 0xBEEF));
+        } else {
+            EXPECT_TRUE(SameWords(read, read.ComparedBits()));
+        }
     }
 }
 
