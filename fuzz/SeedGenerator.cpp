@@ -10,6 +10,7 @@
 #include "PngFixtures.h"
 #include "ReferenceFixtures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -145,42 +146,54 @@ void WriteBmpSeeds(const fs::path& folder) {
     Save(folder / "24bit-1x1-no-signature.bmp", MakeBmp(onePixel));
 }
 
-// Every colour type at a small and the largest bit depth, interlaced and not, with transparency.
-void WritePngSeeds(const fs::path& folder) {
-    Save(folder / "indexed-1bit.png", MakePng(IndexedPng(1, 2)));
-    CPngRecipe indexed = IndexedPng(4, 16);
-    indexed.interlaced = true;
-    indexed.paletteAlpha = {0, 127, 128, 255};
-    Save(folder / "indexed-4bit-interlaced-trns.png", MakePng(indexed));
-    Save(folder / "indexed-8bit-3-colours.png", MakePng(IndexedPng(8, 3)));
+// A 5 x 3 picture of colour type 0, 2, 4 or 6, or an 8 x 2 indexed one; with transparency, a
+// colour key or palette alpha (only grey, RGB and indexed pictures take tRNS).
+CPngRecipe PngSeed(uint8_t colourType, uint8_t bitDepth, bool transparency) {
+    if (colourType == 3) {
+        // The 8-bit palette is shorter than the depth allows.
+        CPngRecipe s = IndexedPng(bitDepth, bitDepth == 8 ? 3 : 1u << bitDepth);
+        if (transparency) {
+            s.paletteAlpha = {0, 127, 128, 255};
+            s.paletteAlpha.resize(std::min(s.paletteAlpha.size(), s.palette.size()));
+        }
+        return s;
+    }
+    CPngRecipe s;
+    s.width = 5;
+    s.height = 3;
+    s.colourType = colourType;
+    s.bitDepth = bitDepth;
+    const uint32_t samples = s.width * s.height * PngChannels(colourType);
+    const uint32_t values = 1u << bitDepth;
+    for (uint32_t i = 0; i < samples; ++i)
+        s.samples.push_back(static_cast<uint16_t>((i * 0x9E37u) % values));
+    if (transparency)
+        s.key = {{s.samples[0], colourType == 2 ? s.samples[1] : uint16_t{0},
+                  colourType == 2 ? s.samples[2] : uint16_t{0}}};
+    return s;
+}
 
+// Every colour type at every bit depth PNG allows, once as it is and once interlaced, the
+// interlaced one with transparency where the type takes it.
+void WritePngSeeds(const fs::path& folder) {
     const struct {
         const char* name;
-        uint8_t colourType, bitDepth;
-        bool interlaced;
-    } direct[] = {
-        {"grey-2bit.png", 0, 2, false},
-        {"grey-16bit-interlaced.png", 0, 16, true},
-        {"grey-alpha-8bit.png", 4, 8, false},
-        {"rgb-8bit-interlaced.png", 2, 8, true},
-        {"rgb-16bit.png", 2, 16, false},
-        {"rgba-8bit.png", 6, 8, false},
-        {"rgba-16bit-interlaced.png", 6, 16, true},
+        uint8_t colourType;
+        std::vector<uint8_t> bitDepths;
+    } types[] = {
+        {"grey", 0, {1, 2, 4, 8, 16}}, {"rgb", 2, {8, 16}},  {"indexed", 3, {1, 2, 4, 8}},
+        {"grey-alpha", 4, {8, 16}},    {"rgba", 6, {8, 16}},
     };
-    for (const auto& d : direct) {
-        CPngRecipe s;
-        s.width = 5;
-        s.height = 3;
-        s.colourType = d.colourType;
-        s.bitDepth = d.bitDepth;
-        s.interlaced = d.interlaced;
-        const uint32_t samples = s.width * s.height * PngChannels(d.colourType);
-        const uint32_t top = (1u << d.bitDepth) - 1;
-        for (uint32_t i = 0; i < samples; ++i)
-            s.samples.push_back(static_cast<uint16_t>((i * 0x9E37u) % (top + 1)));
-        if (d.colourType == 2 && d.bitDepth == 8)
-            s.key = {{s.samples[0], s.samples[1], s.samples[2]}};
-        Save(folder / d.name, MakePng(s));
+    for (const auto& type : types) {
+        for (uint8_t bitDepth : type.bitDepths) {
+            const std::string name = std::string(type.name) + "-" + std::to_string(bitDepth) + "bit";
+            Save(folder / (name + ".png"), MakePng(PngSeed(type.colourType, bitDepth, false)));
+            const bool transparency = type.colourType == 0 || type.colourType == 2 || type.colourType == 3;
+            CPngRecipe interlaced = PngSeed(type.colourType, bitDepth, transparency);
+            interlaced.interlaced = true;
+            Save(folder / (name + (transparency ? "-interlaced-trns.png" : "-interlaced.png")),
+                 MakePng(interlaced));
+        }
     }
 }
 
