@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "CommandLine.h"
+#include "FirstPaintWatch.h"
 #include "MainFrame.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -93,6 +94,12 @@ bool CKorvexApp::InitInstance() {
         return false;
     NoteRecentFile();
 
+    // A benchmarking aid (README, Environment): the start timed from outside ends at the
+    // first paint of the list and the map. Watched before the window shows, as a platform may
+    // paint inside show().
+    if (qEnvironmentVariable("KORVEX_EXIT_AFTER_FIRST_PAINT") == "1")
+        m_firstPaintWatch = std::make_unique<CFirstPaintWatch>(
+            std::vector<QWidget*>{m_frame->Pane(0), m_frame->Pane(1)}, [] { CKorvexApp::exit(0); });
     m_frame->show();
     m_frameShown = true;
     m_frame->UpdateCommandUI();

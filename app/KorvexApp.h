@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class CFirstPaintWatch;
 class CMainFrame;
 
 // The application object: settings, the recent projects, the command line, the main window,
@@ -61,6 +62,7 @@ private:
     CScopedUserServices m_userServicesInstalled;
     std::unique_ptr<IProjectSession> m_session;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CFirstPaintWatch> m_firstPaintWatch;
     std::unique_ptr<CQtEntryDialogs> m_entryDialogs;
     std::optional<CScopedEntryDialogs> m_entryDialogsInstalled;
     std::unique_ptr<CQtArrangeDialog> m_arrangeDialog;
