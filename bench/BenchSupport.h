@@ -93,10 +93,6 @@ inline void SetTargetCpuShare(benchmark::State& state, double share) {
     state.counters["target_cpu_share"] = share;
 }
 
-// The best CPU time (user and system) of `runs` runs of `program` with `args`, in nanoseconds,
-// each a whole process with its output thrown away; throws when a run fails.
-double BestProcessNanoseconds(const std::string& program, const std::vector<std::string>& args, int runs);
-
 // A folder under the temporary folder for the benchmarks' input files, removed at exit.
 class CBenchFolder {
 public:

@@ -3,6 +3,7 @@
 // linear pass over them, so it is the floor set by reading the files.
 
 #include "BenchImages.h"
+#include "BenchProcess.h"
 #include "BenchSupport.h"
 
 #include <stdexcept>

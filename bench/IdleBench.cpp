@@ -11,31 +11,22 @@
 // spins on a real desktop. Without Xvfb it falls back to offscreen and says so in its label.
 
 #include "BenchImages.h"
+#include "BenchProcess.h"
 #include "BenchSupport.h"
-#include "ProcessRunner.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -43,32 +34,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kIdleSeconds = 10.0;
 constexpr auto kPoll = std::chrono::milliseconds(250);
-// The descriptor on which Xvfb announces its display number once it accepts connections.
-constexpr int kDisplayFd = 3;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// User plus system CPU seconds of all the process's threads so far, from /proc/<pid>/stat.
-std::optional<double> ProcessCpuSeconds(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(file, text))
-        return std::nullopt;
-    // The command name in parentheses may hold spaces or parentheses itself; what follows the
-    // last one is a fixed list of numbers, from field 3 (the state) on.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(text.substr(close + 1));
-    std::string skipped;
-    for (int field = 3; field < 14; ++field)
-        fields >> skipped;
-    unsigned long long userTicks = 0, systemTicks = 0;
-    if (!(fields >> userTicks >> systemTicks))
-        return std::nullopt;
-    return static_cast<double>(userTicks + systemTicks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 std::optional<std::string> FindOnPath(const std::string& name) {
@@ -83,92 +51,6 @@ std::optional<std::string> FindOnPath(const std::string& name) {
     return std::nullopt;
 }
 
-// A child process with its output in `logPath`, stopped and reaped on destruction whatever
-// happened in between, so a failed measurement leaves nothing running. `passFd`, when given,
-// is handed to it as kDisplayFd.
-class CChild {
-public:
-    CChild(std::vector<std::string> argv, std::vector<std::string> environment, const std::string& logPath,
-           int passFd = -1)
-        : m_name(argv.front()), m_logPath(logPath) {
-        const std::vector<char*> argvPointers = ArgumentPointers(argv);
-        const std::vector<char*> envPointers = ArgumentPointers(environment);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (passFd >= 0)
-            posix_spawn_file_actions_adddup2(&actions, passFd, kDisplayFd);
-        const int failed =
-            posix_spawn(&m_pid, argvPointers[0], &actions, nullptr, argvPointers.data(), envPointers.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0) {
-            m_pid = 0;
-            throw std::runtime_error("cannot start " + m_name);
-        }
-    }
-
-    ~CChild() {
-        if (m_pid == 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        const auto start = Clock::now();
-        while (SecondsSince(start) < 5.0) {
-            const pid_t reaped = ::waitpid(m_pid, nullptr, WNOHANG);
-            if (reaped == m_pid || (reaped < 0 && errno != EINTR))
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ::kill(m_pid, SIGKILL);
-        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-
-    CChild(const CChild&) = delete;
-    CChild& operator=(const CChild&) = delete;
-
-    // Its CPU seconds so far; throws, with the end of what it printed, once it has ended, as a
-    // program that quit would otherwise measure as perfectly idle.
-    double CpuSeconds() {
-        int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = 0;
-            std::ifstream log(m_logPath);
-            std::string text{std::istreambuf_iterator<char>(log), {}};
-            if (text.size() > 400)
-                text = "..." + text.substr(text.size() - 400);
-            throw std::runtime_error(m_name + " ended (" +
-                                     (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
-                                                        : "signal " + std::to_string(WTERMSIG(status))) +
-                                     "): " + text);
-        }
-        const std::optional<double> seconds = ProcessCpuSeconds(m_pid);
-        if (!seconds)
-            throw std::runtime_error("cannot read the CPU time of " + m_name + " from /proc");
-        return *seconds;
-    }
-
-private:
-    std::string m_name;
-    std::string m_logPath;
-    pid_t m_pid = 0;
-};
-
-// This process's environment without the variables `names` start with, then `added`.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& names,
-                                         const std::vector<std::string>& added) {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (std::none_of(names.begin(), names.end(),
-                         [&](const std::string& name) { return text.rfind(name + "=", 0) == 0; }))
-            entries.push_back(text);
-    }
-    entries.insert(entries.end(), added.begin(), added.end());
-    return entries;
-}
-
 // An X server of its own, so the window program talks to a real window system without
 // touching the user's desktop; its display number is chosen by the server itself.
 class CXServer {
@@ -178,7 +60,7 @@ public:
         if (::pipe2(ends, O_CLOEXEC) != 0)
             throw std::runtime_error("cannot make a pipe for Xvfb");
         try {
-            m_server.emplace(std::vector<std::string>{xvfb, "-displayfd", std::to_string(kDisplayFd),
+            m_server.emplace(std::vector<std::string>{xvfb, "-displayfd", std::to_string(kPassedFd),
                                                       "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
                              EnvironmentWith({}, {}), logPath, ends[1]);
         } catch (...) {
@@ -236,13 +118,6 @@ double WaitUntilStarted(CChild& program) {
     }
 }
 
-std::string MakeFolder(const std::string& name) {
-    const std::string path = CBenchFolder::Get().File(name);
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        throw std::runtime_error("cannot create " + path);
-    return path;
-}
-
 void BM_IdleCpu(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     const std::string run = "idle-" + std::to_string(count);
@@ -258,8 +133,8 @@ void BM_IdleCpu(benchmark::State& state) {
                 server.emplace(*xvfb, CBenchFolder::Get().File(run + "-xvfb.log"));
             // Settings and run-time folders of its own, so the recent files and folders it reads
             // and writes are neither the user's nor an earlier run's.
-            std::vector<std::string> added{"XDG_CONFIG_HOME=" + MakeFolder(run + "-config"),
-                                           "XDG_RUNTIME_DIR=" + MakeFolder(run + "-runtime")};
+            std::vector<std::string> added{"XDG_CONFIG_HOME=" + MakeBenchFolder(run + "-config"),
+                                           "XDG_RUNTIME_DIR=" + MakeBenchFolder(run + "-runtime")};
             if (server) {
                 added.push_back("QT_QPA_PLATFORM=xcb");
                 added.push_back("DISPLAY=" + server->Display());

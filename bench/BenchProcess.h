@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// Programs started as a user or a build script starts them, for the benchmarks that time or
+// watch a whole process.
+
+// The descriptor under which CChild hands a child the one it is given (Xvfb's -displayfd).
+constexpr int kPassedFd = 3;
+
+// The exit code of a child that ended, its CPU time (user and system, all its threads) and its
+// wall time from just before it was started.
+struct CChildEnd {
+    int exitCode = 0;
+    double cpuNs = 0;
+    double wallNs = 0;
+};
+
+// A child process with its output in `logPath`, stopped and reaped on destruction whatever
+// happened in between, so a failed measurement leaves nothing running. `passFd`, when given,
+// is handed to it as kPassedFd.
+class CChild {
+public:
+    CChild(std::vector<std::string> argv, std::vector<std::string> environment, const std::string& logPath,
+           int passFd = -1);
+    ~CChild();
+    CChild(const CChild&) = delete;
+    CChild& operator=(const CChild&) = delete;
+
+    // Its CPU seconds so far; throws, with the end of what it printed, once it has ended, as a
+    // program that quit would otherwise measure as perfectly idle.
+    double CpuSeconds();
+    // Waits for its end; throws when it has not ended after `patience` or ended by a signal.
+    CChildEnd Wait(std::chrono::seconds patience);
+
+private:
+    std::string EndOfLog() const;
+
+    std::string m_name;
+    std::string m_logPath;
+    pid_t m_pid = 0;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// This process's environment without the variables `names` start with, then `added`.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& names,
+                                         const std::vector<std::string>& added);
+
+// A folder of that name in the benchmark folder, made when missing.
+std::string MakeBenchFolder(const std::string& name);
+
+// The best CPU time (user and system) of `runs` runs of `program` with `args`, in nanoseconds,
+// each a whole process with its output thrown away; throws when a run fails (exit code above 1:
+// 1 is a finding, such as check's overlaps).
+double BestProcessNanoseconds(const std::string& program, const std::vector<std::string>& args, int runs);
+
+// The best wall and, apart, the best CPU time of `runs` such runs.
+CChildEnd BestProcessTimes(const std::string& program, const std::vector<std::string>& args, int runs);
