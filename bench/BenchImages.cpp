@@ -4,7 +4,9 @@
 #include "ImageFixtures.h"
 #include "KorvexDoc.h"
 #include "MessageBox.h"
+#include "ProjectBytes.h"
 
+#include <algorithm>
 #include <map>
 
 #include <stdexcept>
@@ -163,6 +165,28 @@ const std::string& TinyProjectFile(size_t count) {
         path = CBenchFolder::Get().File("tiny-" + std::to_string(count) + ".kpj");
         if (doc.Entries().size() != count || !doc.OnSaveDocument(path))
             throw std::runtime_error("cannot write the tiny project");
+    }
+    return path;
+}
+
+const std::string& ApartTinyProjectFile(size_t count) {
+    constexpr size_t kClutPlaces = 16384;
+    static std::map<size_t, std::string> projects;
+    std::string& path = projects[count];
+    if (path.empty()) {
+        const std::vector<std::string>& tiny = TinyImageFiles(std::min(count, kClutPlaces));
+        std::vector<std::string> files(tiny.begin(), tiny.end());
+        for (size_t i = kClutPlaces; i < count; ++i) {
+            const CTinyPlace place = TinyPlace(i);
+            CTimRecipe s = Tim15At(place.pixX, place.pixY);
+            s.pixW = 1;
+            s.pixH = 4;
+            s.pixels.assign(8, static_cast<uint8_t>(i));
+            files.push_back(CBenchFolder::Get().File("tiny15-" + std::to_string(i) + ".tim"));
+            WriteFileBytes(files.back(), MakeTim(s));
+        }
+        path = CBenchFolder::Get().File("apart-" + std::to_string(count) + ".kpj");
+        WriteFileBytes(path, ProjectBytes(files));
     }
     return path;
 }

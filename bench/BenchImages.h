@@ -32,5 +32,10 @@ std::list<CTimEntry> TinyLayout(size_t count);
 const std::vector<std::string>& TinyImageFiles(size_t count);
 const std::string& TinyProjectFile(size_t count);
 
+// A project of `count` tiny images of which no two blocks meet, so that an arrangement finds
+// nothing to move: the tiny images while CLUT places last (16,384), then 15-bit images of the
+// same 1 x 4 words without a CLUT at the pixel places TinyPlace gives them.
+const std::string& ApartTinyProjectFile(size_t count);
+
 // `count` entries loaded from SmallImageFiles, owning their blocks.
 std::list<CTimEntry> LoadedEntries(size_t count);

@@ -162,20 +162,27 @@ std::string MakeBenchFolder(const std::string& name) {
     return path;
 }
 
-CChildEnd BestProcessTimes(const std::string& program, const std::vector<std::string>& args, int runs) {
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), args.begin(), args.end());
+CChildEnd BestProcessTimes(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                           const std::string& logPath, int runs, int maxExitCode) {
     CChildEnd best;
     for (int run = 0; run < runs; ++run) {
-        CChild child(argv, EnvironmentWith({}, {}), "/dev/null");
+        CChild child(argv, environment, logPath);
         const CChildEnd end = child.Wait(std::chrono::seconds(600));
-        if (end.exitCode > 1)
-            throw std::runtime_error(program + " " + args.front() + " failed");
+        if (end.exitCode > maxExitCode)
+            throw std::runtime_error(argv.front() + " " + (argv.size() > 1 ? argv[1] : "") +
+                                     " ended with code " + std::to_string(end.exitCode) + ": " +
+                                     child.EndOfLog());
         best.exitCode = end.exitCode;
         best.cpuNs = run == 0 ? end.cpuNs : std::min(best.cpuNs, end.cpuNs);
         best.wallNs = run == 0 ? end.wallNs : std::min(best.wallNs, end.wallNs);
     }
     return best;
+}
+
+CChildEnd BestProcessTimes(const std::string& program, const std::vector<std::string>& args, int runs) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return BestProcessTimes(argv, EnvironmentWith({}, {}), "/dev/null", runs, 1);
 }
 
 double BestProcessNanoseconds(const std::string& program, const std::vector<std::string>& args, int runs) {

@@ -36,10 +36,10 @@ public:
     double CpuSeconds();
     // Waits for its end; throws when it has not ended after `patience` or ended by a signal.
     CChildEnd Wait(std::chrono::seconds patience);
-
-private:
+    // The last few hundred characters it printed, for an error message.
     std::string EndOfLog() const;
 
+private:
     std::string m_name;
     std::string m_logPath;
     pid_t m_pid = 0;
@@ -58,5 +58,11 @@ std::string MakeBenchFolder(const std::string& name);
 // 1 is a finding, such as check's overlaps).
 double BestProcessNanoseconds(const std::string& program, const std::vector<std::string>& args, int runs);
 
-// The best wall and, apart, the best CPU time of `runs` such runs.
+// The best wall and, apart, the best CPU time of `runs` runs of `argv` in `environment`, each
+// a whole process with its output in `logPath`; throws, with the end of that output, when a run
+// exits with a code above `maxExitCode`.
+CChildEnd BestProcessTimes(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                           const std::string& logPath, int runs, int maxExitCode);
+// The same for `program` with `args` in this process's environment, as BestProcessNanoseconds
+// runs it.
 CChildEnd BestProcessTimes(const std::string& program, const std::vector<std::string>& args, int runs);
