@@ -87,6 +87,11 @@ inline void SetTargetMicroseconds(benchmark::State& state, double microseconds) 
 inline void SetTargetShare(benchmark::State& state, double share) {
     state.counters["target_share"] = share;
 }
+// A goal on how a cost grows with the input: the benchmark's "growth_exponent" counter (k of
+// time ~ n^k) at most `exponent`.
+inline void SetTargetExponent(benchmark::State& state, double exponent) {
+    state.counters["target_exponent"] = exponent;
+}
 // A goal on a whole process's CPU time per wall time ("cpu_share": 1 is one core kept busy): at
 // most `share`.
 inline void SetTargetCpuShare(benchmark::State& state, double share) {

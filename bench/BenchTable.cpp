@@ -53,6 +53,7 @@ public:
             const double targetUs = counter("target_us");
             const double targetShare = counter("target_share");
             const double targetCpuShare = counter("target_cpu_share");
+            const double targetExponent = counter("target_exponent");
             std::string targetText = "-";
             const auto judge = [&](bool met, const std::string& goal) {
                 targetText = (met ? "" : "MISSED ") + goal;
@@ -71,12 +72,16 @@ public:
                 char limit[24];
                 std::snprintf(limit, sizeof limit, "%g%% cpu", targetCpuShare * 100);
                 judge(counter("cpu_share") <= targetCpuShare, "<= " + std::string(limit));
+            } else if (targetExponent > 0) {
+                char limit[24];
+                std::snprintf(limit, sizeof limit, "n^%g", targetExponent);
+                judge(counter("growth_exponent") <= targetExponent, "<= " + std::string(limit));
             }
             std::string notes = run.report_label;
             for (const auto& [key, value] : run.counters) {
                 if (key == "x_baseline" || key == "target_x" || key == "best_us" || key == "baseline_us" ||
                     key == "bytes_per_second" || key == "target_us" || key == "target_share" ||
-                    key == "target_cpu_share")
+                    key == "target_cpu_share" || key == "target_exponent")
                     continue;
                 char item[64];
                 std::snprintf(item, sizeof item, " %s=%g", key.c_str(), value.value);
