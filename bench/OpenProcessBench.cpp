@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr int kIdsRuns = 5;
 constexpr size_t kGrowthFrom = 5000;
 constexpr size_t kGrowthTo = 20000;
