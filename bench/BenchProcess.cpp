@@ -55,6 +55,11 @@ std::string StatusText(int status) {
 
 } // namespace
 
+void KeepBestTimes(CChildEnd& best, const CChildEnd& run) {
+    best.cpuNs = best.cpuNs == 0 ? run.cpuNs : std::min(best.cpuNs, run.cpuNs);
+    best.wallNs = best.wallNs == 0 ? run.wallNs : std::min(best.wallNs, run.wallNs);
+}
+
 CChild::CChild(std::vector<std::string> argv, std::vector<std::string> environment,
                const std::string& logPath, int passFd)
     : m_name(argv.front()), m_logPath(logPath) {
@@ -173,8 +178,7 @@ CChildEnd BestProcessTimes(const std::vector<std::string>& argv, const std::vect
                                      " ended with code " + std::to_string(end.exitCode) + ": " +
                                      child.EndOfLog());
         best.exitCode = end.exitCode;
-        best.cpuNs = run == 0 ? end.cpuNs : std::min(best.cpuNs, end.cpuNs);
-        best.wallNs = run == 0 ? end.wallNs : std::min(best.wallNs, end.wallNs);
+        KeepBestTimes(best, end);
     }
     return best;
 }
@@ -183,8 +187,4 @@ CChildEnd BestProcessTimes(const std::string& program, const std::vector<std::st
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     return BestProcessTimes(argv, EnvironmentWith({}, {}), "/dev/null", runs, 1);
-}
-
-double BestProcessNanoseconds(const std::string& program, const std::vector<std::string>& args, int runs) {
-    return BestProcessTimes(program, args, runs).cpuNs;
 }

@@ -20,6 +20,9 @@ struct CChildEnd {
     double wallNs = 0;
 };
 
+// Lowers each time of `best` to `run`'s where that is lower; a time of zero is none yet.
+void KeepBestTimes(CChildEnd& best, const CChildEnd& run);
+
 // A child process with its output in `logPath`, stopped and reaped on destruction whatever
 // happened in between, so a failed measurement leaves nothing running. `passFd`, when given,
 // is handed to it as kPassedFd.
@@ -53,16 +56,11 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& names,
 // A folder of that name in the benchmark folder, made when missing.
 std::string MakeBenchFolder(const std::string& name);
 
-// The best CPU time (user and system) of `runs` runs of `program` with `args`, in nanoseconds,
-// each a whole process with its output thrown away; throws when a run fails (exit code above 1:
-// 1 is a finding, such as check's overlaps).
-double BestProcessNanoseconds(const std::string& program, const std::vector<std::string>& args, int runs);
-
 // The best wall and, apart, the best CPU time of `runs` runs of `argv` in `environment`, each
 // a whole process with its output in `logPath`; throws, with the end of that output, when a run
 // exits with a code above `maxExitCode`.
 CChildEnd BestProcessTimes(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                            const std::string& logPath, int runs, int maxExitCode);
-// The same for `program` with `args` in this process's environment, as BestProcessNanoseconds
-// runs it.
+// The same for `program` with `args` in this process's environment, its output thrown away;
+// exit code 1 is a finding (check's overlaps, info's file that does not load), not a failure.
 CChildEnd BestProcessTimes(const std::string& program, const std::vector<std::string>& args, int runs);

@@ -26,11 +26,8 @@ void RunAgainstIds(benchmark::State& state, const std::string& project, size_t c
     CChildEnd best;
     CChildEnd ids;
     try {
-        for (auto _ : state) {
-            const CChildEnd run = BestProcessTimes(KORVEX_CLI_PATH, args, 1);
-            best.cpuNs = best.cpuNs == 0 ? run.cpuNs : std::min(best.cpuNs, run.cpuNs);
-            best.wallNs = best.wallNs == 0 ? run.wallNs : std::min(best.wallNs, run.wallNs);
-        }
+        for (auto _ : state)
+            KeepBestTimes(best, BestProcessTimes(KORVEX_CLI_PATH, args, 1));
         ids = BestProcessTimes(KORVEX_CLI_PATH, {"ids", project, "-o", "/dev/null"}, kBaselineRuns);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());

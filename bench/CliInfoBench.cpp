@@ -44,11 +44,8 @@ void BM_CliInfo(benchmark::State& state) {
     CChildEnd best;
     CChildEnd reader;
     try {
-        for (auto _ : state) {
-            const CChildEnd run = BestProcessTimes(KORVEX_CLI_PATH, info, 1);
-            best.cpuNs = best.cpuNs == 0 ? run.cpuNs : std::min(best.cpuNs, run.cpuNs);
-            best.wallNs = best.wallNs == 0 ? run.wallNs : std::min(best.wallNs, run.wallNs);
-        }
+        for (auto _ : state)
+            KeepBestTimes(best, BestProcessTimes(KORVEX_CLI_PATH, info, 1));
         reader = BestProcessTimes(KORVEX_HEADER_READER_PATH, files, kRuns);
         // What korvex-cli costs before it reads a file, which few files leave bare.
         state.counters["cli_start_ms"] = BestProcessTimes(KORVEX_CLI_PATH, {"--version"}, kRuns).wallNs / 1e6;
