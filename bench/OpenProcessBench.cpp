@@ -55,8 +55,10 @@ std::map<size_t, COpenTimes>& Measured() {
 }
 
 const COpenTimes& MeasuredOpen(size_t count) {
-    const auto found = Measured().find(count);
-    return found != Measured().end() ? found->second : Measured()[count] = MeasureOpen(count);
+    auto found = Measured().find(count);
+    if (found == Measured().end())
+        found = Measured().emplace(count, MeasureOpen(count)).first;
+    return found->second;
 }
 
 void BM_OpenToFirstPaintProcess(benchmark::State& state) {
