@@ -77,8 +77,8 @@ std::string EntryInfoLine(const CTimEntry& entry) {
         line += text;
     };
     column(DepthText(entry.depth));
-    for (int value : {int{entry.pixX}, int{entry.pixY}, int{entry.pixW}, int{entry.pixH}, entry.BmiWidth(),
-                      entry.BmiHeight()})
+    for (int value : {int{entry.pixX}, int{entry.pixY}, int{entry.pixW}, int{entry.pixH},
+                      entry.PictureWidth(), int{entry.pixH}})
         column(std::to_string(value));
     for (int value : {int{entry.clutX}, int{entry.clutY}, int{entry.clutW}, int{entry.clutH}})
         column(entry.HasClut() ? std::to_string(value) : "---");
@@ -96,8 +96,8 @@ Json EntryJson(const CTimEntry& entry) {
         {"pixW", entry.pixW},
         {"pixH", entry.pixH},
         {"pixBnum", entry.pixBnum},
-        {"width", entry.BmiWidth()},
-        {"height", entry.BmiHeight()},
+        {"width", entry.PictureWidth()},
+        {"height", entry.pixH},
     });
     if (entry.HasClut()) {
         json["clutX"] = entry.clutX;

@@ -22,7 +22,9 @@ extern const char* const kTabFieldHelp;
 
 // The tab-separated line of one entry, without the newline: path, depth text, pixX, pixY,
 // pixW, pixH, picture width and height, clutX, clutY, clutW, clutH ("---" in the four CLUT
-// columns for an entry without a CLUT).
+// columns for an entry without a CLUT). The picture's size is the one its DIB form has, taken
+// from the header fields, so an entry of headers alone (LoadHeaders) reports what a loaded one
+// does.
 std::string EntryInfoLine(const CTimEntry& entry);
 
 // Sets `key` to `path`. JSON text is Unicode, so a path that is not UTF-8 shows U+FFFD for

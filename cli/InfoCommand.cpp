@@ -21,9 +21,11 @@ int RunInfo(const CInfoOptions& options) {
     int exitCode = kExitOk;
     Json report = Json::array();
     for (const std::string& path : options.files) {
+        // Only header fields are printed, so no pixel is read or converted for them.
         CTimEntry entry;
+        entry.path = path;
         std::string error;
-        if (!LoadEntry(path, entry, error)) {
+        if (!entry.LoadHeaders(&error)) {
             PrintFileError(path, error);
             report.push_back(FailureJson(path, error));
             exitCode = kExitFileFailed;

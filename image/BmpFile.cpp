@@ -37,22 +37,31 @@ void MaskColourBytes(RGBQUAD* palette, int count) {
     }
 }
 
-} // namespace
-
-bool CTimEntry::ReadBmp(std::string* reason) {
-    CFileHandle file;
-    if (!file.OpenRead(path))
-        return FailWithReason(reason, file.Error());
-    const int64_t fileSize = file.Size();
-
-    uint8_t fileHeader[kBmpFileHeaderSize];
+// Where a BMP file's parts lie, and its info header, as TakeBmpHeaders found them.
+struct CBmpLayout {
     uint8_t info[kBmpInfoHeaderSize];
-    if (!file.ReadFull(fileHeader, sizeof fileHeader))
-        return FailWithReason(reason, "the file is shorter than a BMP file header");
-    if (!file.ReadFull(info, sizeof info))
-        return FailWithReason(reason, "the file is shorter than a BMP info header");
+    uint64_t paletteStart = 0;
+    uint32_t paletteEntries = 0;
+    uint64_t rowsStart = 0;
+    uint64_t stride = 0;
+    uint64_t rowBytes = 0;
+};
 
-    const uint32_t offBits = ReadLE32(fileHeader + 10);
+// Takes the headers of the BMP file open in `file` into `entry` as the TIM form they become,
+// and checks that the file holds the colour table and rows they describe.
+bool TakeBmpHeaders(CFileHandle& file, CTimEntry& entry, CBmpLayout& layout, std::string* reason) {
+    const int64_t fileSize = file.Size();
+    uint8_t headers[kBmpFileHeaderSize + kBmpInfoHeaderSize];
+    const auto held = static_cast<size_t>(std::clamp<int64_t>(fileSize, 0, sizeof headers));
+    const bool read = file.ReadFull(headers, held);
+    if (!read || held < kBmpFileHeaderSize)
+        return FailWithReason(reason, "the file is shorter than a BMP file header");
+    if (held < sizeof headers)
+        return FailWithReason(reason, "the file is shorter than a BMP info header");
+    const uint8_t* info = headers + kBmpFileHeaderSize;
+    std::memcpy(layout.info, info, kBmpInfoHeaderSize);
+
+    const uint32_t offBits = ReadLE32(headers + 10);
     const uint32_t infoSize = ReadLE32(info);
     const int32_t width = static_cast<int32_t>(ReadLE32(info + 4));
     const int32_t height = static_cast<int32_t>(ReadLE32(info + 8));
@@ -66,25 +75,20 @@ bool CTimEntry::ReadBmp(std::string* reason) {
     if (planes != 1)
         return Reject(reason, IDS_BMP_BAD_PLANES);
 
-    pixX = 320;
-    pixY = 0;
-    pixH = static_cast<uint16_t>(height);
-
-    uint32_t paletteEntries = 0;
     switch (bitCount) {
     case 4:
         if ((width & 3) != 0)
             return Reject(reason, IDS_BMP_BAD_WIDTH);
         if (clrUsed != 0 && clrUsed != 16)
             return Reject(reason, IDS_BMP_BAD_CLR_USED);
-        paletteEntries = 16;
+        layout.paletteEntries = 16;
         break;
     case 8:
         if ((width & 1) != 0)
             return Reject(reason, IDS_BMP_BAD_WIDTH);
         if (clrUsed != 0 && clrUsed != 256)
             return Reject(reason, IDS_BMP_BAD_CLR_USED);
-        paletteEntries = 256;
+        layout.paletteEntries = 256;
         break;
     case 24:
         break;
@@ -100,59 +104,83 @@ bool CTimEntry::ReadBmp(std::string* reason) {
     if (unitsWide > UINT16_MAX || height > UINT16_MAX)
         return FailWithReason(reason, "the bitmap is larger than a TIM image can describe");
 
-    const uint64_t stride = ((uint64_t{bitCount} * static_cast<uint32_t>(width) + 31) / 32) * 4;
-    const uint64_t rowBytes = stride * static_cast<uint32_t>(height);
-    const uint64_t paletteStart = kBmpFileHeaderSize + std::max(infoSize, kBmpInfoHeaderSize);
-    const uint64_t paletteBytes = uint64_t{paletteEntries} * sizeof(RGBQUAD);
-    uint64_t rowsStart = paletteStart + paletteBytes;
-    if (offBits > rowsStart && offBits < static_cast<uint64_t>(fileSize))
-        rowsStart = offBits;
-    if (rowsStart > static_cast<uint64_t>(fileSize) ||
-        rowBytes > static_cast<uint64_t>(fileSize) - rowsStart || rowBytes > INT32_MAX)
+    layout.stride = ((uint64_t{bitCount} * static_cast<uint32_t>(width) + 31) / 32) * 4;
+    layout.rowBytes = layout.stride * static_cast<uint32_t>(height);
+    layout.paletteStart = kBmpFileHeaderSize + std::max(infoSize, kBmpInfoHeaderSize);
+    layout.rowsStart = layout.paletteStart + uint64_t{layout.paletteEntries} * sizeof(RGBQUAD);
+    if (offBits > layout.rowsStart && offBits < static_cast<uint64_t>(fileSize))
+        layout.rowsStart = offBits;
+    if (layout.rowsStart > static_cast<uint64_t>(fileSize) ||
+        layout.rowBytes > static_cast<uint64_t>(fileSize) - layout.rowsStart || layout.rowBytes > INT32_MAX)
         return FailWithReason(reason, "the pixel rows run past the end of the file");
 
-    const uint32_t bmiSize = kBmpInfoHeaderSize + static_cast<uint32_t>(paletteBytes);
-    pBmi = AllocateBytes(bmiSize);
-    pDibBits = AllocateBytes(static_cast<size_t>(rowBytes));
+    // The TIM form the rows are packed into (PackDibToTim).
+    entry.timId = kTimId;
+    entry.depth = bitCount == 4 ? DEPTH_4BIT : bitCount == 8 ? DEPTH_8BIT : DEPTH_15BIT;
+    entry.timFlag = TimFlagOf(entry.depth);
+    entry.pixX = 320;
+    entry.pixY = 0;
+    entry.pixW = static_cast<uint16_t>(unitsWide);
+    entry.pixH = static_cast<uint16_t>(height);
+    entry.pixBnum =
+        static_cast<uint32_t>(uint64_t{unitsWide} * 2 * static_cast<uint32_t>(height) + kTimBlockHeaderSize);
+    if (layout.paletteEntries > 0) {
+        entry.clutX = 0;
+        entry.clutY = 480;
+        entry.clutW = static_cast<uint16_t>(layout.paletteEntries);
+        entry.clutH = 1;
+        entry.clutBnum = layout.paletteEntries * 2 + kTimBlockHeaderSize;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CTimEntry::ReadBmpHeaders(std::string* reason) {
+    CFileHandle file;
+    CBmpLayout layout;
+    if (!file.OpenRead(path))
+        return FailWithReason(reason, file.Error());
+    return TakeBmpHeaders(file, *this, layout, reason);
+}
+
+bool CTimEntry::ReadBmp(std::string* reason) {
+    CFileHandle file;
+    CBmpLayout layout;
+    if (!file.OpenRead(path))
+        return FailWithReason(reason, file.Error());
+    if (!TakeBmpHeaders(file, *this, layout, reason))
+        return false;
+
+    const uint32_t paletteBytes = layout.paletteEntries * static_cast<uint32_t>(sizeof(RGBQUAD));
+    pBmi = AllocateBytes(kBmpInfoHeaderSize + paletteBytes);
+    pDibBits = AllocateBytes(static_cast<size_t>(layout.rowBytes));
     if (pBmi == nullptr || pDibBits == nullptr)
         return FailWithReason(reason, "not enough memory for the bitmap");
-    dibSize = static_cast<int32_t>(rowBytes);
+    dibSize = static_cast<int32_t>(layout.rowBytes);
 
-    if (paletteEntries > 0) {
+    if (layout.paletteEntries > 0) {
         pPalette = reinterpret_cast<RGBQUAD*>(pBmi + kBmpInfoHeaderSize);
-        if (!file.SeekTo(static_cast<int64_t>(paletteStart)) || !file.ReadFull(pPalette, paletteBytes))
+        if (!file.SeekTo(static_cast<int64_t>(layout.paletteStart)) || !file.ReadFull(pPalette, paletteBytes))
             return FailWithReason(reason, "the colour table is cut short");
-        clutX = 0;
-        clutY = 480;
-        clutW = static_cast<uint16_t>(paletteEntries);
-        clutH = 1;
-        clutBnum = paletteEntries * 2 + kTimBlockHeaderSize;
     }
-    depth = bitCount == 4 ? DEPTH_4BIT : bitCount == 8 ? DEPTH_8BIT : DEPTH_15BIT;
-    if (bitCount != 24)
-        timFlag = TimFlagOf(depth);
-    pixW = static_cast<uint16_t>(unitsWide);
-    pixBnum =
-        static_cast<uint32_t>(uint64_t{unitsWide} * 2 * static_cast<uint32_t>(height) + kTimBlockHeaderSize);
-
-    if (!file.SeekTo(static_cast<int64_t>(rowsStart)) ||
-        !file.ReadFull(pDibBits, static_cast<size_t>(rowBytes)))
+    if (!file.SeekTo(static_cast<int64_t>(layout.rowsStart)) ||
+        !file.ReadFull(pDibBits, static_cast<size_t>(layout.rowBytes)))
         return FailWithReason(reason, "the pixel rows are cut short");
 
     // Only the top five bits of a channel reach VRAM; the picture shows what the console will.
-    if (paletteEntries > 0) {
-        MaskColourBytes(pPalette, static_cast<int>(paletteEntries));
+    if (layout.paletteEntries > 0) {
+        MaskColourBytes(pPalette, static_cast<int>(layout.paletteEntries));
     } else {
-        for (int32_t r = 0; r < height; ++r) {
-            uint8_t* row = pDibBits + static_cast<size_t>(r) * stride;
-            for (size_t i = 0; i < size_t{3} * static_cast<uint32_t>(width); ++i)
+        for (uint32_t r = 0; r < pixH; ++r) {
+            uint8_t* row = pDibBits + r * layout.stride;
+            for (size_t i = 0; i < size_t{3} * pixW; ++i)
                 row[i] &= 0xFC;
         }
     }
 
     file.Close();
-    timId = kTimId;
-    std::memcpy(pBmi, info, kBmpInfoHeaderSize);
+    std::memcpy(pBmi, layout.info, kBmpInfoHeaderSize);
     WriteLE32(pBmi, kBmpInfoHeaderSize);
     if (s_readBuildsDisplayBitmaps)
         BuildDisplayBitmaps();

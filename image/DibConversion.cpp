@@ -52,7 +52,8 @@ void CTimEntry::UnpackTimToDib() {
     const uint32_t stride = DibStride(depth, pixW);
     const uint64_t size = uint64_t{stride} * pixH;
     const uint32_t paletteWords = ClutRowWords(depth);
-    if (pPixData == nullptr || size > INT32_MAX || (paletteWords > 0 && HasClut() && pClut == nullptr))
+    if (pPixData == nullptr || !DibSizeFits(depth, pixW, pixH) ||
+        (paletteWords > 0 && HasClut() && pClut == nullptr))
         return;
 
     uint8_t* bits = nullptr;

@@ -18,6 +18,7 @@ std::string LowerExtension(const std::string& path) {
 namespace {
 
 constexpr const char* kNoFormatReason = "the file name does not end in .tim, .bmp or .png";
+constexpr const char* kNoMemoryReason = "not enough memory for the image";
 
 } // namespace
 
@@ -81,9 +82,26 @@ bool CTimEntry::LoadFromFile(std::string* reason) {
         layoutOnDisk.reset();
     if (!loaded) {
         if (reason && reason->empty())
-            *reason = "not enough memory for the image";
+            *reason = kNoMemoryReason;
         // The temporary never owns, but what its reader allocated must not outlive it.
         ReleaseBuffers();
     }
     return loaded;
+}
+
+bool CTimEntry::LoadHeaders(std::string* reason) {
+    const EImageFormat format = ImageFormatOf(path);
+    switch (format) {
+    case EImageFormat::Tim:
+    case EImageFormat::Png:
+        if (!(format == EImageFormat::Tim ? ReadTimHeaders(reason) : ReadPngHeaders(reason)))
+            return false;
+        // Where LoadFromFile would find no room for the DIB form, its size alone is the cause.
+        return DibSizeFits(depth, pixW, pixH) || FailWithReason(reason, kNoMemoryReason);
+    case EImageFormat::Bmp:
+        return ReadBmpHeaders(reason);
+    case EImageFormat::Unknown:
+        break;
+    }
+    return FailWithReason(reason, kNoFormatReason);
 }

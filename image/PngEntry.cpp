@@ -40,30 +40,55 @@ uint32_t PixelsPerWord(int32_t depth) {
     return depth == DEPTH_4BIT ? 4 : depth == DEPTH_8BIT ? 2 : 1;
 }
 
-} // namespace
-
-bool CTimEntry::ReadPng(std::string* reason) {
-    CPngReader reader;
-    if (!reader.Open(path, reason))
-        return false;
+// Takes the header of the PNG open in `reader` into `entry` as the TIM form it becomes,
+// refusing a picture that form cannot hold.
+bool TakePngHeader(const CPngReader& reader, CTimEntry& entry, std::string* reason) {
     const CPngHeader& header = reader.Header();
-    const int32_t newDepth = !header.Indexed() ? DEPTH_15BIT : header.bitDepth == 8 ? DEPTH_8BIT : DEPTH_4BIT;
-    if (header.width % PixelsPerWord(newDepth) != 0) {
+    const int32_t depth = !header.Indexed() ? DEPTH_15BIT : header.bitDepth == 8 ? DEPTH_8BIT : DEPTH_4BIT;
+    if (header.width % PixelsPerWord(depth) != 0) {
         ShowMessage(IDS_BMP_BAD_WIDTH);
         return FailWithReason(reason, std::string(LoadString(IDS_BMP_BAD_WIDTH)));
     }
-    const uint32_t words = header.width / PixelsPerWord(newDepth);
+    const uint32_t words = header.width / PixelsPerWord(depth);
     if (words > UINT16_MAX || header.height > UINT16_MAX)
         return FailWithReason(reason, "the picture is larger than a TIM image can describe");
 
+    entry.depth = depth;
+    entry.timId = kTimId;
+    entry.timFlag = TimFlagOf(depth);
+    entry.pixX = 320;
+    entry.pixY = 0;
+    entry.pixW = static_cast<uint16_t>(words);
+    entry.pixH = static_cast<uint16_t>(header.height);
+    entry.pixBnum = static_cast<uint32_t>(size_t{words} * header.height * 2 + kTimBlockHeaderSize);
+    if (const uint32_t clutWords = ClutRowWords(depth); clutWords > 0) {
+        entry.clutX = 0;
+        entry.clutY = 480;
+        entry.clutW = static_cast<uint16_t>(clutWords);
+        entry.clutH = 1;
+        entry.clutBnum = clutWords * 2 + kTimBlockHeaderSize;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CTimEntry::ReadPngHeaders(std::string* reason) {
+    CPngReader reader;
+    return reader.Open(path, reason) && TakePngHeader(reader, *this, reason) && reader.CheckDecode(reason);
+}
+
+bool CTimEntry::ReadPng(std::string* reason) {
+    CPngReader reader;
     CPngPicture picture;
-    if (!reader.Decode(picture, reason))
+    if (!reader.Open(path, reason) || !TakePngHeader(reader, *this, reason) ||
+        !reader.Decode(picture, reason))
         return false;
 
-    const size_t pixelCount = size_t{header.width} * header.height;
-    const size_t dataBytes = size_t{words} * header.height * 2;
+    const size_t pixelCount = size_t{picture.width} * picture.height;
+    const size_t dataBytes = size_t{pixW} * pixH * 2;
     auto pixels = AllocateForOverwrite<uint8_t>(dataBytes);
-    const uint32_t clutWords = ClutRowWords(newDepth);
+    const uint32_t clutWords = ClutRowWords(depth);
     auto clut = clutWords > 0 ? AllocateForOverwrite<uint16_t>(clutWords) : nullptr;
     if (!pixels || (clutWords > 0 && !clut))
         return FailWithReason(reason, "not enough memory for the picture");
@@ -73,7 +98,7 @@ bool CTimEntry::ReadPng(std::string* reason) {
         // The palette keeps its order; entries the file does not have stay black (0x0000).
         for (uint32_t i = 0; i < clutWords; ++i)
             clut[i] = i < picture.palette.size() ? ImportedWord(picture.palette[i]) : 0;
-        if (newDepth == DEPTH_8BIT) {
+        if (depth == DEPTH_8BIT) {
             std::copy(in, in + pixelCount, pixels.get());
         } else {
             // The left pixel of a TIM byte is its low nibble.
@@ -85,22 +110,8 @@ bool CTimEntry::ReadPng(std::string* reason) {
             WriteLE16(pixels.get() + 2 * i, ImportedWord({in[0], in[1], in[2], in[3]}));
     }
 
-    depth = newDepth;
-    timId = kTimId;
-    timFlag = TimFlagOf(newDepth);
-    pixX = 320;
-    pixY = 0;
-    pixW = static_cast<uint16_t>(words);
-    pixH = static_cast<uint16_t>(header.height);
-    pixBnum = static_cast<uint32_t>(dataBytes + kTimBlockHeaderSize);
-    if (clutWords > 0) {
-        clutX = 0;
-        clutY = 480;
-        clutW = static_cast<uint16_t>(clutWords);
-        clutH = 1;
-        clutBnum = clutWords * 2 + kTimBlockHeaderSize;
+    if (clutWords > 0)
         pClut = clut.release();
-    }
     pPixData = pixels.release();
     return true;
 }

@@ -200,7 +200,8 @@ bool CPngReader::Start(std::string* reason) {
     return true;
 }
 
-bool CPngReader::Decode(CPngPicture& picture, std::string* reason) {
+bool CPngReader::DecodeRows(std::vector<uint8_t>& decoded, bool keepRows, std::vector<CPngColour>& palette,
+                            std::string* reason) {
     if (m_ctx == nullptr)
         return FailWithReason(reason, "no PNG file was opened");
     const bool indexed = m_header.Indexed();
@@ -211,14 +212,25 @@ bool CPngReader::Decode(CPngPicture& picture, std::string* reason) {
     if (streamBytes / kMaxDeflateRatio > m_size)
         return FailWithReason(reason, "the PNG file is too short for the picture its header declares");
 
+    // Rows come one at a time: each to its place in the picture, or all into one row when they
+    // are not kept.
     size_t decodedSize = 0;
-    std::vector<uint8_t> decoded;
     int error = spng_decoded_image_size(m_ctx, format, &decodedSize);
-    if (!error && !Allocate(decoded, decodedSize))
+    const size_t rowBytes = decodedSize / m_header.height;
+    if (!error && !Allocate(decoded, keepRows ? decodedSize : rowBytes))
         error = SPNG_EMEM;
     error = error ? error
-                  : spng_decode_image(m_ctx, decoded.data(), decoded.size(), format,
-                                      indexed ? 0 : SPNG_DECODE_TRNS);
+                  : spng_decode_image(m_ctx, nullptr, 0, format,
+                                      SPNG_DECODE_PROGRESSIVE | (indexed ? 0 : SPNG_DECODE_TRNS));
+    spng_row_info row{};
+    while (!error) {
+        error = spng_get_row_info(m_ctx, &row);
+        error = error
+                    ? error
+                    : spng_decode_row(m_ctx, decoded.data() + (keepRows ? size_t{row.row_num} * rowBytes : 0),
+                                      rowBytes);
+    }
+    error = error == SPNG_EOI ? 0 : error;
     // The chunks after the pixels, up to the end marker: a file cut short there is damaged too.
     error = error ? error : spng_decode_chunks(m_ctx);
     if (!error && !HoldsEndChunk(m_data, m_size))
@@ -226,27 +238,41 @@ bool CPngReader::Decode(CPngPicture& picture, std::string* reason) {
     if (error)
         return FailWithReason(reason, Explain(error));
 
-    picture.width = m_header.width;
-    picture.height = m_header.height;
-    picture.palette.clear();
-    if (!indexed) {
-        picture.layout = EPngLayout::Rgba;
-        picture.indexBits = 8;
-        picture.pixels = std::move(decoded);
+    palette.clear();
+    if (!indexed)
         return true;
-    }
-
     spng_plte plte{};
     if (spng_get_plte(m_ctx, &plte) != 0)
         return FailWithReason(reason, "the indexed PNG file has no palette");
     spng_trns trns{};
     if (spng_get_trns(m_ctx, &trns) != 0)
         trns.n_type3_entries = 0;
-    picture.palette.resize(plte.n_entries);
+    palette.resize(plte.n_entries);
     for (uint32_t i = 0; i < plte.n_entries; ++i) {
         const spng_plte_entry& e = plte.entries[i];
-        picture.palette[i] = {e.red, e.green, e.blue,
-                              i < trns.n_type3_entries ? trns.type3_alpha[i] : uint8_t{255}};
+        palette[i] = {e.red, e.green, e.blue, i < trns.n_type3_entries ? trns.type3_alpha[i] : uint8_t{255}};
+    }
+    return true;
+}
+
+bool CPngReader::CheckDecode(std::string* reason) {
+    std::vector<uint8_t> row;
+    std::vector<CPngColour> palette;
+    return DecodeRows(row, false, palette, reason);
+}
+
+bool CPngReader::Decode(CPngPicture& picture, std::string* reason) {
+    std::vector<uint8_t> decoded;
+    if (!DecodeRows(decoded, true, picture.palette, reason))
+        return false;
+
+    picture.width = m_header.width;
+    picture.height = m_header.height;
+    if (!m_header.Indexed()) {
+        picture.layout = EPngLayout::Rgba;
+        picture.indexBits = 8;
+        picture.pixels = std::move(decoded);
+        return true;
     }
     picture.layout = EPngLayout::Indexed;
     picture.indexBits = m_header.bitDepth;

@@ -70,9 +70,16 @@ public:
     // stored values are what reaches VRAM). A file cut short or damaged anywhere up to its end
     // fails. Once only.
     bool Decode(CPngPicture& picture, std::string* reason = nullptr);
+    // Decodes as Decode does and fails where it would, keeping nothing: every row goes into one
+    // row that the next overwrites. Once only, instead of Decode.
+    bool CheckDecode(std::string* reason = nullptr);
 
 private:
     bool Start(std::string* reason);
+    // Decodes the rows into `decoded` (all of them, or only room for one when not `keepRows`),
+    // checks the file to its end and takes an indexed picture's palette.
+    bool DecodeRows(std::vector<uint8_t>& decoded, bool keepRows, std::vector<CPngColour>& palette,
+                    std::string* reason);
 
     spng_ctx* m_ctx = nullptr;
     std::vector<uint8_t> m_file;

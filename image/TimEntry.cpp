@@ -275,6 +275,10 @@ uint32_t DibStride(int32_t depth, uint32_t pixW) {
     return ((3 * width + 3) / 4) * 4;
 }
 
+bool DibSizeFits(int32_t depth, uint32_t pixW, uint32_t pixH) {
+    return uint64_t{DibStride(depth, pixW)} * pixH <= INT32_MAX;
+}
+
 uint32_t ClutRowWords(int32_t depth) {
     if (depth == DEPTH_4BIT)
         return 16;

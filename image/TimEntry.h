@@ -161,6 +161,12 @@ public:
     // `reason`, when given, says what was wrong in words a user understands; so do the
     // writers' (FileHandle.h says where the words come from).
     bool LoadFromFile(std::string* reason = nullptr);
+    // Reads only what the header fields need, and refuses exactly the files LoadFromFile refuses,
+    // with its reasons and messages (unless memory runs out): a TIM's or BMP's headers checked
+    // against the file's size, a PNG decoded through its last row into one row buffer. The header
+    // fields come out as LoadFromFile leaves them; no block or bitmap is made, so the picture's
+    // size is PictureWidth() x pixH, not BmiWidth() x BmiHeight().
+    bool LoadHeaders(std::string* reason = nullptr);
     bool ReadTim(std::string* reason = nullptr);
     bool WriteTim(const std::string& targetPath, std::string* reason = nullptr);
     // The same for a TIM file written beside a user's image: when the target already holds a
@@ -213,6 +219,10 @@ public:
     void SwapImage(CTimEntry& other);
 
 private:
+    // The header phases of ReadTim, ReadBmp and ReadPng, which read the data after them.
+    bool ReadTimHeaders(std::string* reason);
+    bool ReadBmpHeaders(std::string* reason);
+    bool ReadPngHeaders(std::string* reason);
     bool WriteTimFile(const std::string& targetPath, CFileHandle* following, std::string* reason,
                       CAtomicFileBatch* batch = nullptr);
     void CopyFieldsFrom(const CTimEntry& other);
@@ -227,6 +237,9 @@ bool HoldsTimImage(const std::string& path);
 
 // The DIB row stride of a depth: the row width in bits rounded up to 32, in bytes.
 uint32_t DibStride(int32_t depth, uint32_t pixW);
+// Whether the DIB rows of a picture of pixW x pixH words are few enough bytes for dibSize to
+// count; a TIM or PNG picture with more cannot be loaded.
+bool DibSizeFits(int32_t depth, uint32_t pixW, uint32_t pixH);
 // The flag of a TIM of a depth as our readers of other formats make it: a CLUT block for 4 and
 // 8 bits, none for 15 and 24.
 uint32_t TimFlagOf(int32_t depth);

@@ -54,53 +54,128 @@ uint8_t SwapNibbles(uint8_t b) {
     return static_cast<uint8_t>((b >> 4) | (b << 4));
 }
 
+// A TIM's headers lie in its first bytes when its CLUT block holds at most one 8-bit row, as
+// nearly every file's does: those are read at once.
+constexpr size_t kTimStartBytes = kTimFileHeaderSize + kTimBlockHeaderSize + 512 + kTimBlockHeaderSize;
+
+// The bytes of a TIM file's headers: its start read once, a header behind a larger CLUT block
+// read where it lies.
+class CTimHeaderBytes {
+public:
+    CTimHeaderBytes(CFileHandle& file, int64_t fileSize)
+        : m_file(file), m_fileSize(std::max<int64_t>(fileSize, 0)) {
+        m_startHeld = static_cast<size_t>(std::min<int64_t>(m_fileSize, kTimStartBytes));
+        if (!file.ReadFull(m_start, m_startHeld))
+            m_startHeld = 0;
+    }
+
+    // The `count` bytes (at most one block header) at `offset`; null when the file ends first.
+    const uint8_t* At(uint64_t offset, size_t count) {
+        if (offset + count <= m_startHeld)
+            return m_start + offset;
+        if (count > sizeof m_header || offset + count > static_cast<uint64_t>(m_fileSize) ||
+            !m_file.SeekTo(static_cast<int64_t>(offset)) || !m_file.ReadFull(m_header, count))
+            return nullptr;
+        return m_header;
+    }
+
+private:
+    CFileHandle& m_file;
+    int64_t m_fileSize;
+    uint8_t m_start[kTimStartBytes];
+    size_t m_startHeld = 0;
+    uint8_t m_header[kTimBlockHeaderSize];
+};
+
+// Where the pixel block's header starts: behind the file header and the CLUT block.
+uint64_t PixelHeaderOffset(const CTimEntry& entry) {
+    return kTimFileHeaderSize + (entry.HasClut() ? uint64_t{entry.clutBnum} : 0);
+}
+
+// Takes the headers of the TIM file open in `file` into `entry` and checks that the file holds
+// the blocks they describe, so that reading the blocks' data cannot run out of file.
+bool TakeTimHeaders(CFileHandle& file, int64_t fileSize, CTimEntry& entry, std::string* reason) {
+    CTimHeaderBytes bytes(file, fileSize);
+    const uint8_t* header = bytes.At(0, kTimFileHeaderSize);
+    if (header == nullptr)
+        return FailWithReason(reason, "the file is shorter than a TIM header");
+    entry.timId = ReadLE32(header);
+    entry.timFlag = ReadLE32(header + 4);
+    if (entry.timId != kTimId)
+        return FailWithReason(reason, "not a TIM file (the ID word is not 0x10)");
+
+    if ((entry.timFlag & ~(kTimFlagClut | kTimFlagDepthMask)) != 0)
+        return FailWithReason(reason, "unsupported TIM type (flag " + std::to_string(entry.timFlag) +
+                                          "); only flags 0 to 3 and 8 to 11 are read");
+    static constexpr int32_t kDepths[] = {DEPTH_4BIT, DEPTH_8BIT, DEPTH_15BIT, DEPTH_24BIT};
+    entry.depth = kDepths[entry.timFlag & kTimFlagDepthMask];
+
+    if (entry.HasClut()) {
+        const uint8_t* block = bytes.At(kTimFileHeaderSize, kTimBlockHeaderSize);
+        if (block == nullptr)
+            return FailWithReason(reason, "the CLUT header is cut short");
+        DecodeBlockHeader(block, entry.clutBnum, entry.clutX, entry.clutY, entry.clutW, entry.clutH);
+        if (entry.clutBnum < kTimBlockHeaderSize)
+            return FailWithReason(reason, "the CLUT block length is below 12 bytes");
+        if (entry.clutBnum - kTimBlockHeaderSize > fileSize - (kTimFileHeaderSize + kTimBlockHeaderSize))
+            return FailWithReason(reason, "the CLUT block runs past the end of the file");
+    }
+
+    const uint64_t pixelHeader = PixelHeaderOffset(entry);
+    const uint8_t* block = bytes.At(pixelHeader, kTimBlockHeaderSize);
+    if (block == nullptr)
+        return FailWithReason(reason, "the pixel header is cut short");
+    DecodeBlockHeader(block, entry.pixBnum, entry.pixX, entry.pixY, entry.pixW, entry.pixH);
+    if (entry.pixBnum < kTimBlockHeaderSize)
+        return FailWithReason(reason, "the pixel block length is below 12 bytes");
+
+    // Some tools write a pixel block length smaller than the pixel data; the console goes
+    // by width x height, so do we, when the file holds that much.
+    const uint64_t needed = uint64_t{entry.pixW} * entry.pixH * 2;
+    const uint64_t dataBytes = entry.pixBnum - kTimBlockHeaderSize;
+    const auto remaining = static_cast<uint64_t>(fileSize) - (pixelHeader + kTimBlockHeaderSize);
+    if (dataBytes < needed) {
+        if (needed > remaining || needed + kTimBlockHeaderSize > UINT32_MAX)
+            return FailWithReason(reason, "the pixel data is shorter than width x height");
+        entry.pixBnum = static_cast<uint32_t>(needed + kTimBlockHeaderSize);
+    } else if (dataBytes > remaining) {
+        return FailWithReason(reason, "the pixel block runs past the end of the file");
+    }
+    return true;
+}
+
 } // namespace
+
+bool CTimEntry::ReadTimHeaders(std::string* reason) {
+    CFileHandle file;
+    if (!file.OpenRead(path))
+        return FailWithReason(reason, file.Error());
+    return TakeTimHeaders(file, file.Size(), *this, reason);
+}
 
 bool CTimEntry::ReadTim(std::string* reason) {
     CFileHandle file;
     if (!file.OpenRead(path))
         return FailWithReason(reason, file.Error());
-
-    uint8_t header[kTimFileHeaderSize];
-    if (!file.ReadFull(header, sizeof header))
-        return FailWithReason(reason, "the file is shorter than a TIM header");
-    timId = ReadLE32(header);
-    timFlag = ReadLE32(header + 4);
-    if (timId != kTimId)
-        return FailWithReason(reason, "not a TIM file (the ID word is not 0x10)");
-
-    if ((timFlag & ~(kTimFlagClut | kTimFlagDepthMask)) != 0)
-        return FailWithReason(reason, "unsupported TIM type (flag " + std::to_string(timFlag) +
-                                          "); only flags 0 to 3 and 8 to 11 are read");
-    static constexpr int32_t kDepths[] = {DEPTH_4BIT, DEPTH_8BIT, DEPTH_15BIT, DEPTH_24BIT};
-    depth = kDepths[timFlag & kTimFlagDepthMask];
+    const int64_t fileSize = file.Size();
+    if (!TakeTimHeaders(file, fileSize, *this, reason))
+        return false;
 
     std::unique_ptr<uint16_t[]> clut;
-    uint8_t block[kTimBlockHeaderSize];
     if (HasClut()) {
-        if (!file.ReadFull(block, sizeof block))
-            return FailWithReason(reason, "the CLUT header is cut short");
-        DecodeBlockHeader(block, clutBnum, clutX, clutY, clutW, clutH);
-        if (clutBnum < kTimBlockHeaderSize)
-            return FailWithReason(reason, "the CLUT block length is below 12 bytes");
-        const uint32_t dataBytes = clutBnum - kTimBlockHeaderSize;
-        if (dataBytes > file.Remaining())
-            return FailWithReason(reason, "the CLUT block runs past the end of the file");
-
         // The whole block is kept, so every palette row survives an export. A last row the
         // block holds only part of is filled out from the bytes behind it, as far as the file
-        // goes (the rest stays black: a small file of few colours is still a whole TIM), and
-        // the position moves back to the block's end, where the pixel block starts.
+        // goes (the rest stays black: a small file of few colours is still a whole TIM).
         // (An odd-length block needs no filling out for its half word.)
+        constexpr int64_t kClutData = kTimFileHeaderSize + kTimBlockHeaderSize;
+        const uint32_t dataBytes = clutBnum - kTimBlockHeaderSize;
         const uint32_t heldWords = ClutWordsNeeded(depth, clutW, clutH, dataBytes);
         const uint32_t heldBytes = heldWords * 2 > dataBytes + 1 ? heldWords * 2 : dataBytes;
-        const auto readBytes = static_cast<uint32_t>(std::min<int64_t>(heldBytes, file.Remaining()));
+        const auto readBytes = static_cast<uint32_t>(std::min<int64_t>(heldBytes, fileSize - kClutData));
         clut = Allocate<uint16_t>((heldBytes + 1) / 2);
         if (!clut)
             return FailWithReason(reason, "not enough memory for the CLUT");
-        if (!file.ReadFull(clut.get(), readBytes))
-            return FailWithReason(reason, "the CLUT data is cut short");
-        if (readBytes > dataBytes && !file.SeekRelative(-static_cast<int64_t>(readBytes - dataBytes)))
+        if (!file.SeekTo(kClutData) || !file.ReadFull(clut.get(), readBytes))
             return FailWithReason(reason, "the CLUT data is cut short");
         // The words were read as bytes; make them host words, the half word at the end of an
         // odd-length block included (its missing high byte is the cleared one behind it).
@@ -109,30 +184,12 @@ bool CTimEntry::ReadTim(std::string* reason) {
             clut[i] = ReadLE16(bytes + 2 * i);
     }
 
-    if (!file.ReadFull(block, sizeof block))
-        return FailWithReason(reason, "the pixel header is cut short");
-    DecodeBlockHeader(block, pixBnum, pixX, pixY, pixW, pixH);
-    if (pixBnum < kTimBlockHeaderSize)
-        return FailWithReason(reason, "the pixel block length is below 12 bytes");
-
-    // Some tools write a pixel block length smaller than the pixel data; the console goes
-    // by width x height, so do we, when the file holds that much.
-    const uint64_t needed = uint64_t{pixW} * pixH * 2;
-    uint64_t dataBytes = pixBnum - kTimBlockHeaderSize;
-    const int64_t remaining = file.Remaining();
-    if (dataBytes < needed) {
-        if (needed > static_cast<uint64_t>(remaining) || needed + kTimBlockHeaderSize > UINT32_MAX)
-            return FailWithReason(reason, "the pixel data is shorter than width x height");
-        dataBytes = needed;
-        pixBnum = static_cast<uint32_t>(needed + kTimBlockHeaderSize);
-    } else if (dataBytes > static_cast<uint64_t>(remaining)) {
-        return FailWithReason(reason, "the pixel block runs past the end of the file");
-    }
-
-    auto pixels = AllocateForOverwrite(static_cast<size_t>(dataBytes));
+    const size_t dataBytes = pixBnum - kTimBlockHeaderSize;
+    auto pixels = AllocateForOverwrite(dataBytes);
     if (!pixels)
         return FailWithReason(reason, "not enough memory for the pixel data");
-    if (!file.ReadFull(pixels.get(), static_cast<size_t>(dataBytes)))
+    if (!file.SeekTo(static_cast<int64_t>(PixelHeaderOffset(*this) + kTimBlockHeaderSize)) ||
+        !file.ReadFull(pixels.get(), dataBytes))
         return FailWithReason(reason, "the pixel data is cut short");
 
     pClut = clut.release();
