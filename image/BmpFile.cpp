@@ -50,7 +50,7 @@ struct CBmpLayout {
 // Takes the headers of the BMP file open in `file` into `entry` as the TIM form they become,
 // and checks that the file holds the colour table and rows they describe.
 bool TakeBmpHeaders(CFileHandle& file, CTimEntry& entry, CBmpLayout& layout, std::string* reason) {
-    const int64_t fileSize = file.Size();
+    const int64_t fileSize = file.OpenedSize();
     uint8_t headers[kBmpFileHeaderSize + kBmpInfoHeaderSize];
     const auto held = static_cast<size_t>(std::clamp<int64_t>(fileSize, 0, sizeof headers));
     const bool read = file.ReadFull(headers, held);

@@ -160,7 +160,7 @@ bool CPngReader::Open(const std::string& path, std::string* reason) {
     CFileHandle file;
     if (!file.OpenRead(path))
         return FailWithReason(reason, file.Error());
-    const int64_t size = file.Size();
+    const int64_t size = file.OpenedSize();
     if (size < 0)
         return FailWithReason(reason, "the file cannot be read");
     if (!Allocate(m_file, static_cast<size_t>(size)))

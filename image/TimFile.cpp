@@ -62,8 +62,8 @@ constexpr size_t kTimStartBytes = kTimFileHeaderSize + kTimBlockHeaderSize + 512
 // read where it lies.
 class CTimHeaderBytes {
 public:
-    CTimHeaderBytes(CFileHandle& file, int64_t fileSize)
-        : m_file(file), m_fileSize(std::max<int64_t>(fileSize, 0)) {
+    explicit CTimHeaderBytes(CFileHandle& file)
+        : m_file(file), m_fileSize(std::max<int64_t>(file.OpenedSize(), 0)) {
         m_startHeld = static_cast<size_t>(std::min<int64_t>(m_fileSize, kTimStartBytes));
         if (!file.ReadFull(m_start, m_startHeld))
             m_startHeld = 0;
@@ -94,8 +94,9 @@ uint64_t PixelHeaderOffset(const CTimEntry& entry) {
 
 // Takes the headers of the TIM file open in `file` into `entry` and checks that the file holds
 // the blocks they describe, so that reading the blocks' data cannot run out of file.
-bool TakeTimHeaders(CFileHandle& file, int64_t fileSize, CTimEntry& entry, std::string* reason) {
-    CTimHeaderBytes bytes(file, fileSize);
+bool TakeTimHeaders(CFileHandle& file, CTimEntry& entry, std::string* reason) {
+    const int64_t fileSize = file.OpenedSize();
+    CTimHeaderBytes bytes(file);
     const uint8_t* header = bytes.At(0, kTimFileHeaderSize);
     if (header == nullptr)
         return FailWithReason(reason, "the file is shorter than a TIM header");
@@ -150,15 +151,14 @@ bool CTimEntry::ReadTimHeaders(std::string* reason) {
     CFileHandle file;
     if (!file.OpenRead(path))
         return FailWithReason(reason, file.Error());
-    return TakeTimHeaders(file, file.Size(), *this, reason);
+    return TakeTimHeaders(file, *this, reason);
 }
 
 bool CTimEntry::ReadTim(std::string* reason) {
     CFileHandle file;
     if (!file.OpenRead(path))
         return FailWithReason(reason, file.Error());
-    const int64_t fileSize = file.Size();
-    if (!TakeTimHeaders(file, fileSize, *this, reason))
+    if (!TakeTimHeaders(file, *this, reason))
         return false;
 
     std::unique_ptr<uint16_t[]> clut;
@@ -171,7 +171,8 @@ bool CTimEntry::ReadTim(std::string* reason) {
         const uint32_t dataBytes = clutBnum - kTimBlockHeaderSize;
         const uint32_t heldWords = ClutWordsNeeded(depth, clutW, clutH, dataBytes);
         const uint32_t heldBytes = heldWords * 2 > dataBytes + 1 ? heldWords * 2 : dataBytes;
-        const auto readBytes = static_cast<uint32_t>(std::min<int64_t>(heldBytes, fileSize - kClutData));
+        const auto readBytes =
+            static_cast<uint32_t>(std::min<int64_t>(heldBytes, file.OpenedSize() - kClutData));
         clut = Allocate<uint16_t>((heldBytes + 1) / 2);
         if (!clut)
             return FailWithReason(reason, "not enough memory for the CLUT");

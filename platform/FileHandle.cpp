@@ -22,13 +22,14 @@ CFileHandle::~CFileHandle() {
 }
 
 CFileHandle::CFileHandle(CFileHandle&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)),
-      m_error(std::move(other.m_error)) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_openedSize(std::exchange(other.m_openedSize, -1)),
+      m_path(std::move(other.m_path)), m_error(std::move(other.m_error)) {}
 
 CFileHandle& CFileHandle::operator=(CFileHandle&& other) noexcept {
     if (this != &other) {
         Close();
         m_fd = std::exchange(other.m_fd, -1);
+        m_openedSize = std::exchange(other.m_openedSize, -1);
         m_path = std::move(other.m_path);
         m_error = std::move(other.m_error);
     }
@@ -56,9 +57,10 @@ bool CFileHandle::OpenRead(const std::string& path) {
     } else if (!S_ISREG(st.st_mode)) {
         m_error = kNotRegularFileReason;
     } else {
-        const int flags = ::fcntl(m_fd, F_GETFL);
-        if (flags >= 0)
-            ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+        // O_NONBLOCK is the one flag given that F_SETFL changes, so clearing them all needs no
+        // F_GETFL first: a header read is a handful of system calls, and each one counts.
+        ::fcntl(m_fd, F_SETFL, 0);
+        m_openedSize = st.st_size;
         return true;
     }
     Close();
@@ -66,6 +68,7 @@ bool CFileHandle::OpenRead(const std::string& path) {
 }
 
 void CFileHandle::Close() {
+    m_openedSize = -1;
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

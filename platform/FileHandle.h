@@ -44,11 +44,14 @@ public:
     bool SeekTo(int64_t position);
     int64_t Position() const;
     int64_t Size() const;
+    // The size OpenRead found, without asking the system again; -1 while no file is open.
+    int64_t OpenedSize() const { return m_openedSize; }
     // Bytes between the current position and the end of the file (0 when past it).
     int64_t Remaining() const;
 
 private:
     int m_fd = -1;
+    int64_t m_openedSize = -1;
     std::string m_path;
     std::string m_error;
 };

@@ -10,6 +10,7 @@ TEST(FileHandle, ReadsFullCountsOrFails) {
     WriteFileBytes(dir.File("a"), {1, 2, 3, 4, 5});
     CFileHandle file;
     ASSERT_TRUE(file.OpenRead(dir.File("a")));
+    EXPECT_EQ(file.OpenedSize(), 5);
     uint8_t buf[4];
     EXPECT_TRUE(file.ReadFull(buf, 3));
     EXPECT_EQ(buf[2], 3);
@@ -26,4 +27,7 @@ TEST(FileHandle, ReadsFullCountsOrFails) {
     EXPECT_EQ(missing.Error(), std::strerror(ENOENT));
     EXPECT_FALSE(missing.OpenRead(dir.Path().string())) << "a folder is not a file";
     EXPECT_EQ(missing.Error(), std::strerror(EISDIR));
+    EXPECT_EQ(missing.OpenedSize(), -1);
+    file.Close();
+    EXPECT_EQ(file.OpenedSize(), -1);
 }
