@@ -127,3 +127,31 @@ void CheckFailedLoad(const CTimEntry& e) {
                   e.pPalette == nullptr && e.pImageBitmap == nullptr && e.pClutBitmap == nullptr,
               "a failed load left blocks behind");
 }
+
+void CheckHeaderLoadAgrees(const CTimEntry& whole, bool loaded, const std::string& reason,
+                           unsigned messages) {
+    CTimEntry headers;
+    headers.path = whole.path;
+    std::string headerReason;
+    const unsigned messagesBefore = SwallowedMessageCount();
+    FuzzCheck(headers.LoadHeaders(&headerReason) == loaded, "the header load and the whole load disagree");
+    FuzzCheck(headerReason == reason, "the header load gives another reason");
+    FuzzCheck(SwallowedMessageCount() - messagesBefore == messages, "the header load shows other messages");
+    FuzzCheck(headers.pPixData == nullptr && headers.pClut == nullptr && headers.pBmi == nullptr &&
+                  headers.pDibBits == nullptr && headers.pImageBitmap == nullptr &&
+                  headers.pClutBitmap == nullptr,
+              "the header load made a block");
+    if (!loaded)
+        return;
+    FuzzCheck(headers.timId == whole.timId && headers.timFlag == whole.timFlag &&
+                  headers.depth == whole.depth,
+              "the header load: another ID, flag or depth");
+    FuzzCheck(headers.pixX == whole.pixX && headers.pixY == whole.pixY && headers.pixW == whole.pixW &&
+                  headers.pixH == whole.pixH && headers.pixBnum == whole.pixBnum,
+              "the header load: another pixel block header");
+    FuzzCheck(headers.clutX == whole.clutX && headers.clutY == whole.clutY && headers.clutW == whole.clutW &&
+                  headers.clutH == whole.clutH && headers.clutBnum == whole.clutBnum,
+              "the header load: another CLUT block header");
+    FuzzCheck(headers.PictureWidth() == whole.BmiWidth() && headers.pixH == whole.BmiHeight(),
+              "the header load: another picture size");
+}

@@ -57,3 +57,8 @@ void CheckLoadedEntry(const CTimEntry& entry);
 
 // A failed load keeps nothing: every block its reader allocated has been released.
 void CheckFailedLoad(const CTimEntry& entry);
+
+// LoadHeaders of the same file must say what the whole load said: refused with the same reason
+// and as many messages, or read with the same header fields and picture size, and no block made.
+// `whole` is the entry LoadFromFile loaded or refused, `messages` the messages that showed.
+void CheckHeaderLoadAgrees(const CTimEntry& whole, bool loaded, const std::string& reason, unsigned messages);

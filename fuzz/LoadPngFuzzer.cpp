@@ -12,16 +12,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CFuzzScratch& scratch = CFuzzScratch::Get();
     CTimEntry entry;
     entry.path = scratch.Write("input.png", data, size);
+    std::string reason;
     const unsigned messagesBefore = SwallowedMessageCount();
-    if (!entry.LoadFromFile()) {
-        FuzzCheck(SwallowedMessageCount() - messagesBefore <= 1,
-                  "a rejected PNG showed more than one message");
+    const bool loaded = entry.LoadFromFile(&reason);
+    const unsigned messages = SwallowedMessageCount() - messagesBefore;
+    CheckHeaderLoadAgrees(entry, loaded, reason, messages);
+    if (!loaded) {
+        FuzzCheck(messages <= 1, "a rejected PNG showed more than one message");
         CheckFailedLoad(entry);
         return 0;
     }
     entry.ownsBuffers = 1;
     CheckLoadedEntry(entry);
-    FuzzCheck(SwallowedMessageCount() == messagesBefore, "a PNG that loaded showed a rejection");
+    FuzzCheck(messages == 0, "a PNG that loaded showed a rejection");
 
     const std::string written = scratch.Path("written.png");
     FuzzCheck(entry.WritePng(written), "WritePng failed for a loaded PNG");

@@ -8,8 +8,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SwallowMessages();
     CTimEntry entry;
     entry.path = CFuzzScratch::Get().Write("input.tim", data, size);
-    const bool loaded = entry.LoadFromFile();
+    std::string reason;
+    const unsigned messagesBefore = SwallowedMessageCount();
+    const bool loaded = entry.LoadFromFile(&reason);
     NoteOutcome(loaded);
+    CheckHeaderLoadAgrees(entry, loaded, reason, SwallowedMessageCount() - messagesBefore);
     if (loaded) {
         // Owned like a project entry, so that the leak checker sees every block freed once.
         entry.ownsBuffers = 1;
