@@ -28,7 +28,7 @@ void RunAgainstIds(benchmark::State& state, const std::string& project, size_t c
     try {
         for (auto _ : state)
             KeepBestTimes(best, BestProcessTimes(KORVEX_CLI_PATH, args, 1));
-        ids = BestProcessTimes(KORVEX_CLI_PATH, {"ids", project, "-o", "/dev/null"}, kBaselineRuns);
+        ids = BestProcessTimes(KORVEX_CLI_PATH, {"ids", project}, kBaselineRuns);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;

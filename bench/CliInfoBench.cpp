@@ -50,8 +50,8 @@ void BM_CliInfo(benchmark::State& state) {
         // What korvex-cli costs before it reads a file, which few files leave bare.
         state.counters["cli_start_ms"] = BestProcessTimes(KORVEX_CLI_PATH, {"--version"}, kRuns).wallNs / 1e6;
         if (!corpus) {
-            const CChildEnd ids = BestProcessTimes(
-                KORVEX_CLI_PATH, {"ids", TinyProjectFile(kMaxTinyImages), "-o", "/dev/null"}, kRuns);
+            const CChildEnd ids =
+                BestProcessTimes(KORVEX_CLI_PATH, {"ids", TinyProjectFile(kMaxTinyImages)}, kRuns);
             state.counters["ids_ms"] = ids.wallNs / 1e6;
             state.counters["x_ids"] = best.wallNs / ids.wallNs;
         }

@@ -43,7 +43,7 @@ COpenTimes MeasureOpen(size_t count) {
     COpenTimes times;
     times.open = BestProcessTimes({KORVEX_GUI_PATH, project}, environment,
                                   CBenchFolder::Get().File(run + ".log"), kRuns, 0);
-    times.ids = BestProcessTimes(KORVEX_CLI_PATH, {"ids", project, "-o", "/dev/null"}, kIdsRuns);
+    times.ids = BestProcessTimes(KORVEX_CLI_PATH, {"ids", project}, kIdsRuns);
     return times;
 }
 
