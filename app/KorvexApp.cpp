@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -96,10 +98,14 @@ bool CKorvexApp::InitInstance() {
 
     // A benchmarking aid (README, Environment): the start timed from outside ends at the
     // first paint of the list and the map. Watched before the window shows, as a platform may
-    // paint inside show().
+    // paint inside show(). The process ends there and then: taking down a large project and
+    // writing the settings is no part of what a user waits for at the start.
     if (qEnvironmentVariable("KORVEX_EXIT_AFTER_FIRST_PAINT") == "1")
-        m_firstPaintWatch = std::make_unique<CFirstPaintWatch>(
-            std::vector<QWidget*>{m_frame->Pane(0), m_frame->Pane(1)}, [] { CKorvexApp::exit(0); });
+        m_firstPaintWatch =
+            std::make_unique<CFirstPaintWatch>(std::vector<QWidget*>{m_frame->Pane(0), m_frame->Pane(1)}, [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
     m_frame->show();
     m_frameShown = true;
     m_frame->UpdateCommandUI();

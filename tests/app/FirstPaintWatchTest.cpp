@@ -62,7 +62,7 @@ TEST_F(FirstPaintWatchTest, CallsOnceAfterEveryWidgetHasPainted) {
 }
 
 // The real program, as a benchmark starts it: with the variable it ends by itself, with code 0,
-// both untitled and with a project, having kept its window's place as at any end of a run.
+// both untitled and with a project.
 TEST(KorvexFirstPaintExit, ProgramEndsWithCodeZeroAfterItsFirstPaint) {
     CTempDir folder;
     std::vector<std::string> images;
@@ -75,14 +75,11 @@ TEST(KorvexFirstPaintExit, ProgramEndsWithCodeZeroAfterItsFirstPaint) {
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, std::vector<std::string>{project}}) {
-        const std::string config = folder.File(args.empty() ? "untitled-config" : "project-config");
-        const CProcessResult run = RunProgram(
-            KORVEX_GUI_PATH, args,
-            {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + config, "KORVEX_EXIT_AFTER_FIRST_PAINT=1"});
+        const CProcessResult run =
+            RunProgram(KORVEX_GUI_PATH, args,
+                       {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + folder.File("config"),
+                        "KORVEX_EXIT_AFTER_FIRST_PAINT=1"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<uint8_t> bytes = ReadFileBytes(config + "/Ulmaren/korvex.conf");
-        const std::string settings(bytes.begin(), bytes.end());
-        EXPECT_NE(settings.find("[Window]"), std::string::npos) << settings;
     }
 }
 
