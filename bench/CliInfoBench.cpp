@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int kRuns = 5;
+// The goal was set on some 640 real TIMs; a corpus of fewer is named over again up to as many,
+// so that the files and not the two processes' starts are what is compared.
+constexpr size_t kCorpusNames = 640;
 
 // The TIM files of the third-party corpus (KORVEX_CORPUS_DIR, else the folder the build was
 // configured with, as the tests look for it); none without a corpus.
@@ -34,11 +37,16 @@ std::vector<std::string> CorpusTimFiles() {
 // Argument 0: the 20,000 tiny TIM files; 1: the corpus's TIM files.
 void BM_CliInfo(benchmark::State& state) {
     const bool corpus = state.range(0) == 1;
-    const std::vector<std::string> files = corpus ? CorpusTimFiles() : TinyImageFiles(kMaxTinyImages);
+    std::vector<std::string> files = corpus ? CorpusTimFiles() : TinyImageFiles(kMaxTinyImages);
     if (files.empty()) {
         state.SkipWithError("no third-party corpus: set KORVEX_CORPUS_DIR");
         return;
     }
+    state.counters["distinct_files"] = static_cast<double>(files.size());
+    if (corpus)
+        files.reserve(kCorpusNames);
+    for (size_t i = 0; corpus && files.size() < kCorpusNames; ++i)
+        files.push_back(files[i]);
     std::vector<std::string> info{"info"};
     info.insert(info.end(), files.begin(), files.end());
     CChildEnd best;
