@@ -3,7 +3,6 @@
 // before it, compared one by one.
 #include "Arrange.h"
 #include "Overlap.h"
-#include "ReservedPresets.h"
 #include "SpriteSets.h"
 #include "VramRules.h"
 
@@ -107,14 +106,13 @@ std::vector<CArrangeItem> RandomLayout(CSpriteRandom& random, int count) {
     return items;
 }
 
+// The generated projects' reserved areas, every other one with an area of width 0 too: it
+// still meets every block across whose inside it lies.
 std::vector<CRect> ReservedFor(uint64_t seed) {
-    const auto presets = ReservedPresets();
-    const size_t choice = seed % (presets.size() + 2);
-    if (choice < presets.size())
-        return {presets[choice].areas.begin(), presets[choice].areas.end()};
-    if (choice == presets.size())
-        return {{700, 100, 900, 300}, {512, 0, 512, 512}};
-    return {};
+    std::vector<CRect> reserved = ReservedForSeed(seed);
+    if (seed % 2 == 0)
+        reserved.push_back({512, 0, 512, 512});
+    return reserved;
 }
 
 } // namespace

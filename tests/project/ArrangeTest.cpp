@@ -126,20 +126,6 @@ CRect PlaceOf(const std::vector<CArrangeItem>& items, const BlockName& name) {
     return name.substr(colon + 1) == "pixels" ? item.pixels : item.clut;
 }
 
-// The reserved areas of generated project `seed`: each preset in turn, a custom area, or none.
-std::vector<CRect> ReservedFor(uint64_t seed) {
-    const auto presets = ReservedPresets();
-    const size_t choice = seed % (presets.size() + 2);
-    if (choice < presets.size())
-        return {presets[choice].areas.begin(), presets[choice].areas.end()};
-    if (choice == presets.size())
-        return {{700, 100, 900, 300}};
-    return {};
-}
-
-// A laid-out project with some blocks broken as users break them: dropped somewhere at random,
-// a CLUT off its 16-word column or on its own pixels, pixels across a page edge, past the edge
-// of VRAM or on a reserved area.
 std::vector<CArrangeItem> Disturbed(std::vector<CArrangeItem> items, const std::vector<CRect>& reserved,
                                     CSpriteRandom& random) {
     const auto moveTo = [](CRect& r, int x, int y) { r = {x, y, x + r.Width(), y + r.Height()}; };
@@ -178,7 +164,7 @@ std::vector<CArrangeItem> Disturbed(std::vector<CArrangeItem> items, const std::
 
 TEST(Arrange, EveryResultPassesTheRuleCheckerOverGeneratedProjects) {
     for (uint64_t seed = 1; seed <= 48; ++seed) {
-        const std::vector<CRect> reserved = ReservedFor(seed);
+        const std::vector<CRect> reserved = ReservedForSeed(seed);
         const double fill = 0.5 + 0.1 * static_cast<double>(seed % 6); // 50 % to 100 % of the free VRAM
         const CSpriteSet set = MakeSpriteSet(seed, fill, reserved);
         for (EArrangeMode mode : {EArrangeMode::All, EArrangeMode::Fix}) {
@@ -201,7 +187,7 @@ TEST(Arrange, EveryResultPassesTheRuleCheckerOverGeneratedProjects) {
 
 TEST(Arrange, FixRepairsDisturbedLayoutsAndLeavesCorrectBlocksWhereTheyWere) {
     for (uint64_t seed = 100; seed < 140; ++seed) {
-        const std::vector<CRect> reserved = ReservedFor(seed);
+        const std::vector<CRect> reserved = ReservedForSeed(seed);
         const std::string what = "project " + std::to_string(seed);
         const CArrangement laidOut =
             ArrangeVram(MakeSpriteSet(seed, 0.6, reserved).items, {EArrangeMode::All, reserved});

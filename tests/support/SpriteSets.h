@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Arrange.h"
+#include "ReservedPresets.h"
 #include "VramBlock.h"
 
 #include <algorithm>
@@ -105,4 +106,15 @@ inline CSpriteSet MakeSpriteSet(uint64_t seed, double fill, std::span<const CRec
         set.blockArea += area;
     }
     return set;
+}
+
+// The reserved areas of generated project `seed`: each preset in turn, a custom area, or none.
+inline std::vector<CRect> ReservedForSeed(uint64_t seed) {
+    const auto presets = ReservedPresets();
+    const size_t choice = seed % (presets.size() + 2);
+    if (choice < presets.size())
+        return {presets[choice].areas.begin(), presets[choice].areas.end()};
+    if (choice == presets.size())
+        return {{700, 100, 900, 300}};
+    return {};
 }
