@@ -4,9 +4,13 @@
 #include "MessageBox.h"
 #include "TimEntry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 void PrintError(const std::string& message) {
     std::fprintf(stderr, "%s%s\n", kMessagePrefix, message.c_str());
@@ -36,4 +40,22 @@ bool WriteOutput(const std::string& path, std::string_view bytes, std::string& e
         return true;
     error = file.Error();
     return false;
+}
+
+namespace {
+
+bool FileHolds(const std::string& path, std::string_view bytes) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) != bytes.size())
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    return in && std::equal(bytes.begin(), bytes.end(), std::istreambuf_iterator<char>(in),
+                            std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+bool WriteOutputIfChanged(const std::string& path, std::string_view bytes, std::string& error) {
+    return (path != kStandardOutput && FileHolds(path, bytes)) || WriteOutput(path, bytes, error);
 }

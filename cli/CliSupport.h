@@ -31,3 +31,7 @@ constexpr std::string_view kStandardOutput = "-";
 // Writes `bytes` to standard output for "-", else to the file `path`, which is replaced only
 // when every byte is written. On failure `error` tells why.
 bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error);
+
+// As WriteOutput, but a regular file that already holds exactly `bytes` is left alone, time
+// stamp and all, so that a build tool sees nothing new and rebuilds nothing that includes it.
+bool WriteOutputIfChanged(const std::string& path, std::string_view bytes, std::string& error);

@@ -4,6 +4,7 @@
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "EntryReport.h"
+#include "ImagePaths.h"
 #include "TextureIds.h"
 
 #include <CLI/CLI.hpp>
@@ -20,24 +21,25 @@ struct CIdsOptions {
     bool noSearch = false;
     std::string format = "c";
     std::string output{kStandardOutput};
+    std::string prefix;
 };
 
-// "textures.h" -> "TEXTURES_H", so two generated headers can be included together.
-std::string GuardFor(const std::string& output) {
-    if (output == kStandardOutput)
-        return "KORVEX_TEXTURE_IDS_H";
-    const size_t slash = output.find_last_of('/');
-    std::string guard = CIdentifier(output.substr(slash == std::string::npos ? 0 : slash + 1), "KORVEX");
-    if (!guard.ends_with("_H"))
-        guard += "_H";
-    return guard;
+// What --prefix makes of its text, which the names and the guard start with; empty when no
+// identifier can start with it.
+std::string PrefixIdentifier(const std::string& text) {
+    const std::string prefix = CIdentifier(text, "");
+    return !prefix.empty() && prefix[0] >= 'A' && prefix[0] <= 'Z' ? prefix : std::string();
 }
 
-std::string IdsJson(const std::vector<CTextureIds>& ids) {
+std::string IdsJson(const std::vector<CTextureIds>& ids, const std::string& prefix) {
+    const std::vector<std::string> names = TextureIdNames(ids, prefix);
     Json list = Json::array();
-    for (const CTextureIds& id : ids) {
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const CTextureIds& id = ids[i];
         Json item = Json::object();
         AddPath(item, "path", id.path);
+        AddPath(item, "projectPath", id.projectPath);
+        item["name"] = names[i];
         if (id.tpage)
             item["tpage"] = *id.tpage;
         if (id.clut) {
@@ -63,13 +65,17 @@ int RunIds(const CIdsOptions& options) {
         return kExitUsage;
 
     std::vector<CTextureIds> ids;
+    const std::filesystem::path folder = ProjectFolderOf(options.project);
     for (const CTimEntry& entry : project.Entries())
-        ids.push_back(ComputeTextureIds(entry));
+        ids.push_back(ComputeTextureIds(entry, folder));
+    const std::string prefix = PrefixIdentifier(options.prefix);
     const std::string text =
-        options.format == "json" ? IdsJson(ids) : TextureIdsHeader(ids, GuardFor(options.output));
+        options.format == "json"
+            ? IdsJson(ids, prefix)
+            : TextureIdsHeader(ids, ImageFileName(FullImagePath(options.project)), prefix);
 
     std::string error;
-    if (!WriteOutput(options.output, text, error)) {
+    if (!WriteOutputIfChanged(options.output, text, error)) {
         PrintFileError(options.output, error);
         return kExitFileFailed;
     }
@@ -84,8 +90,16 @@ CCliCommand AddIdsCommand(CLI::App& parent) {
         "ids",
         std::string("Print the texture page and CLUT IDs of a project's images. For each entry: its texture "
                     "page ID, CLUT ID, texel offsets (U, V) and size in texels, as a C header of "
-                    "#defines named after the image files (each after its path in a comment, with "
-                    "*, ?, \\ and bytes outside printable ASCII written \\xHH), or as JSON. A CLUT of "
+                    "#defines named after the image files, or as JSON. Files of one name in different "
+                    "folders are named with their folders relative to the project's (\"..\" as UP): "
+                    "enemies/x.tim and hero/x.tim give ENEMIES_X_TIM and HERO_X_TIM; names still alike get "
+                    "_2, _3, ... in the byte order of their paths. Each block comes "
+                    "after its path relative to the project's folder in a comment, with *, ?, \\ and "
+                    "bytes outside printable ASCII written \\xHH, and the include guard is named after "
+                    "the project file (sprites.kpj: SPRITES_KPJ_IDS_H), so the header is the same "
+                    "wherever the project lies. JSON gives each image's \"path\" as it was opened, "
+                    "\"projectPath\" as the header's comment shows it and \"name\", the names' common "
+                    "start. A CLUT of "
                     "several rows has an ID per row: NAME_CLUT is the first row's, NAME_CLUT_1, "
                     "NAME_CLUT_2, ... the others' (\"cluts\" in JSON, the first row first). Images without "
                     "a CLUT block have no CLUT ID. The GPU samples 4-, 8- and 15-bit textures only: a "
@@ -94,7 +108,18 @@ CCliCommand AddIdsCommand(CLI::App& parent) {
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     AddNoSearchFlag(*app, options->noSearch);
     app->add_option("--format", options->format, "c (default) or json")->check(CLI::IsMember({"c", "json"}));
-    app->add_option("-o,--output", options->output, "File to write; - (the default) is standard output")
+    app->add_option("-o,--output", options->output,
+                    "File to write; - (the default) is standard output. A file that already holds the "
+                    "same bytes is left alone, its time stamp too, so that nothing that includes it is "
+                    "rebuilt")
         ->type_name("FILE");
+    app->add_option("--prefix", options->prefix,
+                    "Start every name, and the include guard, with NAME and '_'; NAME is written by the "
+                    "names' rules (upper case, a run of other characters one '_') and must start with a "
+                    "letter")
+        ->type_name("NAME")
+        ->check([](const std::string& text) {
+            return PrefixIdentifier(text).empty() ? "a name must start with a letter" : "";
+        });
     return {app, [options] { return RunIds(*options); }};
 }

@@ -1,6 +1,10 @@
 #include "TextureIds.h"
 
+#include "ImagePaths.h"
+
+#include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -21,9 +25,18 @@ uint16_t ClutId(int x, int y) {
     return static_cast<uint16_t>((y << 6) | ((x >> 4) & 0x3F));
 }
 
-std::string FileName(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// The file's name, and before it its folders with each ".." as "UP", which CIdentifier would
+// otherwise drop: "../x.tim" and "x.tim" must not give one stem.
+std::string PathWithFolders(const std::string& path) {
+    std::string text;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        const std::string_view part = std::string_view(path).substr(start, end - start);
+        text += (text.empty() ? "" : "_") + std::string(part == ".." ? "UP" : part);
+        start = end + 1;
+    }
+    return text;
 }
 
 bool IsAsciiLetterOrDigit(unsigned char c) {
@@ -54,9 +67,10 @@ std::string CommentText(const std::string& path) {
 
 } // namespace
 
-CTextureIds ComputeTextureIds(const CTimEntry& e) {
+CTextureIds ComputeTextureIds(const CTimEntry& e, const std::filesystem::path& projectFolder) {
     CTextureIds ids;
     ids.path = e.path;
+    ids.projectPath = std::filesystem::path(RelativeStoredPath(e.path, projectFolder)).generic_string();
     if (e.depth != DEPTH_24BIT) {
         const int mode = e.depth == DEPTH_4BIT ? 0 : e.depth == DEPTH_8BIT ? 1 : 2;
         ids.tpage = static_cast<uint16_t>(((mode & 3) << 7) | ((e.pixY & 256) >> 4) | ((e.pixX & 1023) >> 6));
@@ -89,24 +103,49 @@ std::string CIdentifier(std::string_view text, std::string_view prefix) {
     return id;
 }
 
-std::vector<std::string> TextureIdNames(const std::vector<CTextureIds>& ids) {
-    std::vector<std::string> names;
-    std::set<std::string> taken;
+std::vector<std::string> TextureIdNames(const std::vector<CTextureIds>& ids, const std::string& prefix) {
+    std::map<std::string, std::set<std::string>> pathsOfStem;
+    for (const CTextureIds& id : ids)
+        pathsOfStem[CIdentifier(ImageFileName(id.projectPath), "TIM")].insert(id.projectPath);
+    std::vector<std::string> stems;
     for (const CTextureIds& id : ids) {
-        const std::string base = CIdentifier(FileName(id.path), "TIM");
-        std::string name = base;
-        for (int n = 2; taken.count(name); ++n)
-            name = base + "_" + std::to_string(n);
-        taken.insert(name);
-        names.push_back(name);
+        const std::string stem = CIdentifier(ImageFileName(id.projectPath), "TIM");
+        stems.push_back(pathsOfStem[stem].size() > 1 ? CIdentifier(PathWithFolders(id.projectPath), "TIM")
+                                                     : stem);
     }
+
+    // Every stem is taken before any number is given, and the numbers follow the paths, so
+    // that neither the project's order nor which stem comes first changes a name.
+    std::set<std::string> taken(stems.begin(), stems.end());
+    std::map<std::string, std::vector<size_t>> entriesOfStem;
+    for (size_t i = 0; i < ids.size(); ++i)
+        entriesOfStem[stems[i]].push_back(i);
+    std::vector<std::string> names = stems;
+    for (auto& [stem, entries] : entriesOfStem) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](size_t a, size_t b) { return ids[a].projectPath < ids[b].projectPath; });
+        int n = 2;
+        for (size_t k = 1; k < entries.size(); ++k) {
+            while (taken.count(stem + "_" + std::to_string(n)))
+                ++n;
+            names[entries[k]] = stem + "_" + std::to_string(n);
+            taken.insert(names[entries[k]]);
+        }
+    }
+    if (!prefix.empty())
+        for (std::string& name : names)
+            name = prefix + "_" + name;
     return names;
 }
 
-std::string TextureIdsHeader(const std::vector<CTextureIds>& ids, const std::string& guard) {
+std::string TextureIdsHeader(const std::vector<CTextureIds>& ids, const std::string& projectFileName,
+                             const std::string& prefix) {
+    // "_IDS_H" ends no name: every name ends in a suffix or a CLUT row's number.
+    const std::string guard =
+        (prefix.empty() ? "" : prefix + "_") + CIdentifier(projectFileName, "KORVEX") + "_IDS_H";
     std::string out = "/* Texture IDs of a Korvex project. Generated: do not edit. */\n";
     out += "#ifndef " + guard + "\n#define " + guard + "\n";
-    const std::vector<std::string> names = TextureIdNames(ids);
+    const std::vector<std::string> names = TextureIdNames(ids, prefix);
     for (size_t i = 0; i < ids.size(); ++i) {
         const CTextureIds& id = ids[i];
         const std::string& n = names[i];
@@ -115,7 +154,7 @@ std::string TextureIdsHeader(const std::vector<CTextureIds>& ids, const std::str
         };
         const std::array<std::optional<int>, kSuffixes.size()> values = {
             wide(id.tpage), wide(id.clut), id.u, id.v, id.width, id.height};
-        out += "\n/* " + CommentText(id.path) + " */\n";
+        out += "\n/* " + CommentText(id.projectPath) + " */\n";
         for (size_t k = 0; k < kSuffixes.size(); ++k) {
             if (values[k])
                 out += "#define " + n + std::string(kSuffixes[k]) + " " + std::to_string(*values[k]) + "\n";

@@ -78,7 +78,7 @@ TEST_F(VramCommands, IdsAsCHeaderAndJson) {
     ASSERT_EQ(RunCli({"ids", project, "-o", header}).exitCode, 0);
     const auto bytes = ReadFileBytes(header);
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_NE(text.find("#ifndef TEXTURES_H"), std::string::npos);
+    EXPECT_NE(text.find("#ifndef P_KPJ_IDS_H"), std::string::npos) << "named after the project";
     EXPECT_NE(text.find("#define FACE_TIM_TPAGE 26\n"), std::string::npos) << text;
     EXPECT_NE(text.find("#define SKY_TIM_U 10\n"), std::string::npos);
     EXPECT_EQ(RunCli({"ids", project, "--format", "xml"}).exitCode, 2);
@@ -198,13 +198,15 @@ TEST_F(VramCommands, IdsHeaderFromHostileNamesCompiles) {
     for (const char* folder : {"tex*", "what?\?", "back\\slash", "a"})
         std::filesystem::create_directory(dir.Path() / folder);
     std::vector<std::string> paths;
-    for (const char* name : {"tex*/a.tim", "what?\?/b.tim", "back\\slash/c.tim", "a/*b.tim",
-                             "line\nbreak.tim", "\xC3\xBCmlaut.tim", "\xFF\xFE.tim", "2d.tim", "int.tim",
-                             "_Bool.tim", "__x__.tim", "tail_.tim", "face.tim", "FACE.TIM", "face.Tim"})
+    for (const char* name :
+         {"tex*/a.tim", "what?\?/b.tim", "back\\slash/c.tim", "a/*b.tim", "line\nbreak.tim",
+          "\xC3\xBCmlaut.tim", "\xFF\xFE.tim", "2d.tim", "int.tim", "_Bool.tim", "__x__.tim", "tail_.tim",
+          "face.tim", "FACE.TIM", "face.Tim", "what?\?/face.tim"})
         paths.push_back(Tim(name, 0, 0, 0, 480));
-    const std::string project = Project(paths);
-    // An output name of its own sort, for the include guard.
-    const std::string header = dir.File("_2 ids*.h");
+    // A project name of its own sort, for the include guard.
+    const std::string project = dir.File("_2 p*.kpj");
+    WriteFileBytes(project, ProjectBytes(paths));
+    const std::string header = dir.File("ids.h");
     const CCliResult result = RunCli({"ids", project, "-o", header});
     ASSERT_EQ(result.exitCode, 0) << result.err;
 

@@ -85,7 +85,7 @@ TEST(TextureIds, FormulasOnHandCheckedPositions) {
         {Block(DEPTH_4BIT, 0, 0, 16, 16, 1008, 480), 0x0000, (480 << 6) | 63, 0, 0, 64, 16},
     };
     for (const auto& c : cases) {
-        const CTextureIds ids = ComputeTextureIds(c.entry);
+        const CTextureIds ids = ComputeTextureIds(c.entry, {});
         EXPECT_EQ(ids.tpage, c.tpage);
         EXPECT_EQ(ids.clut.has_value(), c.clut >= 0);
         if (c.clut >= 0) {
@@ -98,20 +98,84 @@ TEST(TextureIds, FormulasOnHandCheckedPositions) {
     }
 }
 
-TEST(TextureIds, HeaderNamesAreUniqueIdentifiers) {
-    std::vector<CTextureIds> ids(4);
-    ids[0].path = "/a/face.tim";
-    ids[1].path = "/b/face.tim";
-    ids[2].path = "/c/2d-sky.bmp";
-    ids[3].path = "/d/face.tim";
-    EXPECT_EQ(TextureIdNames(ids),
-              (std::vector<std::string>{"FACE_TIM", "FACE_TIM_2", "TIM_2D_SKY_BMP", "FACE_TIM_3"}));
-    ids[1].clut = 7;
-    const std::string header = TextureIdsHeader(ids, "TEXTURES_H");
-    EXPECT_EQ(header.find("#ifndef TEXTURES_H\n#define TEXTURES_H\n"), header.find("#ifndef"));
-    EXPECT_NE(header.find("#define FACE_TIM_2_CLUT 7\n"), std::string::npos);
-    EXPECT_EQ(header.find("#define FACE_TIM_CLUT"), std::string::npos) << "no CLUT line without a CLUT";
-    EXPECT_NE(header.find("#endif"), std::string::npos);
+namespace {
+
+std::vector<CTextureIds> IdsOfProjectPaths(const std::vector<std::string>& paths) {
+    std::vector<CTextureIds> ids(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        ids[i].projectPath = paths[i];
+    return ids;
+}
+
+} // namespace
+
+// Names follow the project's paths alone: the same in any project order.
+TEST(TextureIds, NamesTellSharedFileNamesApartByFolder) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> paths;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"unique names keep their identifiers",
+         {"face.tim", "art/sky.bmp", "2d-sky.bmp"},
+         {"FACE_TIM", "SKY_BMP", "TIM_2D_SKY_BMP"}},
+        {"every file of a shared name gets its folder",
+         {"enemies/x.tim", "y.tim", "x.tim", "hero/x.tim"},
+         {"ENEMIES_X_TIM", "Y_TIM", "X_TIM", "HERO_X_TIM"}},
+        {"a path outside the project, and one stored in full",
+         {"../shared/x.tim", "x.tim", "/opt/art/x.tim"},
+         {"UP_SHARED_X_TIM", "X_TIM", "OPT_ART_X_TIM"}},
+        {"folders that still give one stem are numbered in their paths' order",
+         {"up/shared/x.tim", "../shared/x.tim"},
+         {"UP_SHARED_X_TIM_2", "UP_SHARED_X_TIM"}},
+        {"a stem with folders meeting a unique one",
+         {"b/x.tim", "a_x.tim", "a/x.tim"},
+         {"B_X_TIM", "A_X_TIM_2", "A_X_TIM"}},
+        {"names alike but for case, and a number no other stem has",
+         {"x.tim", "x-tim-2", "X.TIM"},
+         {"X_TIM_3", "X_TIM_2", "X_TIM"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextureIdNames(IdsOfProjectPaths(c.paths), ""), c.names) << c.what;
+        std::vector<std::string> reversedPaths(c.paths.rbegin(), c.paths.rend());
+        std::vector<std::string> reversedNames(c.names.rbegin(), c.names.rend());
+        EXPECT_EQ(TextureIdNames(IdsOfProjectPaths(reversedPaths), ""), reversedNames)
+            << c.what << ", reversed";
+    }
+    EXPECT_EQ(TextureIdNames(IdsOfProjectPaths({"a/face.tim", "a/face.tim"}), ""),
+              (std::vector<std::string>{"FACE_TIM", "FACE_TIM_2"}))
+        << "one file listed twice is one name, its entries told apart by project order";
+    EXPECT_EQ(TextureIdNames(IdsOfProjectPaths({"a/x.tim", "b/x.tim"}), "TEX"),
+              (std::vector<std::string>{"TEX_A_X_TIM", "TEX_B_X_TIM"}));
+}
+
+TEST(TextureIds, HeaderShowsProjectPathsUnderAGuardOfTheProjectName) {
+    CTimEntry inside = Block(DEPTH_4BIT, 0, 0, 16, 16, 0, 480);
+    inside.path = "/work/game/art/face.tim";
+    CTimEntry outside = Block(DEPTH_15BIT, 64, 0, 16, 16);
+    outside.path = "/work/shared/face.tim";
+    const std::vector<CTextureIds> ids = {ComputeTextureIds(inside, "/work/game"),
+                                          ComputeTextureIds(outside, "/work/game")};
+    EXPECT_EQ(ids[0].projectPath, "art/face.tim");
+    EXPECT_EQ(ids[1].projectPath, "../shared/face.tim");
+    EXPECT_EQ(ids[1].path, outside.path);
+
+    const std::string plain = TextureIdsHeader(ids, "my sprites.kpj", "");
+    EXPECT_NE(plain.find("#ifndef MY_SPRITES_KPJ_IDS_H\n#define MY_SPRITES_KPJ_IDS_H\n"), std::string::npos)
+        << plain;
+    EXPECT_NE(
+        plain.find("\n/* art/face.tim */\n#define ART_FACE_TIM_TPAGE 0\n#define ART_FACE_TIM_CLUT 30720\n"),
+        std::string::npos)
+        << plain;
+    EXPECT_NE(plain.find("\n/* ../shared/face.tim */\n#define UP_SHARED_FACE_TIM_TPAGE 257\n"),
+              std::string::npos)
+        << plain;
+    EXPECT_EQ(plain.find("/work"), std::string::npos) << plain;
+
+    const std::string prefixed = TextureIdsHeader(ids, "my sprites.kpj", "TEX");
+    EXPECT_NE(prefixed.find("#ifndef TEX_MY_SPRITES_KPJ_IDS_H\n"), std::string::npos) << prefixed;
+    EXPECT_NE(prefixed.find("#define TEX_ART_FACE_TIM_TPAGE 0\n"), std::string::npos) << prefixed;
+    EXPECT_EQ(prefixed.find("#define ART"), std::string::npos) << "every name has the prefix";
 }
 
 TEST(VramDump, WordsLandAtBlockCornersAndLaterEntriesWin) {
