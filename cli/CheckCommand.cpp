@@ -1,3 +1,4 @@
+#include "BuildToolFiles.h"
 #include "CliCommand.h"
 #include "CliMessageBox.h"
 #include "CliOptions.h"
@@ -32,7 +33,21 @@ struct CCheckOptions {
     std::vector<std::string> reserve;
     std::string against;
     std::string project;
+    std::string stamp;
+    std::string depfile;
 };
+
+// A passing check's stamp, and the depfile naming it with what the check read.
+bool RecordPass(const CCheckOptions& options, const std::list<CTimEntry>& entries) {
+    if (!options.stamp.empty() && !TouchStamp(options.stamp))
+        return false;
+    if (options.depfile.empty())
+        return true;
+    std::vector<std::string> dependencies = ProjectDependencies(options.project, entries);
+    if (!options.against.empty() && options.against != kReferenceStandardInput)
+        dependencies.push_back(options.against);
+    return WriteDepfile(options.depfile, {options.stamp}, dependencies);
+}
 
 // Each entry's words that differ from the reference, in project order; empty without one.
 using CDifferences = std::vector<CReferenceDifferences>;
@@ -179,8 +194,9 @@ int RunCheck(const CCheckOptions& options) {
         PrintLines(project.Entries(), overlaps, pairs, findings, options.all, differences);
     const bool matches = std::none_of(differences.begin(), differences.end(),
                                       [](const CReferenceDifferences& d) { return d.Any(); });
-    return pairs.empty() && findings.empty() && matches && project.ImagesNotLoaded() == 0 ? kExitOk
-                                                                                          : kExitFileFailed;
+    if (!pairs.empty() || !findings.empty() || !matches || project.ImagesNotLoaded() > 0)
+        return kExitFileFailed;
+    return RecordPass(options, project.Entries()) ? kExitOk : kExitFileFailed;
 }
 
 } // namespace
@@ -226,6 +242,14 @@ CCliCommand AddCheckCommand(CLI::App& parent) {
            "comparison")
         ->type_name("DUMP");
     AddNoSearchFlag(*app, options->noSearch);
+    CLI::Option* stamp =
+        app->add_option("--stamp", options->stamp,
+                        "After a check that passes (exit code 0), create FILE or give it the current time, "
+                        "as the output a build tool can tell the check has run by")
+            ->type_name("FILE");
+    AddDepfileOption(*app, options->depfile, "the --stamp file",
+                     "the project file, every image as it was opened and the --against dump")
+        ->needs(stamp);
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     return {app, [options] { return RunCheck(*options); }};
 }

@@ -1,3 +1,4 @@
+#include "BuildToolFiles.h"
 #include "CliCommand.h"
 #include "CliMessageBox.h"
 #include "CliOptions.h"
@@ -22,6 +23,7 @@ struct CIdsOptions {
     std::string format = "c";
     std::string output{kStandardOutput};
     std::string prefix;
+    std::string depfile;
 };
 
 // What --prefix makes of its text, which the names and the guard start with; empty when no
@@ -79,6 +81,9 @@ int RunIds(const CIdsOptions& options) {
         PrintFileError(options.output, error);
         return kExitFileFailed;
     }
+    if (!options.depfile.empty() && !WriteDepfile(options.depfile, {options.output},
+                                                  ProjectDependencies(options.project, project.Entries())))
+        return kExitFileFailed;
     return project.ImagesNotLoaded() == 0 ? kExitOk : kExitFileFailed;
 }
 
@@ -108,11 +113,12 @@ CCliCommand AddIdsCommand(CLI::App& parent) {
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     AddNoSearchFlag(*app, options->noSearch);
     app->add_option("--format", options->format, "c (default) or json")->check(CLI::IsMember({"c", "json"}));
-    app->add_option("-o,--output", options->output,
-                    "File to write; - (the default) is standard output. A file that already holds the "
-                    "same bytes is left alone, its time stamp too, so that nothing that includes it is "
-                    "rebuilt")
-        ->type_name("FILE");
+    CLI::Option* output =
+        app->add_option("-o,--output", options->output,
+                        "File to write; - (the default) is standard output. A file that already holds the "
+                        "same bytes is left alone, its time stamp too, so that nothing that includes it is "
+                        "rebuilt")
+            ->type_name("FILE");
     app->add_option("--prefix", options->prefix,
                     "Start every name, and the include guard, with NAME and '_'; NAME is written by the "
                     "names' rules (upper case, a run of other characters one '_') and must start with a "
@@ -121,5 +127,11 @@ CCliCommand AddIdsCommand(CLI::App& parent) {
         ->check([](const std::string& text) {
             return PrefixIdentifier(text).empty() ? "a name must start with a letter" : "";
         });
+    CLI::Option* depfile = AddDepfileOption(*app, options->depfile, "the -o file",
+                                            "the project file and every image as it was opened");
+    app->callback([output, depfile, options] {
+        if (depfile->count() > 0 && (output->count() == 0 || options->output == kStandardOutput))
+            throw CLI::ValidationError("--depfile names the output file as its target: it needs -o FILE");
+    });
     return {app, [options] { return RunIds(*options); }};
 }

@@ -1,3 +1,4 @@
+#include "BuildToolFiles.h"
 #include "CliCommand.h"
 #include "CliMessageBox.h"
 #include "CliOptions.h"
@@ -59,7 +60,27 @@ struct CRenderOptions {
     int referenceOpacity = kDefaultReferenceOpacity;
     int select = -1;
     bool noSearch = false;
+    std::string depfile;
 };
+
+// The files written, for a depfile's target: standard output is none.
+std::vector<std::string> OutputFiles(const CRenderOptions& options) {
+    std::vector<std::string> files;
+    for (const std::string* output : {&options.output, &options.raw})
+        if (!output->empty() && *output != kStandardOutput)
+            files.push_back(*output);
+    return files;
+}
+
+// What the outputs were made of: the project or the image files, and the reference dump.
+std::vector<std::string> Dependencies(const CRenderOptions& options, const std::list<CTimEntry>& entries,
+                                      bool fromProject) {
+    std::vector<std::string> files =
+        fromProject ? ProjectDependencies(options.inputs.front(), entries) : options.inputs;
+    if (!options.reference.empty() && options.reference != kReferenceStandardInput)
+        files.push_back(options.reference);
+    return files;
+}
 
 // Every file in order, each entry owning its blocks; false when any of them failed, each
 // named with its reason.
@@ -97,7 +118,7 @@ int SelectedIndex(const CRenderOptions& options, size_t count) {
 // and the dump of `entries`, which have their display bitmaps when the map is wanted: both,
 // or neither when the picture cannot be made.
 int PaintEntries(const std::list<CTimEntry>& entries, const std::list<const CTimEntry*>& selection,
-                 const CRenderOptions& options, const CReferenceLayer* layer) {
+                 const CRenderOptions& options, const CReferenceLayer* layer, bool fromProject) {
     std::vector<uint8_t> picture;
     if (!options.output.empty()) {
         const std::unique_ptr<CRgbBitmap> map =
@@ -112,6 +133,9 @@ int PaintEntries(const std::list<CTimEntry>& entries, const std::list<const CTim
     if (!options.raw.empty() && !Write(options.raw, VramImageBytes(BuildVramImage(entries))))
         return kExitFileFailed;
     if (!options.output.empty() && !Write(options.output, picture))
+        return kExitFileFailed;
+    if (!options.depfile.empty() &&
+        !WriteDepfile(options.depfile, OutputFiles(options), Dependencies(options, entries, fromProject)))
         return kExitFileFailed;
     return kExitOk;
 }
@@ -146,7 +170,7 @@ int RunRender(const CRenderOptions& options) {
             project.BuildDisplayBitmaps();
         if (select >= 0)
             project.AddToSelection(&*std::next(project.Entries().begin(), select));
-        return PaintEntries(project.Entries(), project.Selection(), options, shown);
+        return PaintEntries(project.Entries(), project.Selection(), options, shown, true);
     }
     std::list<CTimEntry> entries;
     if (!LoadFiles(options.inputs, entries))
@@ -164,7 +188,7 @@ int RunRender(const CRenderOptions& options) {
         selected.selected = 1;
         selection.push_back(&selected);
     }
-    return PaintEntries(entries, selection, options, shown);
+    return PaintEntries(entries, selection, options, shown, false);
 }
 
 } // namespace
@@ -192,13 +216,20 @@ CCliCommand AddRenderCommand(CLI::App& parent) {
                "little-endian 16-bit words, row by row, 0 where no image lies (1 MiB); - is standard output")
             ->type_name("FILE");
     AddNoSearchFlag(*app, options->noSearch);
-    app->callback([picture, raw, options] {
+    CLI::Option* depfile = AddDepfileOption(*app, options->depfile, "the -o and --raw files",
+                                            "the project file or the files given, every image as it was "
+                                            "opened and the --reference dump");
+    app->callback([picture, raw, depfile, options] {
         if (picture->count() == 0 && raw->count() == 0)
             throw CLI::RequiredError("-o or --raw");
         if (options->output == kStandardOutput && options->raw == kStandardOutput)
             throw CLI::ValidationError("-o and --raw cannot both be - (standard output)");
         if (!options->reference.empty() && picture->count() == 0)
             throw CLI::ValidationError("--reference is painted on the map: it needs -o");
+        if (depfile->count() > 0 && OutputFiles(*options).empty())
+            throw CLI::ValidationError(
+                "--depfile names the files written as its target: it needs -o or --raw "
+                "to name a file");
     });
     app->add_option("--zoom", options->zoom, "Scale: 1:2, 1:1 (default, one pixel per VRAM word), 2:1 or 4:1")
         ->check(CLI::IsMember({"1:2", "1:1", "2:1", "4:1"}));

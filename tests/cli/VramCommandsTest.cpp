@@ -8,10 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -170,29 +167,10 @@ TEST_F(VramCommands, ConvertExportsTheClutRowItIsGiven) {
     }
 }
 
-namespace {
-
-// The C compiler on PATH, or empty.
-std::string FindCompiler() {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    for (size_t start = 0; start <= folders.size();) {
-        const size_t end = std::min(folders.find(':', start), folders.size());
-        const std::filesystem::path candidate =
-            std::filesystem::path(folders.substr(start, end - start)) / "gcc";
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-        start = end + 1;
-    }
-    return {};
-}
-
-} // namespace
-
 // Whatever the images' paths hold, the header compiles, names nothing C reserves, and keeps
 // every path inside its comment.
 TEST_F(VramCommands, IdsHeaderFromHostileNamesCompiles) {
-    const std::string gcc = FindCompiler();
+    const std::string gcc = FindOnPath("gcc");
     if (gcc.empty())
         GTEST_SKIP() << "no gcc on PATH to compile the header with";
     for (const char* folder : {"tex*", "what?\?", "back\\slash", "a"})

@@ -19,3 +19,6 @@ std::vector<char*> ArgumentPointers(std::vector<std::string>& texts);
 // "NAME=value" entries that are added to this process's environment or replace its own.
 CProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& environment = {});
+
+// The full path of the program `name` in a folder of PATH, or empty when none has it.
+std::string FindOnPath(const std::string& name);
