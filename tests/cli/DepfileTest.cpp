@@ -45,6 +45,9 @@ protected:
 TEST_F(Depfiles, NameTheOutputAndEverythingTheCommandRead) {
     const std::string dump = root.File("vram.bin");
     ASSERT_EQ(RunCli({"render", project, "--raw", dump}).exitCode, 0);
+    // A full path to a folder gone: the image is found in the project's folder.
+    const std::string moved = File("moved.kpj");
+    WriteFileBytes(moved, ProjectBytes({"/gone/a$b.tim"}));
     const std::string images = " \\\n  " + Escaped("p.kpj") + " \\\n  " + Escaped("a$$b.tim") + " \\\n  " +
                                Escaped("1\\\\\\ 2\\#.tim");
     const struct {
@@ -53,6 +56,9 @@ TEST_F(Depfiles, NameTheOutputAndEverythingTheCommandRead) {
         std::string text;
     } cases[] = {
         {"ids", {"ids", project, "-o", root.File("ids.h")}, root.File("ids.h") + ":" + images + "\n"},
+        {"ids of a moved image",
+         {"ids", moved, "-o", root.File("ids.h")},
+         root.File("ids.h") + ": \\\n  " + Escaped("moved.kpj") + " \\\n  " + Escaped("a$$b.tim") + "\n"},
         {"render",
          {"render", project, "-o", root.File("map.png"), "--raw", root.File("raw.bin"), "--reference", dump},
          root.File("map.png") + " " + root.File("raw.bin") + ":" + images + " \\\n  " + dump + "\n"},
