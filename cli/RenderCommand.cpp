@@ -72,11 +72,15 @@ std::vector<std::string> OutputFiles(const CRenderOptions& options) {
     return files;
 }
 
+// One project file, rather than the image files themselves.
+bool ReadsProject(const CRenderOptions& options) {
+    return options.inputs.size() == 1 && LowerExtension(options.inputs.front()) == ".kpj";
+}
+
 // What the outputs were made of: the project or the image files, and the reference dump.
-std::vector<std::string> Dependencies(const CRenderOptions& options, const std::list<CTimEntry>& entries,
-                                      bool fromProject) {
+std::vector<std::string> Dependencies(const CRenderOptions& options, const std::list<CTimEntry>& entries) {
     std::vector<std::string> files =
-        fromProject ? ProjectDependencies(options.inputs.front(), entries) : options.inputs;
+        ReadsProject(options) ? ProjectDependencies(options.inputs.front(), entries) : options.inputs;
     if (!options.reference.empty() && options.reference != kReferenceStandardInput)
         files.push_back(options.reference);
     return files;
@@ -118,7 +122,7 @@ int SelectedIndex(const CRenderOptions& options, size_t count) {
 // and the dump of `entries`, which have their display bitmaps when the map is wanted: both,
 // or neither when the picture cannot be made.
 int PaintEntries(const std::list<CTimEntry>& entries, const std::list<const CTimEntry*>& selection,
-                 const CRenderOptions& options, const CReferenceLayer* layer, bool fromProject) {
+                 const CRenderOptions& options, const CReferenceLayer* layer) {
     std::vector<uint8_t> picture;
     if (!options.output.empty()) {
         const std::unique_ptr<CRgbBitmap> map =
@@ -135,7 +139,7 @@ int PaintEntries(const std::list<CTimEntry>& entries, const std::list<const CTim
     if (!options.output.empty() && !Write(options.output, picture))
         return kExitFileFailed;
     if (!options.depfile.empty() &&
-        !WriteDepfile(options.depfile, OutputFiles(options), Dependencies(options, entries, fromProject)))
+        !WriteDepfile(options.depfile, OutputFiles(options), Dependencies(options, entries)))
         return kExitFileFailed;
     return kExitOk;
 }
@@ -153,7 +157,7 @@ int RunRender(const CRenderOptions& options) {
         }
         shown = &layer;
     }
-    if (options.inputs.size() == 1 && LowerExtension(options.inputs.front()) == ".kpj") {
+    if (ReadsProject(options)) {
         CCliMessageBox messages;
         CScopedMessageBox installed(messages);
         CCliProject project(!options.noSearch);
@@ -170,7 +174,7 @@ int RunRender(const CRenderOptions& options) {
             project.BuildDisplayBitmaps();
         if (select >= 0)
             project.AddToSelection(&*std::next(project.Entries().begin(), select));
-        return PaintEntries(project.Entries(), project.Selection(), options, shown, true);
+        return PaintEntries(project.Entries(), project.Selection(), options, shown);
     }
     std::list<CTimEntry> entries;
     if (!LoadFiles(options.inputs, entries))
@@ -188,7 +192,7 @@ int RunRender(const CRenderOptions& options) {
         selected.selected = 1;
         selection.push_back(&selected);
     }
-    return PaintEntries(entries, selection, options, shown, false);
+    return PaintEntries(entries, selection, options, shown);
 }
 
 } // namespace
