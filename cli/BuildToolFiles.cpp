@@ -70,7 +70,8 @@ bool WriteDepfile(const std::string& path, const std::vector<std::string>& targe
 }
 
 bool TouchStamp(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // Without a reader a FIFO would hold the build up for good; O_NONBLOCK makes it a failure.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     bool touched = fd >= 0 && ::futimens(fd, nullptr) == 0;
     std::string reason = touched ? "" : std::strerror(errno);
     if (fd >= 0 && ::close(fd) != 0 && touched) {

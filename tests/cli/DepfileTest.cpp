@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +87,12 @@ TEST_F(Depfiles, AStampOnlyForACheckThatPasses) {
     fs::last_write_time(stamp, old);
     ASSERT_EQ(RunCli({"check", project, "--stamp", stamp}).exitCode, 0);
     EXPECT_GT(fs::last_write_time(stamp), old) << "touched again";
+
+    const std::string fifo = root.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const CCliResult noReader = RunCli({"check", project, "--stamp", fifo});
+    EXPECT_EQ(noReader.exitCode, 1) << "a FIFO without a reader fails at once";
+    EXPECT_NE(noReader.err.find(fifo + ": "), std::string::npos) << noReader.err;
 
     // The second image over the first.
     WriteFileBytes(File("1\\ 2#.tim"), MakeTim(Tim4At(0, 0, 16, 480)));
