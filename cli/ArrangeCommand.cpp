@@ -5,14 +5,17 @@
 #include "CliProject.h"
 #include "CliSupport.h"
 #include "EntryReport.h"
+#include "LayoutProblem.h"
 #include "ReservedPresets.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
 #include "TimEntry.h"
+#include "VramRules.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <list>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -27,6 +30,7 @@ struct CArrangeCliOptions {
     bool convertBmp = false;
     bool dryRun = false;
     bool json = false;
+    bool quiet = false;
     bool force = false;
 };
 
@@ -63,6 +67,32 @@ std::vector<CMove> MovesOf(const std::vector<const CTimEntry*>& entries,
             moves.push_back({entries[i], EArrangeBlock::Clut, before[i].clut, after[i].clut});
     }
     return moves;
+}
+
+// The rule a block that found no place breaks where it was left: the first one `check --rules`
+// names for it, else overlap (with --all a block that broke nothing may find every place taken).
+std::string UnplacedRule(const std::vector<CVramFinding>& findings, const CTimEntry& entry,
+                         EArrangeBlock block) {
+    for (const CVramFinding& f : findings)
+        if (f.entry == &entry && f.block == ArrangeBlockName(block))
+            return f.rule;
+    return "overlap";
+}
+
+// One stderr line per note: a block without a place fails the command, one too large for a
+// texture page is placed and only warned of.
+void PrintNotes(const std::list<CTimEntry>& list, const std::vector<const CTimEntry*>& entries,
+                const std::vector<CArrangeNote>& notes, const std::vector<CRect>& reserved) {
+    if (notes.empty())
+        return;
+    const std::vector<CVramFinding> findings = CheckVramRules(list, reserved);
+    for (const CArrangeNote& note : notes) {
+        const CTimEntry& entry = *entries[note.item];
+        const bool unplaced = note.kind == EArrangeNoteKind::NoFreePlace;
+        PrintLayoutProblem(unplaced ? EProblemSeverity::Error : EProblemSeverity::Warning, entry.path,
+                           unplaced ? UnplacedRule(findings, entry, note.block) : "texture-page",
+                           std::string(ArrangeBlockName(note.block)) + ": " + ArrangeNoteText(note.kind));
+    }
 }
 
 // What a run found and did, for the JSON report.
@@ -111,6 +141,7 @@ int RunArrange(const CArrangeCliOptions& options) {
     CCliMessageBox messages(IDNO, options.force);
     CScopedMessageBox installed(messages);
     CCliProject project;
+    project.SetQuiet(options.quiet);
     if (!project.Open(options.project, messages))
         return kExitUsage;
     if (project.ImagesNotLoaded() > 0) {
@@ -142,12 +173,11 @@ int RunArrange(const CArrangeCliOptions& options) {
 
     CReport report;
     report.moves = MovesOf(entries, before, arrangement.items);
-    for (const CArrangeNote& note : arrangement.notes) {
+    for (const CArrangeNote& note : arrangement.notes)
         report.notes.emplace_back(entries[note.item], note);
-        PrintFileError(entries[note.item]->path,
-                       std::string(ArrangeBlockName(note.block)) + ": " + ArrangeNoteText(note.kind));
-    }
-    if (!options.json)
+    PrintNotes(project.Entries(), entries, arrangement.notes, arrangeOptions.reserved);
+    const bool printsMoves = !options.json && !options.quiet;
+    if (printsMoves)
         for (const CMove& move : report.moves)
             std::printf("%s: %s %s -> %s\n", move.entry->path.c_str(), ArrangeBlockName(move.block),
                         PointText(move.from).c_str(), PointText(move.to).c_str());
@@ -213,7 +243,7 @@ int RunArrange(const CArrangeCliOptions& options) {
             else
                 writesFailed = true;
         }
-        if (!options.json)
+        if (printsMoves)
             for (const auto& [image, tim] : report.converted)
                 std::printf("%s: converted to %s\n", image.c_str(), tim.c_str());
     }
@@ -232,8 +262,10 @@ CCliCommand AddArrangeCommand(CLI::App& parent) {
         "same reserved areas finds nothing: no two blocks meet, every block lies inside VRAM, every CLUT X "
         "is a multiple of 16 and every texture can be addressed from one texture page. Each move is "
         "printed (\"PATH: pixels 320,0 -> 384,0\", or clut) and the TIM files that moved are rewritten in "
-        "place. A block too large for one texture page is placed without overlaps and named with a "
-        "warning. When a block finds no free place, an image does not load or one of the files cannot be "
+        "place. A block too large for one texture page is placed without overlaps and named on standard "
+        "error as a compiler names a file (\"PATH: warning: texture-page: pixels: ...\"); a block that "
+        "finds no free place is named so as an error, with the rule it breaks where it lies (or "
+        "overlap). When a block finds no free place, an image does not load or one of the files cannot be "
         "written (it is named with the reason), nothing is written (exit code 1).");
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     app->add_flag("--all", options->all,
@@ -250,9 +282,12 @@ CCliCommand AddArrangeCommand(CLI::App& parent) {
                   "With --convert-bmp, also replace files beside the images that are not TIM images (a TIM "
                   "file there is rewritten, keeping the images after its first one)");
     app->add_flag("--dry-run", options->dryRun, "Print the moves and write nothing");
+    app->add_flag("--quiet", options->quiet,
+                  "Print no moves: only the blocks without a place and what could not be written");
     app->add_flag("--json", options->json,
                   std::string("Print one JSON object with \"moves\" (path, block, from, to), \"warnings\", "
                               "\"unplaced\", \"converted\" and \"written\". ") +
-                      kJsonPathHelp);
+                      kJsonPathHelp)
+        ->excludes("--quiet");
     return {app, [options] { return RunArrange(*options); }};
 }

@@ -16,11 +16,16 @@ bool CCliProject::Open(const std::string& path, const CCliMessageBox& messages) 
 
 void CCliProject::OnEntrySkipped(const std::string& path, const std::string& reason) {
     ++m_imagesNotLoaded;
-    PrintFileError(path, reason.empty() ? "the image could not be loaded" : reason);
+    const std::string why = reason.empty() ? "the image could not be loaded" : reason;
+    if (m_skippedImages == ESkippedImages::Kept)
+        m_skipped.push_back({path, why, Entries().size()});
+    else
+        PrintFileError(path, why);
 }
 
 void CCliProject::OnEntryFoundElsewhere(const std::string& stored, const std::string& used) {
-    PrintFileError(stored, "not found there; using " + used);
+    if (!m_quiet)
+        PrintFileError(stored, "not found there; using " + used);
 }
 
 void CCliProject::OnImportFailed(const std::string& path, const std::string& reason) {

@@ -11,6 +11,13 @@ std::string_view DepthText(int32_t depth) {
     return kTexts[static_cast<size_t>(depth - DEPTH_4BIT)];
 }
 
+int DepthBits(int32_t depth) {
+    static constexpr std::array<int, 4> kBits = {4, 8, 15, 24};
+    if (depth < DEPTH_4BIT || depth > DEPTH_24BIT)
+        return 0;
+    return kBits[static_cast<size_t>(depth - DEPTH_4BIT)];
+}
+
 const char* const kTabFieldHelp = "Tabs, newlines, carriage returns and backslashes in paths are written "
                                   "\\t, \\n, \\r and \\\\.";
 
@@ -90,6 +97,7 @@ Json EntryJson(const CTimEntry& entry) {
     AddPath(json, "path", entry.path);
     json.update({
         {"depth", entry.depth},
+        {"bits", DepthBits(entry.depth)},
         {"timFlag", entry.timFlag},
         {"pixX", entry.pixX},
         {"pixY", entry.pixY},

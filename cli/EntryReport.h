@@ -11,8 +11,14 @@ class CTimEntry;
 // Objects keep their keys in the order they were added, so reports read like the list view.
 using Json = nlohmann::ordered_json;
 
+// The version of every JSON shape korvex-cli prints, as `--version --json` reports it. Raised
+// on any change a caller would notice: a key removed, renamed or given another type or meaning.
+constexpr int kJsonVersion = 1;
+
 // "4-bit", "8-bit", "15-bit" or "24-bit", as the image list labels depth codes 1 to 4.
 std::string_view DepthText(int32_t depth);
+// 4, 8, 15 or 24 for depth codes 1 to 4; 0 for any other code.
+int DepthBits(int32_t depth);
 
 // `text` as one column of a tab-separated line: tab, newline, carriage return and backslash
 // written as \t, \n, \r and \\.
@@ -33,7 +39,8 @@ void AddPath(Json& object, const std::string& key, const std::string& path);
 // What the help says about it.
 extern const char* const kJsonPathHelp;
 
-// The entry's header values by name; the CLUT keys only for an entry with a CLUT.
+// The entry's header values by name, "bits" beside the depth code; the CLUT keys only for an
+// entry with a CLUT.
 Json EntryJson(const CTimEntry& entry);
 // {"path": path, "error": error} for a file that did not load.
 Json FailureJson(const std::string& path, const std::string& error);

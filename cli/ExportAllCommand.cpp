@@ -18,17 +18,20 @@ struct CExportAllOptions {
     std::string project;
     bool noSearch = false;
     bool force = false;
+    bool quiet = false;
 };
 
 int RunExportAll(const CExportAllOptions& options) {
     CCliMessageBox messages(IDCANCEL, options.force);
     CScopedMessageBox installed(messages);
     CCliProject project(!options.noSearch);
+    project.SetQuiet(options.quiet);
     if (!project.Open(options.project, messages))
         return kExitUsage;
     const int failuresBefore = messages.MessageCount();
     const int written = project.ExportAllAsTim();
-    std::printf("%s\n", FormatString(IDS_EXPORT_ALL_DONE, std::to_string(written)).c_str());
+    if (!options.quiet)
+        std::printf("%s\n", FormatString(IDS_EXPORT_ALL_DONE, std::to_string(written)).c_str());
     return messages.MessageCount() == failuresBefore && project.ImagesNotLoaded() == 0 ? kExitOk
                                                                                        : kExitFileFailed;
 }
@@ -46,5 +49,6 @@ CCliCommand AddExportAllCommand(CLI::App& parent) {
     app->add_option("PROJECT", options->project, "Project file (.kpj)")->required();
     AddNoSearchFlag(*app, options->noSearch);
     app->add_flag("--force", options->force, "Also replace files beside the images that are not TIM images");
+    app->add_flag("--quiet", options->quiet, "Print only failures, not the number of files written");
     return {app, [options] { return RunExportAll(*options); }};
 }

@@ -86,5 +86,8 @@ CCliCommand AddPackCommand(CLI::App& parent) {
     app->add_flag("--absolute", options->absolute,
                   "Store full image paths, for tools that read only those; by default each path is stored "
                   "relative to OUT's folder, so that the folder can be moved or kept in a repository");
+    // Pack reports failures alone already; the flag lets a build give every command the same options.
+    const std::string quietHelp = "Print only failures (as pack does without it)";
+    app->add_flag("--quiet", quietHelp);
     return {app, [options] { return RunPack(*options); }};
 }

@@ -27,10 +27,6 @@ std::string AsSentence(std::string reason) {
     return reason;
 }
 
-bool SaysWhatTheFileIs(const std::string& reason) {
-    return reason.starts_with("is ");
-}
-
 } // namespace
 
 IMessageBox& CurrentMessageBox() {
@@ -44,6 +40,10 @@ int ShowMessage(unsigned id, MsgIcon icon, MsgButtons buttons) {
 
 int ShowMessage(unsigned id, std::string_view argument, MsgIcon icon, MsgButtons buttons) {
     return CurrentMessageBox().Show(id, FormatString(id, argument), icon, buttons, nullptr);
+}
+
+bool SaysWhatTheFileIs(const std::string& reason) {
+    return reason.starts_with("is ");
 }
 
 std::string FileFailureLine(const CFileFailure& failure) {

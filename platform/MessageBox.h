@@ -19,6 +19,8 @@ struct CFileFailure {
     std::string reason;
 };
 
+// Whether `reason` says what the file is rather than a cause.
+bool SaysWhatTheFileIs(const std::string& reason);
 // "PATH: reason", or "PATH is ..." for a reason that says what the file is.
 std::string FileFailureLine(const CFileFailure& failure);
 

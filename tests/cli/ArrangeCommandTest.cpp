@@ -133,7 +133,7 @@ TEST_F(CliArrange, NoPlaceOrAnImageThatDoesNotLoadWritesNothing) {
     // 12 rows are left: room for the small ones, not for 64 rows.
     const CCliResult full = RunCli({"arrange", project, "--all", "--reserve", "0,0,1024,500"});
     EXPECT_EQ(full.exitCode, 1);
-    EXPECT_NE(full.err.find("korvex-cli: " + big + ": pixels: no free place in VRAM"), std::string::npos)
+    EXPECT_NE(full.err.find(big + ": error: reserved: pixels: no free place in VRAM"), std::string::npos)
         << full.err;
     EXPECT_NE(full.err.find("korvex-cli: nothing was written"), std::string::npos) << full.err;
     EXPECT_EQ(Files(), before);
@@ -148,9 +148,9 @@ TEST_F(CliArrange, NoPlaceOrAnImageThatDoesNotLoadWritesNothing) {
     const std::string project2 = Project({a, wide});
     const CCliResult warned = RunCli({"arrange", project2, "--all"});
     EXPECT_EQ(warned.exitCode, 0) << warned.err;
-    EXPECT_EQ(warned.err, "korvex-cli: " + wide +
-                              ": pixels: too large for one texture page; placed without "
-                              "overlaps, but not addressable as one texture\n");
+    EXPECT_EQ(warned.err,
+              wide + ": warning: texture-page: pixels: too large for one texture page; placed without "
+                     "overlaps, but not addressable as one texture\n");
 }
 
 // The new layout is written all or none: one moved file that cannot be written is named with

@@ -156,8 +156,8 @@ TEST(CliInfo, JsonKeysComeInTheirOrder) {
     for (size_t i = 0; i < 2; ++i)
         for (const auto& item : report[i].items())
             keys[i].push_back(item.key());
-    const std::vector<std::string> withoutClut = {"path", "depth", "timFlag", "pixX",  "pixY",
-                                                  "pixW", "pixH",  "pixBnum", "width", "height"};
+    const std::vector<std::string> withoutClut = {"path", "depth", "bits",    "timFlag", "pixX",  "pixY",
+                                                  "pixW", "pixH",  "pixBnum", "width",   "height"};
     std::vector<std::string> withClut = withoutClut;
     withClut.insert(withClut.end(), {"clutX", "clutY", "clutW", "clutH", "clutBnum"});
     EXPECT_EQ(keys[0], withClut);
@@ -182,16 +182,17 @@ TEST(CliInfo, RefusedBmpReportsTheReadersMessageOnceWithThePath) {
     WriteFileBytes(project, ProjectBytes({path}));
     const struct {
         std::vector<std::string> args;
-        int exitCode;
+        std::string err;
     } commands[] = {
-        {{"convert", path, dir.File("out.tim")}, 1},
-        {{"pack", dir.File("new.kpj"), path}, 1},
-        {{"check", project}, 1}, // a project's image that does not load fails the check
+        {{"convert", path, dir.File("out.tim")}, "korvex-cli: " + path + ": " + message},
+        {{"pack", dir.File("new.kpj"), path}, "korvex-cli: " + path + ": " + message},
+        // A project's image that does not load fails the check, as a problem of the layout.
+        {{"check", project}, path + ": error: missing: " + message},
     };
     for (const auto& command : commands) {
         const CCliResult other = RunCli(command.args);
-        EXPECT_EQ(other.exitCode, command.exitCode) << command.args[0];
-        EXPECT_EQ(other.err, "korvex-cli: " + path + ": " + message + "\n") << command.args[0];
+        EXPECT_EQ(other.exitCode, 1) << command.args[0];
+        EXPECT_EQ(other.err, command.err + "\n") << command.args[0];
     }
 }
 

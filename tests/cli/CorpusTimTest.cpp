@@ -28,6 +28,10 @@ bool FlagHasClut(long flag) {
 long DepthOfFlag(long flag) {
     return (flag & 3) + 1;
 }
+long BitsOfFlag(long flag) {
+    static const long kBits[] = {4, 8, 15, 24};
+    return kBits[flag & 3];
+}
 std::string DepthTextOfFlag(long flag) {
     static const char* const kTexts[] = {"4-bit", "8-bit", "15-bit", "24-bit"};
     return kTexts[flag & 3];
@@ -95,6 +99,7 @@ void ExpectJsonInfoOrRefusal(const CManifestRow& row) {
     nlohmann::json expected = {
         {"path", path},
         {"depth", DepthOfFlag(flag)},
+        {"bits", BitsOfFlag(flag)},
         {"timFlag", flag},
         {"pixX", row.Number("pix_x")},
         {"pixY", row.Number("pix_y")},

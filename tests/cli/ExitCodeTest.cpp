@@ -18,7 +18,8 @@ struct CExitCase {
     const char* what;
     std::vector<std::string> args; // upper-case words are files of the fixture
     int exitCode;
-    const char* message; // how standard error starts after "korvex-cli: ", with fixture words
+    const char* message; // how standard error starts after "korvex-cli: " (for check's problems,
+                         // without it), with fixture words
 };
 
 void PrintTo(const CExitCase& c, std::ostream* out) {
@@ -70,11 +71,15 @@ TEST_P(CliExitCodes, GiveTheCodeAndNameTheCause) {
         EXPECT_EQ(result.err, "");
         return;
     }
-    const std::string expected = "korvex-cli: " + fixture.Expand(c.message);
+    // A problem check finds in the layout is written as a compiler writes one, without the name.
+    const bool problemLines = !c.args.empty() && c.args.front() == "check" && c.exitCode == 1;
+    const std::string expected = (problemLines ? "" : "korvex-cli: ") + fixture.Expand(c.message);
     EXPECT_EQ(result.err.substr(0, expected.size()), expected);
     std::istringstream lines(result.err);
     for (std::string line; std::getline(lines, line);)
-        EXPECT_EQ(line.rfind("korvex-cli: ", 0), 0u) << line;
+        EXPECT_TRUE(line.starts_with("korvex-cli: ") ||
+                    (problemLines && line.find(": error: ") != std::string::npos))
+            << line;
     if (c.exitCode == 2) {
         EXPECT_EQ(fixture.Files(), before) << "bad usage writes nothing";
     }
@@ -85,8 +90,8 @@ const CExitCase kCases[] = {
     {"info", {"info", "GONE"}, 1, "GONE: "},
     {"convert", {"convert", "GONE", "OUT.tim"}, 1, "GONE: "},
     {"pack", {"pack", "OUT.kpj", "GOOD", "GONE"}, 1, "GONE: "},
-    {"check", {"check", "MISSING"}, 1, "GONE: "},
-    {"check json", {"check", "--json", "MISSING"}, 1, "GONE: "},
+    {"check", {"check", "MISSING"}, 1, "GONE: error: missing: "},
+    {"check json", {"check", "--json", "MISSING"}, 1, "GONE: error: missing: "},
     {"export-all", {"export-all", "MISSING"}, 1, "GONE: "},
     {"ids", {"ids", "MISSING"}, 1, "GONE: "},
     {"render project", {"render", "MISSING", "-o", "OUT.png"}, 1, "GONE: "},

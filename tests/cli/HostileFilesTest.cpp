@@ -103,6 +103,7 @@ struct CHostileCase {
     std::vector<std::string> args; // upper-case words are files of the folder
     int exitCode;
     const char* message;                                // how standard error starts after "korvex-cli: "
+                                                        // (for check's problems, without it)
     std::set<std::string> written{};                    // names of the files that may be new or changed
     std::function<void(const CHostileFolder&)> check{}; // anything else to look at afterwards
 };
@@ -128,7 +129,9 @@ TEST_P(HostileFiles, EndAtOnceWithTheCauseAndTouchNothingElse) {
     if (c.exitCode == 0) {
         EXPECT_EQ(result.err, "");
     } else {
-        const std::string expected = "korvex-cli: " + folder.Expand(c.message);
+        // A problem check finds in the layout is written as a compiler writes one, without the name.
+        const bool problemLine = !c.args.empty() && c.args.front() == "check" && c.exitCode == 1;
+        const std::string expected = (problemLine ? "" : "korvex-cli: ") + folder.Expand(c.message);
         EXPECT_EQ(result.err.substr(0, expected.size()), expected) << result.err;
     }
 
@@ -172,7 +175,10 @@ const CHostileCase kCases[] = {
     // Reading a FIFO, given or listed in a project.
     {"info of a fifo", {"info", "FIFO"}, 1, "FIFO is not a regular file"},
     {"convert of a fifo", {"convert", "FIFO", "OUT.tim"}, 1, "FIFO is not a regular file"},
-    {"check of a listed fifo", {"check", "LISTSFIFO"}, 1, "FIFO is not a regular file"},
+    {"check of a listed fifo",
+     {"check", "LISTSFIFO"},
+     1,
+     "FIFO: error: missing: the file is not a regular file"},
     {"render of a listed fifo", {"render", "LISTSFIFO", "-o", "OUT.png"}, 1, "FIFO is not a regular file"},
     {"export-all of a listed fifo",
      {"export-all", "LISTSFIFO"},

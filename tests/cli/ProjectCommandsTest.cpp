@@ -92,9 +92,9 @@ TEST_F(ProjectCommands, CheckMarksOverlapsAndNamesThePairs) {
 
     const CCliResult lines = RunCli({"check", project});
     EXPECT_EQ(lines.exitCode, 1) << lines.err;
-    EXPECT_EQ(lines.out, a + "\t4-bit\t0\t0\t2\t2\t8\t2\t320\t1\t16\t1\toverlap\n" + b +
-                             "\t4-bit\t320\t0\t2\t2\t8\t2\t16\t480\t16\t1\toverlap\n" + c +
-                             "\t4-bit\t512\t0\t2\t2\t8\t2\t32\t480\t16\t1\tok\n" + a + "\t" + b +
+    EXPECT_EQ(lines.out, "entry\t" + a + "\t4-bit\t0\t0\t2\t2\t8\t2\t320\t1\t16\t1\toverlap\nentry\t" + b +
+                             "\t4-bit\t320\t0\t2\t2\t8\t2\t16\t480\t16\t1\toverlap\nentry\t" + c +
+                             "\t4-bit\t512\t0\t2\t2\t8\t2\t32\t480\t16\t1\tok\noverlap\t" + a + "\t" + b +
                              "\tCLUT/pixels\n");
 
     const CCliResult json = RunCli({"check", "--json", project});
@@ -118,9 +118,9 @@ TEST_F(ProjectCommands, CheckTextStopsAtAThousandPairsUnlessAskedForAll) {
 
     const CCliResult capped = RunCli({"check", project});
     EXPECT_EQ(capped.exitCode, 1);
-    EXPECT_EQ(lineCount(capped.out), 46 + 1000 + 1);
-    EXPECT_TRUE(capped.out.ends_with("\n35 more overlapping pairs (--all lists every pair)\n"))
-        << capped.out.substr(capped.out.size() - 200);
+    EXPECT_EQ(lineCount(capped.out), 46 + 1000);
+    EXPECT_TRUE(capped.err.ends_with("\nkorvex-cli: 35 more overlapping pairs (--all lists every pair)\n"))
+        << capped.err.substr(capped.err.size() - 200);
 
     const CCliResult all = RunCli({"check", "--all", project});
     EXPECT_EQ(all.exitCode, 1);
@@ -137,7 +137,7 @@ TEST_F(ProjectCommands, CheckWithAnImageMissingReportsTheRestAndFails) {
     const std::string gone = dir.File("gone.tim");
     const CCliResult result = RunCli({"check", "--json", Project({gone, a})});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "korvex-cli: " + gone + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(result.err, gone + ": error: missing: " + std::strerror(ENOENT) + "\n");
     const nlohmann::json report = nlohmann::json::parse(result.out, nullptr, false);
     ASSERT_TRUE(report.is_object()) << result.out;
     EXPECT_EQ(report["entries"].size(), 1u);
@@ -246,7 +246,9 @@ TEST_F(ProjectCommands, ImagesGoneFromFullPathsAreFoundUnlessTurnedOff) {
 
         const CCliResult unsearched = RunCli({command, "--no-search", project});
         EXPECT_EQ(unsearched.exitCode, 1);
-        EXPECT_TRUE(Contains(unsearched.err, "korvex-cli: " + stored + ": ")) << unsearched.err;
+        const std::string failure =
+            command == std::string("check") ? stored + ": error: missing: " : "korvex-cli: " + stored + ": ";
+        EXPECT_TRUE(Contains(unsearched.err, failure)) << unsearched.err;
         EXPECT_FALSE(Contains(unsearched.err, "using")) << unsearched.err;
     }
     EXPECT_EQ(RunCli({"render", "--no-search", project, "-o", dir.File("map.png")}).exitCode, 1);

@@ -47,7 +47,7 @@ protected:
     static std::string Counts(const std::string& out, const std::string& path) {
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) {
-            if (line.rfind(path + "\t", 0) != 0)
+            if (line.rfind("entry\t" + path + "\t", 0) != 0)
                 continue;
             const size_t last = line.rfind('\t');
             const size_t before = line.rfind('\t', last - 1);
@@ -90,6 +90,7 @@ TEST_F(ReferenceCommands, CheckCountsTheWordsThatDifferPerBlock) {
         EXPECT_EQ(Counts(run.out, directPath), c.direct) << run.out;
         const bool equal = std::string(c.four) == "0 0" && std::string(c.direct) == "0 ---";
         EXPECT_EQ(run.exitCode, equal ? 0 : 1) << run.err;
+        EXPECT_EQ(run.err.find(": error: reference: ") != std::string::npos, !equal) << run.err;
     }
 }
 
@@ -119,6 +120,9 @@ TEST_F(ReferenceCommands, CheckReportsCountsInJsonAndReadsStandardInput) {
     const CCliResult differs = RunCli({"check", "--json", "--against", dump, project});
     EXPECT_EQ(differs.exitCode, 1);
     EXPECT_EQ(nlohmann::json::parse(differs.out)["entries"][0]["pixelWordsDiffering"], 1);
+    EXPECT_EQ(differs.err,
+              fourPath + ": error: reference: 1 of its pixel words and 0 of its CLUT words differ from " +
+                  dump + "\n");
 }
 
 TEST_F(ReferenceCommands, AnUnreadableDumpIsRefusedByName) {
