@@ -2,9 +2,8 @@
 #include "CliHelp.h"
 #include "CliMessageBox.h"
 #include "CliSupport.h"
-#include "EntryReport.h"
 #include "TimEntry.h"
-#include "Version.h"
+#include "VersionFlags.h"
 
 #include <CLI/CLI.hpp>
 
@@ -37,19 +36,6 @@ std::string_view CommandWord(int argc, char** argv) {
     return {};
 }
 
-// Whether korvex-cli itself, before any command, was given `flag`. The version is printed
-// the moment --version is parsed, before a --json after it would be.
-bool HasOwnFlag(int argc, char** argv, std::string_view flag) {
-    for (int i = 1; i < argc && argv[i][0] == '-'; ++i)
-        if (argv[i] == flag)
-            return true;
-    return false;
-}
-
-std::string VersionJson() {
-    return JsonText({{"version", kKorvexVersion}, {"commit", kKorvexCommit}, {"jsonVersion", kJsonVersion}});
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,13 +49,7 @@ int main(int argc, char** argv) {
     app.formatter(std::make_shared<CWrappingFormatter>(HelpWidth()));
     app.footer(kExitCodeHelp);
     app.failure_message(FailureMessage);
-    app.set_version_flag("--version",
-                         HasOwnFlag(argc, argv, "--json") ? VersionJson() : "korvex-cli " + VersionText(),
-                         "Print the version and exit");
-    const std::string versionJsonHelp =
-        "With --version: print {\"version\", \"commit\", \"jsonVersion\"}, where jsonVersion is "
-        "the version of every command's JSON output (raised when a caller would notice a change)";
-    app.add_flag("--json", versionJsonHelp);
+    AddVersionFlags(app, VersionAsJson(argc, argv));
     app.require_subcommand(1);
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.group("Commands");
