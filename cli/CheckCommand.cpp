@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -133,19 +134,29 @@ struct CCheckResults {
     std::vector<COverlappingPair> pairs;
     std::vector<CVramFinding> findings;
     CDifferences differences; // empty without --against
-
-    // The worst of what was found about a loaded entry: the first rule it breaks, in the order of
-    // the rule rows, else "overlap", else "ok". Only an image that did not load is worse
-    // ("missing"): nothing else can be known of it. A broken rule outranks an overlap because
-    // the console cannot use the block at all where it lies.
-    std::string StatusOf(const CTimEntry& entry) const {
-        const auto broken = std::find_if(findings.begin(), findings.end(),
-                                         [&entry](const CVramFinding& f) { return f.entry == &entry; });
-        if (broken != findings.end())
-            return broken->rule;
-        return overlaps.HasOverlap(&entry) ? "overlap" : "ok";
-    }
 };
+
+// The first rule each entry breaks, in the order of the rule rows.
+std::unordered_map<const CTimEntry*, std::string>
+FirstRulesBroken(const std::vector<CVramFinding>& findings) {
+    std::unordered_map<const CTimEntry*, std::string> first;
+    for (const CVramFinding& f : findings)
+        first.emplace(f.entry, f.rule);
+    return first;
+}
+
+// The worst of what was found about a loaded entry: the first rule it breaks, else "overlap",
+// else "ok". Only an image that did not load is worse ("missing"): nothing else can be known
+// of it. A broken rule outranks an overlap because the console cannot use the block at all
+// where it lies.
+std::string StatusOf(const CTimEntry& entry,
+                     const std::unordered_map<const CTimEntry*, std::string>& firstRules,
+                     const COverlapIndex& overlaps) {
+    const auto broken = firstRules.find(&entry);
+    if (broken != firstRules.end())
+        return broken->second;
+    return overlaps.HasOverlap(&entry) ? "overlap" : "ok";
+}
 
 std::string MissingEntryLine(const CCliProject::CSkippedImage& image, bool compared) {
     std::string line = "entry\t" + TabField(image.path);
@@ -156,11 +167,13 @@ std::string MissingEntryLine(const CCliProject::CSkippedImage& image, bool compa
 
 void PrintLines(const CCheckResults& results, bool allPairs) {
     const bool compared = !results.differences.empty();
+    // The skipped images come in project order, so one pass over them places each in its row.
+    auto nextMissing = results.skipped.begin();
     const auto printMissingAt = [&](size_t position) {
-        for (const CCliProject::CSkippedImage& image : results.skipped)
-            if (image.position == position)
-                std::printf("%s\n", MissingEntryLine(image, compared).c_str());
+        for (; nextMissing != results.skipped.end() && nextMissing->position == position; ++nextMissing)
+            std::printf("%s\n", MissingEntryLine(*nextMissing, compared).c_str());
     };
+    const auto firstRules = FirstRulesBroken(results.findings);
     size_t index = 0;
     for (const CTimEntry& entry : results.entries) {
         printMissingAt(index);
@@ -170,8 +183,8 @@ void PrintLines(const CCheckResults& results, bool allPairs) {
             counts = "\t" + std::to_string(d.pixelWords) + "\t" +
                      (entry.HasClut() ? std::to_string(d.clutWords) : "---");
         }
-        std::printf("entry\t%s\t%s%s\n", EntryInfoLine(entry).c_str(), results.StatusOf(entry).c_str(),
-                    counts.c_str());
+        std::printf("entry\t%s\t%s%s\n", EntryInfoLine(entry).c_str(),
+                    StatusOf(entry, firstRules, results.overlaps).c_str(), counts.c_str());
         ++index;
     }
     printMissingAt(index);

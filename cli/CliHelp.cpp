@@ -12,7 +12,8 @@ const char* const kExitCodeHelp =
     "  0   everything loaded and nothing is wrong\n"
     "  1   an image did not load or was left out (each one is named on standard error with the "
     "reason), check found a layout problem or a difference from a VRAM dump, arrange found no place for a "
-    "block, or a file could not be written\n"
+    "block (each problem a line \"PATH: error: RULE: MESSAGE\" on standard error), or a file could not be "
+    "written\n"
     "  2   bad usage, a file that is not a usable project (such as an image file given in its place), or a "
     "VRAM dump that cannot be read or does not hold what was asked of it; nothing has been written";
 
