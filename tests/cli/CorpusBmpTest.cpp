@@ -64,6 +64,7 @@ void ExpectInfoOfManifest(const CManifestRow& row) {
         {"depth", bits == 4   ? 1
                   : bits == 8 ? 2
                               : 3},
+        {"bits", bits == 24 ? 15 : bits}, // a 24-bit BMP becomes a 15-bit image
         {"timFlag", bits == 4   ? 8
                     : bits == 8 ? 9
                                 : 2},

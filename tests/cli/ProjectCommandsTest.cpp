@@ -228,7 +228,7 @@ TEST_F(ProjectCommands, MovedProjectFolderOpensForEveryCommand) {
 }
 
 // Full paths from before the move: each image found by its trailing parts is one warning line,
-// and the exit code stays 0; --no-search makes such an image fail to load.
+// and the exit code stays 0 (none with --quiet); --no-search makes such an image fail to load.
 TEST_F(ProjectCommands, ImagesGoneFromFullPathsAreFoundUnlessTurnedOff) {
     const std::filesystem::path proj = dir.Path() / "proj2";
     std::filesystem::create_directories(proj / "art");
@@ -250,6 +250,13 @@ TEST_F(ProjectCommands, ImagesGoneFromFullPathsAreFoundUnlessTurnedOff) {
             command == std::string("check") ? stored + ": error: missing: " : "korvex-cli: " + stored + ": ";
         EXPECT_TRUE(Contains(unsearched.err, failure)) << unsearched.err;
         EXPECT_FALSE(Contains(unsearched.err, "using")) << unsearched.err;
+    }
+    // The warning does not fail the command, so --quiet leaves it out.
+    for (const char* command : {"check", "export-all"}) {
+        SCOPED_TRACE(command);
+        const CCliResult quiet = RunCli({command, "--quiet", project});
+        EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+        EXPECT_EQ(quiet.out + quiet.err, "");
     }
     EXPECT_EQ(RunCli({"render", "--no-search", project, "-o", dir.File("map.png")}).exitCode, 1);
 }
