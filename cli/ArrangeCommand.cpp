@@ -282,8 +282,10 @@ CCliCommand AddArrangeCommand(CLI::App& parent) {
                   "With --convert-bmp, also replace files beside the images that are not TIM images (a TIM "
                   "file there is rewritten, keeping the images after its first one)");
     app->add_flag("--dry-run", options->dryRun, "Print the moves and write nothing");
-    app->add_flag("--quiet", options->quiet,
-                  "Print no moves: only the blocks without a place and what could not be written");
+    app->add_flag(
+        "--quiet", options->quiet,
+        "Print no moves or conversions: only the lines naming blocks (without a place, or too large for a "
+        "page) and what could not be written");
     app->add_flag("--json", options->json,
                   std::string("Print one JSON object with \"moves\" (path, block, from, to), \"warnings\", "
                               "\"unplaced\", \"converted\" and \"written\". ") +

@@ -158,9 +158,12 @@ std::string StatusOf(const CTimEntry& entry,
     return overlaps.HasOverlap(&entry) ? "overlap" : "ok";
 }
 
+// An image that did not load has a row like the others, so that a reader finds every entry;
+// nothing but its path is known.
 std::string MissingEntryLine(const CCliProject::CSkippedImage& image, bool compared) {
+    constexpr int kValueColumns = 11; // EntryInfoLine's columns after the path
     std::string line = "entry\t" + TabField(image.path);
-    for (int column = 0; column < 11; ++column)
+    for (int column = 0; column < kValueColumns; ++column)
         line += "\t---";
     return line + "\tmissing" + (compared ? "\t---\t---" : "");
 }
