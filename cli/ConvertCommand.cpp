@@ -23,28 +23,45 @@ struct CConvertOptions {
     CLI::Option* pClutOption = nullptr;
 };
 
+// Whether the block lies inside VRAM at `at`; else the refusal is printed after `where`, which
+// names the place.
+bool FitsInVram(const std::string& where, const VramPosition& at, const CVramBlock& block) {
+    if (at.first + block.width <= kVramWidth && at.second + block.height <= kVramHeight)
+        return true;
+    PrintError(where + ": the block of " + std::to_string(block.width) + " x " +
+               std::to_string(block.height) + " words would reach outside the " + std::to_string(kVramWidth) +
+               " x " + std::to_string(kVramHeight) + " VRAM");
+    return false;
+}
+
+std::string PositionText(const VramPosition& at) {
+    return std::to_string(at.first) + "," + std::to_string(at.second);
+}
+
 // Moves the block to `at` when `option` was given. False, with the reason printed, when the
 // block would not lie inside VRAM there, or (`onGrid`) X is off the block's grid: only a
 // CLUT's grid is the console's own (it reads CLUTs from 16-word columns).
 bool Place(const CLI::Option& option, const VramPosition& at, CVramBlock block, bool onGrid) {
     if (!option)
         return true;
-    const std::string given =
-        option.get_name() + " " + std::to_string(at.first) + "," + std::to_string(at.second) + ": ";
-    if (at.first + block.width > kVramWidth || at.second + block.height > kVramHeight) {
-        PrintError(given + "the block of " + std::to_string(block.width) + " x " +
-                   std::to_string(block.height) + " words would reach outside the " +
-                   std::to_string(kVramWidth) + " x " + std::to_string(kVramHeight) + " VRAM");
+    const std::string given = option.get_name() + " " + PositionText(at);
+    if (!FitsInVram(given, at, block))
         return false;
-    }
     if (onGrid && at.first % block.step != 0) {
-        PrintError(given + "X must be a multiple of " + std::to_string(block.step) +
+        PrintError(given + ": X must be a multiple of " + std::to_string(block.step) +
                    " (--force places it anyway)");
         return false;
     }
     block.x = static_cast<uint16_t>(at.first);
     block.y = static_cast<uint16_t>(at.second);
     return true;
+}
+
+// A TIM file keeps the blocks' places, so none is written with a block outside VRAM where no
+// option moved it: where the input TIM put it, or where a BMP or PNG is loaded by default.
+bool StaysInVram(const std::string& input, const char* name, const CVramBlock& block) {
+    const VramPosition at{block.x, block.y};
+    return FitsInVram(input + ": the " + name + " at " + PositionText(at), at, block);
 }
 
 int RunConvert(const CConvertOptions& options) {
@@ -79,6 +96,10 @@ int RunConvert(const CConvertOptions& options) {
     if (!Place(*options.pPixelOption, options.pixel, PixelBlock(entry), false) ||
         (entry.HasClut() && !Place(*options.pClutOption, options.clut, ClutBlock(entry), !options.force)))
         return kExitUsage;
+    if (format == EImageFormat::Tim &&
+        (!StaysInVram(options.input, "pixel block", PixelBlock(entry)) ||
+         (entry.HasClut() && !StaysInVram(options.input, "CLUT", ClutBlock(entry)))))
+        return kExitUsage;
     if (!entry.WriteAs(format, options.output, &error)) {
         PrintFileError(options.output, error);
         return kExitFileFailed;
@@ -94,8 +115,10 @@ CCliCommand AddConvertCommand(CLI::App& parent) {
         "convert",
         "Convert a TIM, BMP or PNG file into a TIM, BMP or PNG file, optionally placing its blocks. IN is "
         "loaded, its pixel block and CLUT are moved as --pixel and --clut say, and OUT is written in the "
-        "format of its extension (.tim, .bmp or .png). A block must stay inside the 1024 x 512 VRAM, and "
-        "a CLUT's X must be a multiple of 16 unless --force is given. A PNG is read as the console "
+        "format of its extension (.tim, .bmp or .png). A block must stay inside the 1024 x 512 VRAM, also "
+        "where no option moves it when OUT is a TIM file (a BMP or PNG is loaded with "
+        "its pixel block at 320,0 and its CLUT at 0,480), and a CLUT's X must be a multiple of 16 unless "
+        "--force is given. A PNG is read as the console "
         "draws it: an indexed PNG keeps its palette order and indices (1, 2 or 4 bits per pixel give a "
         "4-bit image, 8 bits an 8-bit image), greyscale, RGB and RGBA give a 15-bit image; alpha below 128 "
         "becomes the colour word 0x0000 (not drawn) and opaque black 0x8000. A PNG is written as indexed "
