@@ -23,3 +23,5 @@ CCliCommand AddIdsCommand(CLI::App& parent);
 CCliCommand AddRenderCommand(CLI::App& parent);
 CCliCommand AddArrangeCommand(CLI::App& parent);
 CCliCommand AddExtractCommand(CLI::App& parent);
+// `help COMMAND` prints what `COMMAND --help` prints; `parent` must outlive the command.
+CCliCommand AddHelpCommand(CLI::App& parent);

@@ -67,6 +67,18 @@ void WrapLine(std::string_view line, size_t width, std::string& out) {
 
 } // namespace
 
+std::string CommandNames(CLI::App& app) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands({}))
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    return names;
+}
+
+std::string NotACommandMessage(CLI::App& app, std::string_view word) {
+    return "'" + std::string(word) + "' is not a command; the commands are " + CommandNames(app) +
+           " (see 'korvex-cli --help')";
+}
+
 size_t HelpWidth() {
     winsize size{};
     size_t width = 0;

@@ -9,6 +9,11 @@
 // The exit codes every command keeps to, as the help shows them.
 extern const char* const kExitCodeHelp;
 
+// The names of `app`'s commands, in the order they were added, separated by commas.
+std::string CommandNames(CLI::App& app);
+// For a word where a command's name is expected: "'WORD' is not a command; the commands are ...".
+std::string NotACommandMessage(CLI::App& app, std::string_view word);
+
 // The width help is wrapped to: the terminal's when standard output is one, else $COLUMNS,
 // else 80; kept between 40 and 120 columns.
 size_t HelpWidth();

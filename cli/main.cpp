@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string CommandNames(CLI::App& app) {
-    std::string names;
-    for (const CLI::App* command : app.get_subcommands({}))
-        names += (names.empty() ? "" : ", ") + command->get_name();
-    return names;
-}
-
 // The parser's own errors, in the form of every other message, with where to read more.
 std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
     const std::vector<CLI::App*> parsed = app->get_subcommands();
@@ -55,9 +48,9 @@ int main(int argc, char** argv) {
     app.group("Commands");
 
     const std::vector<CCliCommand> commands = {
-        AddInfoCommand(app),   AddConvertCommand(app),   AddPackCommand(app),
-        AddCheckCommand(app),  AddExportAllCommand(app), AddIdsCommand(app),
-        AddRenderCommand(app), AddArrangeCommand(app),   AddExtractCommand(app),
+        AddInfoCommand(app),      AddConvertCommand(app), AddPackCommand(app),   AddCheckCommand(app),
+        AddExportAllCommand(app), AddIdsCommand(app),     AddRenderCommand(app), AddArrangeCommand(app),
+        AddExtractCommand(app),   AddHelpCommand(app),
     };
 
     try {
@@ -68,9 +61,9 @@ int main(int argc, char** argv) {
             return app.exit(e);
         if (app.get_subcommands().empty()) {
             const std::string_view word = CommandWord(argc, argv);
-            PrintError((word.empty() ? std::string("a command is required")
-                                     : "'" + std::string(word) + "' is not a command") +
-                       "; the commands are " + CommandNames(app) + " (see 'korvex-cli --help')");
+            PrintError(word.empty() ? "a command is required; the commands are " + CommandNames(app) +
+                                          " (see 'korvex-cli --help')"
+                                    : NotACommandMessage(app, word));
         } else {
             app.exit(e);
         }
