@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 #include "CliOptions.h"
 #include "CliSupport.h"
+#include "StandardStreams.h"
 #include "TimEntry.h"
 #include "VramBlock.h"
 
@@ -14,6 +15,7 @@ namespace {
 struct CConvertOptions {
     std::string input;
     std::string output;
+    std::string formatName;
     VramPosition pixel;
     VramPosition clut;
     bool force = false;
@@ -64,31 +66,55 @@ bool StaysInVram(const std::string& input, const char* name, const CVramBlock& b
     return FitsInVram(input + ": the " + name + " at " + PositionText(at), at, block);
 }
 
-int RunConvert(const CConvertOptions& options) {
+// The format OUT is written in: its extension's, which --format must agree with; for standard
+// output the one --format names. Unknown, with the refusal printed, when that fails.
+EImageFormat OutputFormat(const CConvertOptions& options) {
+    const EImageFormat named =
+        options.formatName.empty() ? EImageFormat::Unknown : ImageFormatOf("." + options.formatName);
+    if (options.output == kStandardOutput) {
+        if (named == EImageFormat::Unknown)
+            PrintError("OUT - is standard output, which needs --format tim, bmp or png");
+        return named;
+    }
     const EImageFormat format = ImageFormatOf(options.output);
     if (format == EImageFormat::Unknown) {
         PrintFileError(options.output, kUnknownImageFormat);
-        return kExitUsage;
+        return format;
     }
+    if (named != EImageFormat::Unknown && named != format) {
+        PrintFileError(options.output, "--format " + options.formatName + " given, but the name ends in " +
+                                           LowerExtension(options.output));
+        return EImageFormat::Unknown;
+    }
+    return format;
+}
+
+int RunConvert(const CConvertOptions& options) {
+    const EImageFormat format = OutputFormat(options);
+    if (format == EImageFormat::Unknown)
+        return kExitUsage;
+    const std::string input = InputName(options.input);
+    CStandardInputImage standardInput;
     CTimEntry entry;
     std::string error;
-    if (!LoadEntry(options.input, entry, error)) {
-        PrintFileError(options.input, error);
+    const bool fromInput = options.input == kStandardInput;
+    if ((fromInput && !standardInput.Read(error)) ||
+        !LoadEntry(fromInput ? standardInput.Path() : options.input, entry, error)) {
+        PrintFileError(input, error);
         return kExitFileFailed;
     }
     if (*options.pClutOption && !entry.HasClut()) {
-        PrintFileError(options.input, "--clut given, but this image has no CLUT");
+        PrintFileError(input, "--clut given, but this image has no CLUT");
         return kExitUsage;
     }
     if (*options.pClutRowOption) {
         if (!entry.HasClut()) {
-            PrintFileError(options.input, "--clut-row given, but this image has no CLUT");
+            PrintFileError(input, "--clut-row given, but this image has no CLUT");
             return kExitUsage;
         }
         if (options.clutRow >= entry.ClutRows()) {
-            PrintFileError(options.input, "--clut-row " + std::to_string(options.clutRow) +
-                                              ": the CLUT has " + std::to_string(entry.ClutRows()) +
-                                              " rows, counted from 0");
+            PrintFileError(input, "--clut-row " + std::to_string(options.clutRow) + ": the CLUT has " +
+                                      std::to_string(entry.ClutRows()) + " rows, counted from 0");
             return kExitUsage;
         }
         entry.ShowClutRow(options.clutRow);
@@ -96,12 +122,13 @@ int RunConvert(const CConvertOptions& options) {
     if (!Place(*options.pPixelOption, options.pixel, PixelBlock(entry), false) ||
         (entry.HasClut() && !Place(*options.pClutOption, options.clut, ClutBlock(entry), !options.force)))
         return kExitUsage;
-    if (format == EImageFormat::Tim &&
-        (!StaysInVram(options.input, "pixel block", PixelBlock(entry)) ||
-         (entry.HasClut() && !StaysInVram(options.input, "CLUT", ClutBlock(entry)))))
+    if (format == EImageFormat::Tim && (!StaysInVram(input, "pixel block", PixelBlock(entry)) ||
+                                        (entry.HasClut() && !StaysInVram(input, "CLUT", ClutBlock(entry)))))
         return kExitUsage;
-    if (!entry.WriteAs(format, options.output, &error)) {
-        PrintFileError(options.output, error);
+    const bool toOutput = options.output == kStandardOutput;
+    if (toOutput ? !WriteImageToStandardOutput(entry, format, error)
+                 : !entry.WriteAs(format, options.output, &error)) {
+        PrintFileError(toOutput ? "standard output" : options.output, error);
         return kExitFileFailed;
     }
     return kExitOk;
@@ -126,8 +153,17 @@ CCliCommand AddConvertCommand(CLI::App& parent) {
         "TIM gives back the same words except the STP bits of colours other than black. A 24-bit TIM is "
         "written as a 24-bit BMP or an RGB PNG; a 4- or 8-bit TIM without a CLUT with a grey ramp as its "
         "palette (index 0 black, the last white).");
-    app->add_option("IN", options->input, "TIM, BMP or PNG file to load")->required();
-    app->add_option("OUT", options->output, "File to write, ending in .tim, .bmp or .png")->required();
+    app->add_option("IN", options->input,
+                    "TIM, BMP or PNG file to load; - is standard input (at most 32 MiB), its format told by "
+                    "its first bytes")
+        ->required();
+    app->add_option("OUT", options->output,
+                    "File to write, ending in .tim, .bmp or .png; - is standard output")
+        ->required();
+    app->add_option("--format", options->formatName,
+                    "tim, bmp or png: the format of OUT, needed when OUT is -; for a file it must be the "
+                    "format of the name's extension")
+        ->check(CLI::IsMember({"tim", "bmp", "png"}));
     options->pPixelOption =
         AddPositionOption(*app, "--pixel", options->pixel, "VRAM position of the pixel block");
     options->pClutOption = AddPositionOption(*app, "--clut", options->clut, "VRAM position of the CLUT");

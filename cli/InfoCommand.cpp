@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 #include "CliSupport.h"
 #include "EntryReport.h"
+#include "StandardStreams.h"
 #include "TimEntry.h"
 
 #include <CLI/CLI.hpp>
@@ -22,14 +23,21 @@ int RunInfo(const CInfoOptions& options) {
     Json report = Json::array();
     for (const std::string& path : options.files) {
         // Only header fields are printed, so no pixel is read or converted for them.
-        CTimEntry entry;
-        entry.path = path;
+        CStandardInputImage input;
         std::string error;
-        if (!entry.LoadHeaders(&error)) {
-            PrintFileError(path, error);
+        const bool fromInput = path == kStandardInput;
+        const bool read = !fromInput || input.Read(error);
+        CTimEntry entry;
+        entry.path = fromInput ? input.Path() : path;
+        if (!read || !entry.LoadHeaders(&error)) {
+            PrintFileError(InputName(path), error);
             report.push_back(FailureJson(path, error));
             exitCode = kExitFileFailed;
-        } else if (options.json) {
+            continue;
+        }
+        // Standard input is reported as "-", not as the temporary file it was read from.
+        entry.path = path;
+        if (options.json) {
             report.push_back(EntryJson(entry));
         } else {
             std::printf("%s\n", EntryInfoLine(entry).c_str());
@@ -56,6 +64,9 @@ CCliCommand AddInfoCommand(CLI::App& parent) {
         std::string("Print one JSON array with an object per file, {\"path\", \"error\"} for a file "
                     "that does not load. ") +
             kJsonPathHelp);
-    app->add_option("FILE", options->files, "TIM, BMP or PNG files")->required();
+    app->add_option("FILE", options->files,
+                    "TIM, BMP or PNG files; - is standard input (at most 32 MiB), its format told by its "
+                    "first bytes, and is printed as -")
+        ->required();
     return {app, [options] { return RunInfo(*options); }};
 }

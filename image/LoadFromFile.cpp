@@ -1,6 +1,8 @@
 #include "TimEntry.h"
 
 #include "FileHandle.h"
+#include "LittleEndian.h"
+#include "PngFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +37,31 @@ EImageFormat ImageFormatOf(const std::string& path) {
 
 bool IsImageFileName(const std::string& path) {
     return ImageFormatOf(path) != EImageFormat::Unknown;
+}
+
+EImageFormat ImageFormatOfContent(std::span<const uint8_t> head) {
+    if (head.size() >= 4 && ReadLE32(head.data()) == kTimId)
+        return EImageFormat::Tim;
+    if (head.size() >= 2 && head[0] == 'B' && head[1] == 'M')
+        return EImageFormat::Bmp;
+    if (head.size() >= sizeof kPngSignature &&
+        std::equal(std::begin(kPngSignature), std::end(kPngSignature), head.begin()))
+        return EImageFormat::Png;
+    return EImageFormat::Unknown;
+}
+
+std::string ImageExtensionOf(EImageFormat format) {
+    switch (format) {
+    case EImageFormat::Tim:
+        return ".tim";
+    case EImageFormat::Bmp:
+        return ".bmp";
+    case EImageFormat::Png:
+        return ".png";
+    case EImageFormat::Unknown:
+        break;
+    }
+    return {};
 }
 
 bool CTimEntry::WriteAs(EImageFormat format, const std::string& targetPath, std::string* reason) {

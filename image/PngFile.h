@@ -11,6 +11,9 @@ struct spng_ctx;
 // PNG pictures as plain pixels, read and written through libspng. Nothing here knows TIM
 // entries: the image import (CTimEntry::ReadPng), the export and the map picture build on it.
 
+// The eight bytes every PNG file begins with.
+inline constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
 struct CPngColour {
     uint8_t r = 0;
     uint8_t g = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -263,3 +264,8 @@ std::string LowerExtension(const std::string& path);
 EImageFormat ImageFormatOf(const std::string& path);
 // Whether LoadFromFile has a reader for the path's extension.
 bool IsImageFileName(const std::string& path);
+// The format of data that comes without a name, told by its first bytes: a TIM's ID word
+// 0x10, a BMP's "BM", the PNG signature; Unknown for anything else. The readers check the rest.
+EImageFormat ImageFormatOfContent(std::span<const uint8_t> head);
+// The extension that ImageFormatOf reads as `format` (".tim", ".bmp", ".png"); empty for Unknown.
+std::string ImageExtensionOf(EImageFormat format);

@@ -1,9 +1,11 @@
 #include "VramReference.h"
 
+#include "ByteCount.h"
 #include "ChecksumPolicy.h"
 #include "FileHandle.h"
 #include "LittleEndian.h"
 #include "PngFile.h"
+#include "StandardInput.h"
 
 #include <lzma.h>
 #include <zlib.h>
@@ -11,35 +13,16 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
-constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 // The state packed by xz names its window; more than this is no emulator's and is refused
 // before liblzma allocates it.
 constexpr uint64_t kXzMemoryLimit = uint64_t{128} << 20;
 
-// "1,048,576": sizes in messages are read by people comparing them with a file manager's.
-std::string Count(uint64_t n) {
-    const std::string digits = std::to_string(n);
-    std::string grouped;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped.push_back(',');
-        grouped.push_back(digits[i]);
-    }
-    return grouped;
-}
-
-std::string Bytes(uint64_t n) {
-    return Count(n) + (n == 1 ? " byte" : " bytes");
-}
-
-const std::string kExpectedVram = Bytes(kReferenceBytes) + " of VRAM";
+const std::string kExpectedVram = ByteCount(kReferenceBytes) + " of VRAM";
 
 void FromRaw(const uint8_t* bytes, CVramReference& out) {
     out.words.resize(kReferenceBytes / 2);
@@ -74,7 +57,7 @@ bool FromPng(const uint8_t* data, size_t size, CVramReference& out, std::string*
 }
 
 std::string Shortfall(const char* what, uint64_t got, uint64_t expected) {
-    return std::string(what) + " ends after " + Bytes(got) + " of the " + Bytes(expected) +
+    return std::string(what) + " ends after " + ByteCount(got) + " of the " + ByteCount(expected) +
            " its header gives";
 }
 
@@ -211,7 +194,7 @@ public:
             else if (result == LZMA_BUF_ERROR)
                 step = EUnpack::Starved;
             else if (result == LZMA_MEMLIMIT_ERROR)
-                step = Fail(" asks for more than " + Bytes(kXzMemoryLimit) + " of memory to unpack");
+                step = Fail(" asks for more than " + ByteCount(kXzMemoryLimit) + " of memory to unpack");
             else
                 step = Fail(" is damaged (xz: error " + std::to_string(result) + ")");
             break;
@@ -260,7 +243,8 @@ public:
             if (produced > 0)
                 return FailWithReason(reason, std::string(m_what) + kTooLong);
             if (m_step == EUnpack::Starved)
-                return FailWithReason(reason, std::string(m_what) + " stops after the " + Bytes(m_declared) +
+                return FailWithReason(reason, std::string(m_what) + " stops after the " +
+                                                  ByteCount(m_declared) +
                                                   " its header gives, without its end");
         }
         if (m_step == EUnpack::Failed)
@@ -302,8 +286,8 @@ std::unique_ptr<CUnpacker> StartUnpacker(uint32_t compression, const uint8_t* in
 constexpr const char* kNoMarker = "no VRAM in the save state: its data has no \"GPU-VRAM\" marker";
 
 std::string ShortVram(uint64_t found) {
-    return "the save state's VRAM after its \"GPU-VRAM\" marker holds only " + Bytes(found) + ": expected " +
-           kExpectedVram;
+    return "the save state's VRAM after its \"GPU-VRAM\" marker holds only " + ByteCount(found) +
+           ": expected " + kExpectedVram;
 }
 
 // The bytes of VRAM in order are the words' own bytes on a little-endian processor.
@@ -394,15 +378,16 @@ bool FromSaveState(const uint8_t* data, size_t size, CVramReference& out, std::s
         return FailWithReason(reason, "a save state with compression " + std::to_string(compression) +
                                           ": expected 0 (none), 1 (zlib), 2 (zstd) or 3 (xz)");
     if (unpacked > kReferenceInputLimit)
-        return FailWithReason(reason, "a save state whose data unpacks to " + Bytes(unpacked) + ": at most " +
-                                          Bytes(kReferenceInputLimit) + " are read");
+        return FailWithReason(reason, "a save state whose data unpacks to " + ByteCount(unpacked) +
+                                          ": at most " + ByteCount(kReferenceInputLimit) + " are read");
     if (unpacked < kReferenceBytes + sizeof kSaveStateVramMarker)
-        return FailWithReason(reason, "a save state whose data holds only " + Bytes(unpacked) +
+        return FailWithReason(reason, "a save state whose data holds only " + ByteCount(unpacked) +
                                           ": too few for " + kExpectedVram);
     const uint64_t stored = compression == kStateStored ? unpacked : packed;
     if (offset > size || stored > size - offset)
-        return FailWithReason(reason, "a save state cut short: its data needs " + Bytes(stored) +
-                                          " from byte " + Count(offset) + ", the file holds " + Bytes(size));
+        return FailWithReason(reason, "a save state cut short: its data needs " + ByteCount(stored) +
+                                          " from byte " + GroupedCount(offset) + ", the file holds " +
+                                          ByteCount(size));
     const uint8_t* in = data + offset;
     if (compression == kStateStored)
         return FromStateData(in, unpacked, out, reason);
@@ -486,8 +471,8 @@ bool FromStateMessage(const uint8_t* data, size_t size, CVramReference& out, std
                                   ? "no field 3 in field 5 of the gzip save state: expected " + kExpectedVram
                                   : "field 5 of the gzip save state is damaged");
     if (vramLength != kReferenceBytes)
-        return FailWithReason(reason, "field 3 of field 5 of the gzip save state holds " + Bytes(vramLength) +
-                                          ": expected " + kExpectedVram);
+        return FailWithReason(reason, "field 3 of field 5 of the gzip save state holds " +
+                                          ByteCount(vramLength) + ": expected " + kExpectedVram);
     FromRaw(vram, out);
     out.form = EReferenceForm::GzipState;
     return true;
@@ -500,8 +485,8 @@ bool FromGzipState(const uint8_t* data, size_t size, CVramReference& out, std::s
         return FailWithReason(reason, "a gzip file cut short");
     const uint32_t unpacked = ReadLE32(data + size - 4);
     if (unpacked > kReferenceInputLimit)
-        return FailWithReason(reason, "a gzip save state that unpacks to " + Bytes(unpacked) + ": at most " +
-                                          Bytes(kReferenceInputLimit) + " are read");
+        return FailWithReason(reason, "a gzip save state that unpacks to " + ByteCount(unpacked) +
+                                          ": at most " + ByteCount(kReferenceInputLimit) + " are read");
     const std::unique_ptr<CUnpacker> unpacker = StartUnpacker(kStateZlib, data, size, true, reason);
     if (unpacker == nullptr)
         return false;
@@ -514,35 +499,12 @@ bool FromGzipState(const uint8_t* data, size_t size, CVramReference& out, std::s
            FromStateMessage(buffer.data(), buffer.size(), out, reason);
 }
 
-// In steps, so that a short input does not take the whole limit's memory.
-bool ReadStandardInput(std::vector<uint8_t>& bytes, std::string* reason) {
-    constexpr size_t kStep = size_t{1} << 20;
-    size_t filled = 0;
-    while (filled <= kReferenceInputLimit) {
-        if (bytes.size() - filled < kStep / 4)
-            bytes.resize(std::min(bytes.size() + kStep, kReferenceInputLimit + 1));
-        const ssize_t n = ::read(STDIN_FILENO, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return FailWithReason(reason, SystemErrorText(errno));
-        if (n == 0)
-            break;
-        filled += static_cast<size_t>(n);
-    }
-    if (filled > kReferenceInputLimit)
-        return FailWithReason(reason, "standard input holds more than " + Bytes(kReferenceInputLimit) +
-                                          ": too much for a VRAM reference");
-    bytes.resize(filled);
-    return true;
-}
-
 } // namespace
 
 bool ParseVramReference(const uint8_t* data, size_t size, CVramReference& reference, std::string* reason) {
     if (size > kReferenceInputLimit)
-        return FailWithReason(reason, "a file of " + Bytes(size) + ": at most " +
-                                          Bytes(kReferenceInputLimit) + " are read as a VRAM reference");
+        return FailWithReason(reason, "a file of " + ByteCount(size) + ": at most " +
+                                          ByteCount(kReferenceInputLimit) + " are read as a VRAM reference");
     CVramReference read;
     bool ok = false;
     // Raw VRAM can begin with any bytes, so only the PNG signature, which no sensible dump
@@ -559,8 +521,8 @@ bool ParseVramReference(const uint8_t* data, size_t size, CVramReference& refere
     } else if (size >= 2 && data[0] == 0x1F && data[1] == 0x8B) {
         ok = FromGzipState(data, size, read, reason);
     } else {
-        return FailWithReason(reason, "not a VRAM dump (" + Bytes(size) + "): expected exactly " +
-                                          Bytes(kReferenceBytes) +
+        return FailWithReason(reason, "not a VRAM dump (" + ByteCount(size) + "): expected exactly " +
+                                          ByteCount(kReferenceBytes) +
                                           " of raw VRAM, a 1024 x 512 PNG or an emulator's save state");
     }
     if (ok)
@@ -571,7 +533,10 @@ bool ParseVramReference(const uint8_t* data, size_t size, CVramReference& refere
 bool ReadVramReference(const std::string& path, CVramReference& reference, std::string* reason) {
     std::vector<uint8_t> bytes;
     if (path == kReferenceStandardInput) {
-        if (!ReadStandardInput(bytes, reason))
+        if (!ReadStandardInput(bytes, kReferenceInputLimit,
+                               "standard input holds more than " + ByteCount(kReferenceInputLimit) +
+                                   ": too much for a VRAM reference",
+                               reason))
             return false;
     } else {
         CFileHandle file;
@@ -581,8 +546,9 @@ bool ReadVramReference(const std::string& path, CVramReference& reference, std::
         if (size < 0)
             return FailWithReason(reason, file.Error());
         if (static_cast<uint64_t>(size) > kReferenceInputLimit)
-            return FailWithReason(reason, "a file of " + Bytes(static_cast<uint64_t>(size)) + ": at most " +
-                                              Bytes(kReferenceInputLimit) + " are read as a VRAM reference");
+            return FailWithReason(reason, "a file of " + ByteCount(static_cast<uint64_t>(size)) +
+                                              ": at most " + ByteCount(kReferenceInputLimit) +
+                                              " are read as a VRAM reference");
         bytes.resize(static_cast<size_t>(size));
         if (!file.ReadFull(bytes.data(), bytes.size()))
             return FailWithReason(reason, file.Error().empty() ? "the file could not be read" : file.Error());
