@@ -14,8 +14,9 @@ const char* const kExitCodeHelp =
     "reason), check found a layout problem or a difference from a VRAM dump, arrange found no place for a "
     "block (each problem a line \"PATH: error: RULE: MESSAGE\" on standard error), or a file could not be "
     "written\n"
-    "  2   bad usage, a file that is not a usable project (such as an image file given in its place), or a "
-    "VRAM dump that cannot be read or does not hold what was asked of it; nothing has been written";
+    "  2   bad usage, a file that is not a usable project (such as an image file given in its place), a "
+    "VRAM dump that cannot be read or does not hold what was asked of it, or export-all --out-dir targets "
+    "that meet or are the project's own files; nothing has been written";
 
 namespace {
 

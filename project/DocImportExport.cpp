@@ -145,9 +145,13 @@ void CKorvexDoc::OnFileExportAll() {
 }
 
 int CKorvexDoc::ExportAllAsTim() {
+    return ExportAllAsTim([](const CTimEntry& entry) { return TimTargetOf(entry.path); });
+}
+
+int CKorvexDoc::ExportAllAsTim(const std::function<std::string(const CTimEntry&)>& targetOf) {
     CTimWrites writes;
     for (const CTimEntry& entry : m_timList)
-        writes.emplace_back(&entry, TimTargetOf(entry.path));
+        writes.emplace_back(&entry, targetOf(entry));
     return static_cast<int>(WriteTimsBeside(writes, IDS_EXPORT_ALL_FAILED).size());
 }
 

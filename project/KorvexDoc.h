@@ -221,6 +221,8 @@ public:
                      const std::string& stepName = {});
     // The number of files written; a failed entry shows message 4008 and is not counted.
     int ExportAllAsTim();
+    // The same with each entry's TIM file written where `targetOf` says, not beside its image.
+    int ExportAllAsTim(const std::function<std::string(const CTimEntry&)>& targetOf);
 
     // A TIM file that the program writes beside a user's image, under a name the user did not
     // give, replaces a file there only when it holds a TIM image (then what follows its first
