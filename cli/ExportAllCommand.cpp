@@ -34,6 +34,10 @@ struct CExportAllOptions {
 // reasons printed, when the export under it is refused or a folder cannot be made.
 int TargetsUnder(const std::string& outDir, const CCliProject& project, const std::string& projectFile,
                  std::unordered_map<const CTimEntry*, std::string>& targets) {
+    if (outDir.empty()) {
+        PrintError("--out-dir: the folder's name is empty");
+        return kExitUsage;
+    }
     std::vector<std::string> images;
     for (const CTimEntry& entry : project.Entries())
         images.push_back(entry.path);

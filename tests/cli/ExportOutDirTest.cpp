@@ -114,4 +114,11 @@ TEST_F(ExportOutDir, RefusesTargetsThatMeetAndWritesNothing) {
     }
 }
 
+TEST_F(ExportOutDir, RefusesAnEmptyFolderName) {
+    const std::string project = Project({"game/a.tim"});
+    const CCliResult result = RunCli({"export-all", project, "--out-dir", ""});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "korvex-cli: --out-dir: the folder's name is empty\n");
+}
+
 } // namespace
