@@ -3,7 +3,6 @@
 #include "ImagePaths.h"
 
 #include <map>
-#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
