@@ -105,6 +105,11 @@ std::string WrapText(std::string_view text, size_t width) {
     return out;
 }
 
+std::string FirstSentence(const std::string& description) {
+    const size_t end = description.find(". ");
+    return end == std::string::npos ? description : description.substr(0, end + 1);
+}
+
 CWrappingFormatter::CWrappingFormatter(size_t width) : m_width(width) {
     column_width(std::min(kNameColumn, width / 3));
 }
@@ -126,10 +131,7 @@ std::string CWrappingFormatter::make_option_desc(const CLI::Option* option) cons
 }
 
 std::string CWrappingFormatter::make_subcommand(const CLI::App* sub) const {
-    // A command's description opens with a sentence that sums it up; its own help has the rest.
-    const std::string& description = sub->get_description();
-    const size_t end = description.find(". ");
-    const std::string summary = end == std::string::npos ? description : description.substr(0, end + 1);
+    const std::string summary = FirstSentence(sub->get_description());
     std::ostringstream out;
     CLI::detail::format_help(out, sub->get_display_name(), WrapText(summary, DescriptionWidth()),
                              get_column_width());

@@ -23,6 +23,10 @@ size_t HelpWidth();
 // and continues under its second column.
 std::string WrapText(std::string_view text, size_t width);
 
+// A description opens with a sentence that sums it up (for lists of commands and options); the
+// full text is for the command's own help.
+std::string FirstSentence(const std::string& description);
+
 // CLI11's help layout with every description, the usage line and the footer wrapped, and the
 // list of commands showing the first sentence of each description.
 class CWrappingFormatter final : public CLI::Formatter {

@@ -13,6 +13,7 @@ packages=(
     nlohmann-json3-dev libcli11-dev       # korvex-cli
     libgtest-dev libgmock-dev             # the tests
     desktop-file-utils shared-mime-info   # checking the desktop entry and the .kpj file type
+    help2man                              # the man pages, written from the programs' --help
     python3                               # the scripts that draw the demo project and the artwork
     fonts-ipafont-gothic                  # the Japanese status-bar prompts
     "$@"

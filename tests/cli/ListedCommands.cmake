@@ -1,0 +1,11 @@
+# korvex_listed_commands(PROGRAM OUT): the commands PROGRAM's --help lists, as the user reads them.
+function(korvex_listed_commands program out)
+    execute_process(COMMAND "${program}" --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+    string(REGEX MATCH "\nCommands:\n.*" commands_part "${help}")
+    string(REGEX MATCHALL "\n  [a-z-]+ " listed "${commands_part}")
+    list(TRANSFORM listed STRIP)
+    if(NOT result EQUAL 0 OR NOT listed)
+        message(FATAL_ERROR "${program} --help lists no commands: ${help}")
+    endif()
+    set(${out} "${listed}" PARENT_SCOPE)
+endfunction()
