@@ -1,6 +1,7 @@
 # Installs the build into a scratch prefix and checks that both programs, the desktop entry,
 # the project file type and the icons are where a desktop looks for them, in the form the
-# desktop's own tools accept.
+# desktop's own tools accept, and that the man pages, the shell completions and the CMake
+# package are where man, the shells and find_package look.
 # Usage: cmake -DBUILD_DIR=... -DPREFIX=... -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -11,7 +12,10 @@ endif()
 
 set(icon_sizes 16 32 48 64 128 256)
 set(expected bin/korvex bin/korvex-cli share/applications/korvex.desktop share/mime/packages/korvex.xml
-             share/icons/hicolor/scalable/apps/korvex.svg share/doc/korvex/LICENSE)
+             share/icons/hicolor/scalable/apps/korvex.svg share/doc/korvex/LICENSE share/man/man1/korvex.1
+             share/man/man1/korvex-cli.1 share/bash-completion/completions/korvex-cli
+             share/zsh/site-functions/_korvex-cli share/fish/vendor_completions.d/korvex-cli.fish
+             share/cmake/Korvex/KorvexConfig.cmake share/cmake/Korvex/KorvexConfigVersion.cmake)
 foreach(size IN LISTS icon_sizes)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/korvex.png)
 endforeach()
