@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Korvex for release in build-release/ (without the tests) and installs it below PREFIX,
-# programs stripped: bin/korvex, bin/korvex-cli, the desktop entry, the icons and the .kpj file
-# type. Uses sudo for the copying when PREFIX is not writable.
+# programs stripped: bin/korvex, bin/korvex-cli, the desktop entry, the icons, the .kpj file
+# type, the man pages, the shell completions and the CMake package. Uses sudo for the copying
+# when PREFIX is not writable.
 # Usage: scripts/install.sh PREFIX   (e.g. ~/.local or /usr/local)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
