@@ -36,6 +36,10 @@ function(korvex_target_textures target project)
         cmake_path(GET header PARENT_PATH include_dir)
     endif()
 
+    # korvex-cli writes into folders that exist (Ninja makes them, Make does not).
+    cmake_path(GET header PARENT_PATH header_dir)
+    file(MAKE_DIRECTORY "${work_dir}" "${header_dir}")
+
     set(reserve_args "")
     foreach(area IN LISTS arg_RESERVE)
         list(APPEND reserve_args --reserve "${area}")
@@ -67,6 +71,8 @@ function(korvex_target_textures target project)
     if(arg_DUMP)
         cmake_path(ABSOLUTE_PATH arg_DUMP BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE
                    OUTPUT_VARIABLE dump)
+        cmake_path(GET dump PARENT_PATH dump_dir)
+        file(MAKE_DIRECTORY "${dump_dir}")
         add_custom_command(
             OUTPUT "${dump}"
             COMMAND Korvex::korvex-cli render "${project}" --raw "${dump}" --depfile "${dump}.d"
