@@ -14,6 +14,7 @@ packages=(
     libgtest-dev libgmock-dev             # the tests
     desktop-file-utils shared-mime-info   # checking the desktop entry and the .kpj file type
     help2man                              # the man pages, written from the programs' --help
+    zsh fish                              # checking korvex-cli's completions in those shells
     python3                               # the scripts that draw the demo project and the artwork
     fonts-ipafont-gothic                  # the Japanese status-bar prompts
     "$@"

@@ -1,6 +1,6 @@
-# The generated bash completion loads without a word on standard error, is bound to korvex-cli,
-# and offers every command its --help lists, and a command's own options; the zsh and fish
-# scripts parse in their shells where those are installed.
+# The generated completions: bash loads its script without a word on standard error, binds it to
+# korvex-cli and offers every command its --help lists, a command's own options and file names;
+# zsh parses its script and fish offers every command (each where it is installed).
 # Usage: cmake -DPROGRAM=korvex-cli -DCOMPLETIONS=folder -DWORK=scratch-folder -P CheckCompletions.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(WRITE "${WORK}/map.kpj" "")
@@ -21,22 +21,30 @@ execute_process(COMMAND bash -c "${complete_words}" bash "${COMPLETIONS}/korvex-
 if(NOT result EQUAL 0 OR NOT errors STREQUAL "")
     message(FATAL_ERROR "bash did not load the completion (${result}): ${errors}")
 endif()
-string(REPLACE ";" " " listed "${listed}")
-set(expected "complete -o filenames -F _korvex_cli korvex-cli\n${listed}\n--rules --reserve\nmap.kpj\n")
+list(JOIN listed " " words)
+set(expected "complete -o filenames -F _korvex_cli korvex-cli\n${words}\n--rules --reserve\nmap.kpj\n")
 if(NOT output STREQUAL expected)
     message(FATAL_ERROR "bash offered\n${output}\nexpected\n${expected}")
 endif()
 
-foreach(shell_and_script IN ITEMS "zsh;_korvex-cli" "fish;korvex-cli.fish")
-    list(GET shell_and_script 0 shell)
-    list(GET shell_and_script 1 script)
-    find_program(shell_program ${shell})
-    if(shell_program)
-        execute_process(COMMAND "${shell_program}" -n "${COMPLETIONS}/${script}"
-                        RESULT_VARIABLE result ERROR_VARIABLE errors)
-        if(NOT result EQUAL 0)
-            message(FATAL_ERROR "${shell} does not parse ${script}: ${errors}")
-        endif()
+find_program(zsh zsh)
+if(zsh)
+    execute_process(COMMAND "${zsh}" -n "${COMPLETIONS}/_korvex-cli" RESULT_VARIABLE result ERROR_VARIABLE errors)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "zsh does not parse _korvex-cli: ${errors}")
     endif()
-    unset(shell_program CACHE)
-endforeach()
+endif()
+find_program(fish fish)
+if(fish)
+    execute_process(COMMAND "${fish}" --no-config -c "source $argv[1]; and complete -C 'korvex-cli '"
+                            "${COMPLETIONS}/korvex-cli.fish"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    string(REGEX REPLACE "\t[^\n]*" "" offered "${output}")
+    # fish sorts what it offers.
+    set(sorted ${listed})
+    list(SORT sorted)
+    list(JOIN sorted "\n" expected)
+    if(NOT result EQUAL 0 OR NOT errors STREQUAL "" OR NOT offered STREQUAL "${expected}\n")
+        message(FATAL_ERROR "fish offered\n${offered}\nexpected\n${expected}\n${errors}")
+    endif()
+endif()
