@@ -1,11 +1,12 @@
 # korvex_target_textures(TARGET PROJECT [HEADER NAME] [PREFIX P] [RESERVE X,Y,W,H...] [DUMP FILE])
 #
-# Checks PROJECT's layout with the console's rules and the RESERVE areas, writes its texture IDs
-# header NAME (default: the project's name with .h) into a folder of the build that is added to
-# TARGET's include path, and with DUMP also writes the VRAM dump FILE (relative paths in the
-# build folder). TARGET is built after them; each step runs again when the project or one of its
-# images changes, as the depfiles korvex-cli writes tell the build tool. The header is rewritten
-# only when its content changes, so an image edited in place recompiles nothing.
+# Checks PROJECT's layout (relative to the current source folder) with the console's rules and
+# the RESERVE areas, writes its texture IDs header NAME (default: the project's name with .h;
+# relative to a folder of the build that is added to TARGET's include path), and with DUMP also
+# the VRAM dump FILE (relative to the current build folder). TARGET is built after them; each
+# step runs again when the project or one of its images changes, as the depfiles korvex-cli
+# writes tell the build tool. The header is rewritten only when its content changes, so an image
+# saved again with the same content recompiles nothing.
 if(CMAKE_VERSION VERSION_LESS 3.20)
     message(FATAL_ERROR "korvex_target_textures needs CMake 3.20 or later (DEPFILE with every generator)")
 endif()
