@@ -20,6 +20,21 @@ bool TakesValue(const CLI::Option& option) {
     return option.get_expected_min() > 0;
 }
 
+// A positional argument named COMMAND (help's) takes one of korvex-cli's commands; every other
+// one takes a file.
+bool TakesCommand(CLI::App& command) {
+    const std::vector<CLI::Option*> positionals =
+        command.get_options([](const CLI::Option* option) { return option->get_positional(); });
+    return positionals.size() == 1 && positionals.front()->get_name(true) == "COMMAND";
+}
+
+std::string CommandWords(CLI::App& app) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands({}))
+        names += (names.empty() ? "" : " ") + command->get_name();
+    return names;
+}
+
 std::vector<CLI::Option*> NamedOptions(CLI::App& app) {
     return app.get_options([](const CLI::Option* option) { return option->nonpositional(); });
 }
@@ -71,21 +86,22 @@ CBashWords BashWords(CLI::App& app) {
 } // namespace
 
 std::string BashCompletion(CLI::App& app) {
-    std::vector<std::string> commandNames;
     std::ostringstream cases;
     const CBashWords top = BashWords(app);
     cases << "        '') options='" << top.options << "' valued='" << top.valued << "' ;;\n";
     for (CLI::App* command : app.get_subcommands({})) {
-        commandNames.push_back(command->get_name());
         const CBashWords words = BashWords(*command);
         cases << "        " << command->get_name() << ") options='" << words.options << "' valued='"
-              << words.valued << "' ;;\n";
+              << words.valued << "'" << (TakesCommand(*command) ? " arguments=commands" : "") << " ;;\n";
     }
     std::ostringstream out;
     out << "# bash completion for korvex-cli, generated from its command-line definition\n"
            "_korvex_cli() {\n"
            "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
-           "    local command='' options valued i\n"
+           "    local commands='"
+        << CommandWords(app)
+        << "'\n"
+           "    local command='' options valued arguments=files i\n"
            "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
            "        if [[ ${COMP_WORDS[i]} != -* ]]; then\n"
            "            command=${COMP_WORDS[i]}\n"
@@ -100,10 +116,8 @@ std::string BashCompletion(CLI::App& app) {
            "        mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
            "    elif [[ $cur == -* ]]; then\n"
            "        mapfile -t COMPREPLY < <(compgen -W \"$options\" -- \"$cur\")\n"
-           "    elif [[ -z $command ]]; then\n"
-           "        mapfile -t COMPREPLY < <(compgen -W '"
-        << Joined(commandNames)
-        << "' -- \"$cur\")\n"
+           "    elif [[ -z $command || $arguments == commands ]]; then\n"
+           "        mapfile -t COMPREPLY < <(compgen -W \"$commands\" -- \"$cur\")\n"
            "    else\n"
            "        mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
            "    fi\n"
@@ -150,7 +164,10 @@ std::string ZshCompletion(CLI::App& app) {
     for (CLI::App* command : app.get_subcommands({}))
         out << "        " << command->get_name() << ")\n"
             << "            _arguments \\\n"
-            << ZshOptionSpecs(*command, "                ") << "                '*:file:_files' ;;\n";
+            << ZshOptionSpecs(*command, "                ") << "                "
+            << (TakesCommand(*command) ? "'1:command:(" + CommandWords(app) + ")'"
+                                       : std::string("'*:file:_files'"))
+            << " ;;\n";
     out << "        esac ;;\n"
            "    esac\n"
            "}\n"
@@ -184,7 +201,9 @@ std::string FishCompletion(CLI::App& app) {
         out << "complete -c korvex-cli -n __fish_use_subcommand -a " << command->get_name() << " -d "
             << SingleQuoted(FirstSentence(command->get_description())) << "\n";
         const std::string condition = "__fish_seen_subcommand_from " + command->get_name();
-        out << "complete -c korvex-cli -n " << SingleQuoted(condition) << " -F\n";
+        out << "complete -c korvex-cli -n " << SingleQuoted(condition)
+            << (TakesCommand(*command) ? " -a " + SingleQuoted(CommandWords(app)) : std::string(" -F"))
+            << "\n";
         FishOptions(*command, condition, out);
     }
     return out.str();
