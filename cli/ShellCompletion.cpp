@@ -28,11 +28,18 @@ bool TakesCommand(CLI::App& command) {
     return positionals.size() == 1 && positionals.front()->get_name(true) == "COMMAND";
 }
 
+std::string Joined(const std::vector<std::string>& words) {
+    std::string joined;
+    for (const std::string& word : words)
+        joined += (joined.empty() ? "" : " ") + word;
+    return joined;
+}
+
 std::string CommandWords(CLI::App& app) {
-    std::string names;
+    std::vector<std::string> names;
     for (const CLI::App* command : app.get_subcommands({}))
-        names += (names.empty() ? "" : " ") + command->get_name();
-    return names;
+        names.push_back(command->get_name());
+    return Joined(names);
 }
 
 std::vector<CLI::Option*> NamedOptions(CLI::App& app) {
@@ -56,13 +63,6 @@ std::string ZshDescription(const std::string& description) {
         escaped += c;
     }
     return escaped;
-}
-
-std::string Joined(const std::vector<std::string>& words) {
-    std::string joined;
-    for (const std::string& word : words)
-        joined += (joined.empty() ? "" : " ") + word;
-    return joined;
 }
 
 struct CBashWords {
