@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     CLI::App app;
-    DescribeKorvexCli(app);
+    DescribeKorvexCli(app, false);
     std::fputs(generator->second(app).c_str(), stdout);
     return 0;
 }
