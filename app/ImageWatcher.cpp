@@ -127,6 +127,8 @@ void CImageWatcher::OnImageWritten(const std::string& path) {
 }
 
 void CImageWatcher::ReloadChanged() {
+    // A folder that went away and is back is watched again, its files among the changed.
+    m_files->Rewatch();
     Sync();
     std::vector<std::string> changed(m_changed.begin(), m_changed.end());
     m_changed.clear();
@@ -136,8 +138,6 @@ void CImageWatcher::ReloadChanged() {
         const auto stamp = m_stamps.find(path);
         if (stamp == m_stamps.end())
             continue;
-        // A folder that went away is watched again once it is back.
-        m_files->Watch(path);
         const CFileStamp now = StampOf(path);
         if (now == stamp->second)
             continue;
